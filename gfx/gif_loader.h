@@ -1,0 +1,25 @@
+// The GIF picture loader: decodes one picture into a ScreenBuffer (pixels in
+// stream order from byte 0, never more than 64000) and its colour table into
+// a Palette (components shifted right by 2).
+#pragma once
+
+#include <cstdint>
+#include <span>
+#include <string_view>
+
+#include "gfx/screen_buffer.h"
+#include "platform/game_directory.h"
+
+namespace zarkon {
+
+// 1 on success, 0 on failure. destination, palette, widthOut and heightOut
+// may each be null.
+int loadGif(std::span<const std::uint8_t> file, ScreenBuffer* destination, Palette* palette,
+            std::int16_t* widthOut = nullptr, std::int16_t* heightOut = nullptr);
+
+// The same for a file of the game directory; a missing file gives 0 and
+// leaves destination and palette untouched.
+int loadGif(const GameDirectory& files, std::string_view fileName, ScreenBuffer* destination,
+            Palette* palette, std::int16_t* widthOut = nullptr, std::int16_t* heightOut = nullptr);
+
+}  // namespace zarkon

@@ -1,0 +1,50 @@
+// What a back end (SDL window, headless script runner) provides to the PC
+// model. Nothing above platform/ sees this interface's implementations.
+#pragma once
+
+#include <cstdint>
+#include <vector>
+
+namespace zarkon {
+
+struct JoystickState {
+    bool connected = false;
+    float x = 0.0f;  // -1.0 left .. 1.0 right
+    float y = 0.0f;  // -1.0 up .. 1.0 down
+    bool button1 = false;
+    bool button2 = false;
+};
+
+class Host {
+public:
+    virtual ~Host() = default;
+
+    // Start of the clock in seconds since 1970 (live: the real time at start;
+    // headless: --epoch).
+    virtual std::int64_t epochSeconds() const = 0;
+
+    // Called at every safe point. Appends the set-1 scan codes that have
+    // arrived up to emulated time `now` (typematic repeats as repeated make
+    // codes). May throw ProgramExit when the program must end.
+    virtual void takeInput(std::uint64_t nowMicros, std::vector<std::uint8_t>& scanCodes) = 0;
+
+    // The earliest emulated time after `now` at which new input may arrive;
+    // live back ends return `now` plus a short poll interval.
+    virtual std::uint64_t nextInputMicros(std::uint64_t nowMicros) const = 0;
+
+    // Lets emulated time reach `micros`: live, sleeps until real time has
+    // caught up; headless, returns at once.
+    virtual void advanceTo(std::uint64_t micros) = 0;
+
+    // The display changed (video memory or DAC) at emulated time `now`.
+    virtual void present(std::uint64_t nowMicros, const std::uint8_t* videoMemory,
+                         const std::uint8_t* dac) = 0;
+
+    // The speaker: `on` when port 0x61 bits 0 and 1 are both set, with the
+    // PIT channel 2 divisor then in force.
+    virtual void speaker(std::uint64_t nowMicros, bool on, std::uint16_t divisor) = 0;
+
+    virtual JoystickState joystick(std::uint64_t nowMicros) = 0;
+};
+
+}  // namespace zarkon

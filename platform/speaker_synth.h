@@ -1,0 +1,41 @@
+// The PC speaker as sound: a phase-continuous square wave at
+// 1193182 / divisor Hz while the gate is on, placed on the audio timeline at
+// emulated times. Every tone lasts at least 1 ms on that timeline, so a burst
+// of tones written with no pause between them is heard as a sweep.
+#pragma once
+
+#include <cstddef>
+#include <cstdint>
+#include <deque>
+
+namespace zarkon {
+
+class SpeakerSynth {
+public:
+    explicit SpeakerSynth(int sampleRate = 44100);
+
+    // The speaker state changed at emulated time `micros`.
+    void change(std::uint64_t micros, bool on, std::uint16_t divisor);
+
+    // Renders the next `frames` mono samples of the timeline (sample 0 is
+    // emulated time 0) into `out`.
+    void render(std::int16_t* out, std::size_t frames);
+
+    int sampleRate() const { return sampleRate_; }
+
+private:
+    struct Change {
+        std::uint64_t sample;
+        bool on;
+        std::uint16_t divisor;
+    };
+    int sampleRate_;
+    std::deque<Change> pending_;
+    std::uint64_t lastPlacedSample_ = 0;
+    std::uint64_t renderedSamples_ = 0;
+    bool on_ = false;
+    std::uint16_t divisor_ = 0;
+    double phase_ = 0.0;
+};
+
+}  // namespace zarkon
