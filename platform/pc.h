@@ -83,8 +83,17 @@ public:
 
     Host& host();
 
-private:
     struct State;
+
+private:
+    void safePoint();
+    void advance(std::uint64_t micros);
+    void waitForInput(std::uint64_t longestMicros);
+    bool pollAgain(int poll, std::uint8_t answer);
+    void progress();
+    void speakerChanged();
+    void presentDisplay();
+
     std::unique_ptr<State> state_;
 };
 

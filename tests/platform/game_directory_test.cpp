@@ -1,0 +1,80 @@
+#include "platform/game_directory.h"
+
+#include <gtest/gtest.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <filesystem>
+#include <fstream>
+
+namespace zarkon {
+namespace {
+
+namespace fs = std::filesystem;
+
+class GameDirectoryTest : public ::testing::Test {
+protected:
+    void SetUp() override {
+        root = fs::temp_directory_path() /
+               ("zarkon-dir-" + std::to_string(::getpid()) + "-" +
+                ::testing::UnitTest::GetInstance()->current_test_info()->name());
+        fs::remove_all(root);
+        fs::create_directories(root);
+    }
+    void TearDown() override {
+        ::chmod(root.c_str(), 0755);
+        fs::remove_all(root);
+    }
+    fs::path root;
+};
+
+TEST_F(GameDirectoryTest, WritesAndReadsWholeFiles) {
+    GameDirectory dir(root);
+    const std::vector<std::uint8_t> bytes = {1, 2, 3, 0, 255};
+    ASSERT_TRUE(dir.writeFile("score.dat", bytes));
+    EXPECT_EQ(dir.readFile("score.dat"), bytes);
+    EXPECT_FALSE(dir.readFile("missing.dat").has_value());
+    // No temporary file is left behind.
+    EXPECT_EQ(std::distance(fs::directory_iterator(root), fs::directory_iterator{}), 1);
+}
+
+TEST_F(GameDirectoryTest, RefusesNamesThatLeaveTheDirectory) {
+    GameDirectory dir(root / "inner");
+    fs::create_directories(root / "inner");
+    std::ofstream(root / "outside.dat") << "x";
+    EXPECT_FALSE(dir.readFile("../outside.dat").has_value());
+    EXPECT_FALSE(dir.writeFile("../outside.dat", std::vector<std::uint8_t>{1}));
+    EXPECT_FALSE(dir.writeFile("", std::vector<std::uint8_t>{1}));
+    std::ifstream check(root / "outside.dat");
+    std::string s;
+    check >> s;
+    EXPECT_EQ(s, "x");
+}
+
+TEST_F(GameDirectoryTest, FailedWriteKeepsThePreviousFile) {
+    if (::geteuid() == 0) GTEST_SKIP() << "root ignores directory permissions";
+    GameDirectory dir(root);
+    const std::vector<std::uint8_t> old = {9, 9};
+    ASSERT_TRUE(dir.writeFile("names.dat", old));
+    ::chmod(root.c_str(), 0555);
+    ::testing::internal::CaptureStderr();
+    EXPECT_FALSE(dir.writeFile("names.dat", std::vector<std::uint8_t>{1, 2, 3}));
+    const std::string err = ::testing::internal::GetCapturedStderr();
+    EXPECT_NE(err.find("names.dat"), std::string::npos);
+    EXPECT_EQ(dir.readFile("names.dat"), old);
+}
+
+TEST_F(GameDirectoryTest, FindsTheGameDirectory) {
+    EXPECT_EQ(findGameDirectory(root, "/nowhere/zarkon"), root);
+    fs::create_directories(root / "bin" / "game");
+    const auto cwd = fs::current_path();
+    fs::current_path(root);
+    EXPECT_EQ(findGameDirectory(std::nullopt, root / "bin" / "zarkon"), root / "bin" / "game");
+    std::ofstream(root / "zarkon.dat") << "x";
+    EXPECT_EQ(fs::canonical(findGameDirectory(std::nullopt, root / "bin" / "zarkon")),
+              fs::canonical(root));
+    fs::current_path(cwd);
+}
+
+}  // namespace
+}  // namespace zarkon
