@@ -1,1 +1,228 @@
-int main() { return 0; }
+// zarkon: the game in a window, or headless with a script.
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
+#include <iostream>
+#include <memory>
+#include <optional>
+#include <string>
+#include <string_view>
+
+#include "app/program_flow.h"
+#include "platform/game_directory.h"
+#include "platform/headless/headless_host.h"
+#include "platform/pc.h"
+#include "platform/png_writer.h"
+#include "platform/recording.h"
+#ifdef ZARKON_HAVE_SDL
+#include "platform/sdl/sdl_host.h"
+#endif
+
+namespace {
+
+struct Options {
+    bool headless = false;
+    std::optional<std::filesystem::path> script;
+    std::optional<std::int64_t> epoch;
+    std::optional<std::filesystem::path> shots;
+    std::optional<std::filesystem::path> audioOut;
+    std::optional<std::filesystem::path> dir;
+    std::optional<double> maxSeconds;
+    std::optional<std::filesystem::path> record;
+    std::optional<std::filesystem::path> replay;
+    std::optional<std::filesystem::path> finalShot;
+};
+
+constexpr std::string_view kUsage =
+    "usage: zarkon [--dir GAMEDIR] [--record FILE | --replay FILE] [--final-shot FILE.png]\n"
+    "       zarkon --headless --script FILE [--epoch SECONDS] [--shots DIR]\n"
+    "              [--audio-out FILE.wav] [--dir GAMEDIR] [--max-seconds N]\n"
+    "              [--record FILE] [--final-shot FILE.png]\n"
+    "       zarkon --headless --replay FILE [--shots DIR] [--audio-out FILE.wav]\n"
+    "              [--dir GAMEDIR] [--final-shot FILE.png]\n";
+
+bool parseNumber(std::string_view text, double& out) {
+    const std::string s(text);
+    char* end = nullptr;
+    out = std::strtod(s.c_str(), &end);
+    return !s.empty() && end == s.c_str() + s.size();
+}
+
+// False with a message on a bad command line.
+bool parseOptions(int argc, char** argv, Options& o, std::string& error) {
+    for (int i = 1; i < argc; ++i) {
+        const std::string_view arg = argv[i];
+        auto value = [&](std::string_view name) -> std::optional<std::string_view> {
+            if (i + 1 >= argc) {
+                error = std::string(name) + " needs a value";
+                return std::nullopt;
+            }
+            return std::string_view(argv[++i]);
+        };
+        if (arg == "--help" || arg == "-h") {
+            error.clear();
+            return false;
+        } else if (arg == "--headless") {
+            o.headless = true;
+        } else if (arg == "--script" || arg == "--shots" || arg == "--audio-out" ||
+                   arg == "--dir" || arg == "--record" || arg == "--replay" ||
+                   arg == "--final-shot") {
+            auto v = value(arg);
+            if (!v) return false;
+            std::filesystem::path p{std::string(*v)};
+            if (arg == "--record") o.record = p;
+            if (arg == "--replay") o.replay = p;
+            if (arg == "--final-shot") o.finalShot = p;
+            if (arg == "--script") o.script = p;
+            if (arg == "--shots") o.shots = p;
+            if (arg == "--audio-out") o.audioOut = p;
+            if (arg == "--dir") o.dir = p;
+        } else if (arg == "--epoch" || arg == "--max-seconds") {
+            auto v = value(arg);
+            if (!v) return false;
+            double number = 0;
+            if (!parseNumber(*v, number) || number < 0) {
+                error = std::string(arg) + ": not a number: " + std::string(*v);
+                return false;
+            }
+            if (arg == "--epoch") o.epoch = static_cast<std::int64_t>(number);
+            else o.maxSeconds = number;
+        } else {
+            error = "unknown option: " + std::string(arg);
+            return false;
+        }
+    }
+    if (o.record && o.replay) {
+        error = "--record and --replay cannot be used together";
+        return false;
+    }
+    if (o.replay && (o.script || o.epoch)) {
+        error = "a replay brings its own input and clock: no --script or --epoch";
+        return false;
+    }
+    if (o.headless && !o.script && !o.replay) {
+        error = "--headless needs --script FILE or --replay FILE";
+        return false;
+    }
+    if (!o.headless && (o.script || o.shots || o.audioOut || o.epoch || o.maxSeconds)) {
+        error = "--script, --shots, --audio-out, --epoch and --max-seconds need --headless";
+        return false;
+    }
+    return true;
+}
+
+std::filesystem::path programPath(const char* argv0) {
+    std::error_code ec;
+    auto self = std::filesystem::read_symlink("/proc/self/exe", ec);
+    return ec ? std::filesystem::path(argv0) : self;
+}
+
+void writeFinalShot(zarkon::Pc& pc, const std::filesystem::path& file) {
+    static const zarkon::VideoMemory blank{};
+    const std::uint8_t* shown = pc.videoMode() == 0x13 ? pc.videoMemory().data() : blank.data();
+    const auto rgb = zarkon::displayToRgb(shown, pc.dac().data());
+    std::string error;
+    if (!zarkon::writePng(file, rgb.data(), 320, 200, error))
+        std::cerr << "zarkon: " << error << "\n";
+}
+
+// Runs the program on a back end, with the recording or replay wrapped
+// around it; returns the exit code.
+int runOn(zarkon::Host& backEnd, zarkon::GameDirectory& files, const Options& options) {
+    std::unique_ptr<zarkon::RecordingHost> recorder;
+    std::unique_ptr<zarkon::ReplayHost> player;
+    zarkon::Host* host = &backEnd;
+    std::string error;
+    if (options.record) {
+        std::ofstream out(*options.record, std::ios::trunc);
+        if (!out) {
+            std::cerr << "zarkon: cannot write the recording " << options.record->string() << "\n";
+            return 2;
+        }
+        recorder = std::make_unique<zarkon::RecordingHost>(backEnd, std::move(out));
+        host = recorder.get();
+    } else if (options.replay) {
+        player = zarkon::ReplayHost::open(*options.replay, backEnd, error);
+        if (!player) {
+            std::cerr << "zarkon: " << error << "\n";
+            return 2;
+        }
+        if (player->recordedBuild() != zarkon::buildId())
+            std::cerr << "zarkon: the recording was made by build " << player->recordedBuild()
+                      << ", this is build " << zarkon::buildId()
+                      << "; playing it as long as it matches\n";
+        host = player.get();
+    }
+
+    zarkon::Pc pc(*host, files);
+    auto program = std::make_unique<zarkon::ProgramFlow>(pc);
+    int code = 0;
+    try {
+        code = program->run();
+    } catch (const zarkon::ProgramExit&) {
+        code = 0;  // window closed or script ended: every file is already saved
+    } catch (const zarkon::ReplayMismatch& m) {
+        std::cerr << "zarkon: " << m.what << "; stopped\n";
+        code = 3;
+    }
+    if (options.finalShot) writeFinalShot(pc, *options.finalShot);
+    return code;
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+    Options options;
+    std::string error;
+    if (!parseOptions(argc, argv, options, error)) {
+        if (!error.empty()) std::cerr << "zarkon: " << error << "\n";
+        std::cerr << kUsage;
+        return error.empty() ? 0 : 2;
+    }
+
+    const auto root = zarkon::findGameDirectory(options.dir, programPath(argv[0]));
+    zarkon::GameDirectory files(root);
+
+    if (options.headless) {
+        zarkon::HeadlessOptions h;
+        if (options.epoch) h.epoch = *options.epoch;
+        h.shotsDir = options.shots;
+        h.audioOut = options.audioOut;
+        if (options.maxSeconds) h.maxSeconds = *options.maxSeconds;
+        std::unique_ptr<zarkon::HeadlessHost> host;
+        if (options.script) {
+            h.script = *options.script;
+            host = zarkon::makeHeadlessHost(h, error);
+        } else {
+            // A replay brings its own input; the headless back end only shows and sounds.
+            host = zarkon::makeHeadlessHost("", "replay", h, error);
+        }
+        if (!host) {
+            std::cerr << "zarkon: " << error << "\n";
+            return 2;
+        }
+        const int code = runOn(*host, files, options);
+        if (!host->finish(error)) {
+            std::cerr << "zarkon: " << error << "\n";
+            return code == 0 ? 1 : code;
+        }
+        return code;
+    }
+
+#ifdef ZARKON_HAVE_SDL
+    if (!zarkon::sdlDisplayAvailable(error)) {
+        std::cerr << "zarkon: no display to open a window on (" << error
+                  << "); to play without one: zarkon --headless --script FILE\n";
+        return 1;
+    }
+    auto host = zarkon::makeSdlHost(files, error);
+    if (!host) {
+        std::cerr << "zarkon: " << error << "\n";
+        return 1;
+    }
+    return runOn(*host, files, options);
+#else
+    std::cerr << "zarkon: built without a window; to play: zarkon --headless --script FILE\n";
+    return 1;
+#endif
+}

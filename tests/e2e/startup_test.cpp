@@ -1,0 +1,120 @@
+// The real program, run headless from its first instruction: the title
+// picture, the main menu, and leaving through EXIT TO DOS.
+#include <gtest/gtest.h>
+
+#include <filesystem>
+
+#include "gfx/frame_buffer_kit.h"
+#include "gfx/gif_loader.h"
+#include "gfx/text_renderer.h"
+#include "support/png_reader.h"
+#include "support/program_runner.h"
+#include "support/test_host.h"
+
+namespace zarkon {
+namespace {
+
+using testing::dacToByte;
+using testing::ProgramRun;
+using testing::readPng;
+using testing::RgbImage;
+
+// The colour a palette index shows in a screenshot once a fade-in is done.
+RgbImage::Rgb shown(const Palette& palette, int index) {
+    auto level31 = [&](int c) { return dacToByte(static_cast<std::uint8_t>((31 * palette[index * 3 + c]) >> 5)); };
+    return {level31(0), level31(1), level31(2)};
+}
+
+class StartupTest : public ::testing::Test {
+protected:
+    void SetUp() override {
+        if (!std::filesystem::exists(std::filesystem::path(ZARKON_GAME_DIR) / "zarkon.dat"))
+            GTEST_SKIP() << "game data not built";
+    }
+};
+
+TEST_F(StartupTest, TitleThenMenuThenExitToDos) {
+    ProgramRun run("startup");
+    const int code = run.run(
+        "wait 3000\n"
+        "shot title\n"
+        "wait 2500\n"
+        "shot menu\n"
+        "tap Up\n"        // from START NEW GAME up to EXIT TO DOS
+        "wait 100\n"
+        "shot exit-highlighted\n"
+        "tap Enter\n"
+        "wait 2000\n"
+        "shot after-exit\n");
+    ASSERT_EQ(code, 0) << run.output();
+
+    // The title: the picture with "ZARKON" drawn over it, exactly.
+    testing::TestHost host;
+    GameDirectory data(ZARKON_GAME_DIR);
+    Pc pc(host, data);
+    FrameBufferKit kit(pc);
+    ScreenBuffer expected{};
+    Palette palette{};
+    kit.setDrawTarget(expected);
+    ASSERT_EQ(loadGif(data, "3.zkn", &expected, &palette), 1);
+    TextRenderer text(kit);
+    ASSERT_EQ(text.loadFont(data, "1.zkn"), 1);
+    text.setTextColour(2);
+    text.setTextPosition(125, 20);
+    text.drawText("ZARKON");
+
+    auto title = readPng(run.shot("title"));
+    ASSERT_TRUE(title.has_value());
+    ASSERT_EQ(title->width, 320);
+    ASSERT_EQ(title->height, 200);
+    int differing = 0;
+    for (int y = 0; y < 200; ++y)
+        for (int x = 0; x < 320; ++x)
+            if (!(title->at(x, y) == shown(palette, expected[y * 320 + x]))) ++differing;
+    EXPECT_EQ(differing, 0);
+
+    // The menu: its panel, the highlight bar on START NEW GAME, the speed bar
+    // of the default 20 ms (length 252: from x 20 to 272).
+    Palette menuPalette{};
+    ASSERT_EQ(loadGif(data, "4.zkn", nullptr, &menuPalette), 1);
+    auto menu = readPng(run.shot("menu"));
+    ASSERT_TRUE(menu.has_value());
+    EXPECT_EQ(menu->at(82, 52), shown(menuPalette, 1));
+    EXPECT_EQ(menu->at(87, 100), shown(menuPalette, 12));   // the frame
+    EXPECT_EQ(menu->at(106, 61), shown(menuPalette, 0));    // highlight bar, entry 1
+    EXPECT_EQ(menu->at(106, 141), shown(menuPalette, 1));   // no bar on entry 5 yet
+    EXPECT_EQ(menu->at(20, 199), shown(menuPalette, 59));
+    EXPECT_EQ(menu->at(272, 199), shown(menuPalette, 59));
+    EXPECT_EQ(menu->at(273, 199), shown(menuPalette, 0));
+
+    auto moved = readPng(run.shot("exit-highlighted"));
+    ASSERT_TRUE(moved.has_value());
+    EXPECT_EQ(moved->at(106, 141), shown(menuPalette, 0));
+    EXPECT_EQ(moved->at(106, 61), shown(menuPalette, 1));
+
+    // After EXIT TO DOS the display has faded out and gone to text mode.
+    auto after = readPng(run.shot("after-exit"));
+    ASSERT_TRUE(after.has_value());
+    EXPECT_EQ(after->at(160, 100), (RgbImage::Rgb{0, 0, 0}));
+    EXPECT_EQ(after->at(82, 52), (RgbImage::Rgb{0, 0, 0}));
+}
+
+TEST_F(StartupTest, ScriptErrorStopsTheRunBeforeItStarts) {
+    ProgramRun run("bad-script");
+    const int code = run.run("wait 100\npress Hyperdrive\n");
+    EXPECT_NE(code, 0);
+    EXPECT_NE(run.output().find(":2"), std::string::npos) << run.output();
+    EXPECT_FALSE(std::filesystem::exists(run.gameDir() / "speed.dat"));
+}
+
+TEST_F(StartupTest, MissingSpritePackIsTheOneFatalError) {
+    ProgramRun run("no-sprites");
+    std::filesystem::resize_file(run.gameDir() / "zarkon.dat", 5000);
+    const int code = run.run("wait 5000\n");
+    EXPECT_EQ(code, 1);
+    EXPECT_NE(run.output().find("zarkon.dat"), std::string::npos) << run.output();
+    EXPECT_NE(run.output().find("5000"), std::string::npos) << run.output();
+}
+
+}  // namespace
+}  // namespace zarkon

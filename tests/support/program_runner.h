@@ -1,0 +1,61 @@
+// Runs the real program headless with a script in a scratch game directory,
+// for end-to-end tests.
+#pragma once
+
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
+#include <string>
+
+namespace zarkon::testing {
+
+class ProgramRun {
+public:
+    // A fresh game directory holding copies of the built data files.
+    explicit ProgramRun(const std::string& name) {
+        namespace fs = std::filesystem;
+        root_ = fs::temp_directory_path() / ("zarkon-e2e-" + std::to_string(::getpid()) + "-" + name);
+        fs::remove_all(root_);
+        fs::create_directories(gameDir());
+        fs::create_directories(shotsDir());
+        for (const auto& entry : fs::directory_iterator(ZARKON_GAME_DIR)) {
+            const auto file = entry.path().filename().string();
+            if (file.ends_with(".zkn") || file == "zarkon.dat")
+                fs::copy_file(entry.path(), gameDir() / file);
+        }
+    }
+    ~ProgramRun() {
+        std::error_code ec;
+        if (std::getenv("ZARKON_KEEP_E2E") == nullptr) std::filesystem::remove_all(root_, ec);
+    }
+
+    std::filesystem::path gameDir() const { return root_ / "game"; }
+    std::filesystem::path shotsDir() const { return root_ / "shots"; }
+    std::filesystem::path shot(const std::string& name) const { return shotsDir() / (name + ".png"); }
+    std::filesystem::path root() const { return root_; }
+
+    // Writes the script and runs the program on it; returns its exit code.
+    int run(const std::string& script, const std::string& extraArgs = "") {
+        const auto scriptPath = root_ / "script.txt";
+        std::ofstream(scriptPath) << script;
+        const std::string command = std::string("'") + ZARKON_PROGRAM + "' --headless --script '" +
+                                    scriptPath.string() + "' --dir '" + gameDir().string() +
+                                    "' --shots '" + shotsDir().string() + "' --epoch 1000000000 " +
+                                    extraArgs + " > '" + (root_ / "out.txt").string() + "' 2>&1";
+        const int status = std::system(command.c_str());
+        return WIFEXITED(status) ? WEXITSTATUS(status) : -1;
+    }
+
+    std::string output() const {
+        std::ifstream in(root_ / "out.txt");
+        return std::string((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+    }
+
+private:
+    std::filesystem::path root_;
+};
+
+}  // namespace zarkon::testing
