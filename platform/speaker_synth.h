@@ -7,6 +7,7 @@
 #include <cstddef>
 #include <cstdint>
 #include <deque>
+#include <mutex>
 
 namespace zarkon {
 
@@ -29,13 +30,19 @@ private:
         bool on;
         std::uint16_t divisor;
     };
+    void apply(const Change& change);
+
     int sampleRate_;
+    std::mutex mutex_;  // change() comes from the game, render() from an audio thread
     std::deque<Change> pending_;
-    std::uint64_t lastPlacedSample_ = 0;
+    bool placedAny_ = false;
+    std::uint64_t lastPlacedMicros_ = 0;
+    bool placedOn_ = false;
+    std::uint16_t placedDivisor_ = 0;
     std::uint64_t renderedSamples_ = 0;
     bool on_ = false;
     std::uint16_t divisor_ = 0;
-    double phase_ = 0.0;
+    double phase_ = 0.0;  // 0..1 over one period; high in the first half
 };
 
 }  // namespace zarkon

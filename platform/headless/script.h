@@ -1,0 +1,43 @@
+// The input script of a headless run: one command a line, read into a
+// timeline of events at absolute emulated times (tests/scripts/README.md has
+// the language in short).
+#pragma once
+
+#include <cstdint>
+#include <optional>
+#include <string>
+#include <string_view>
+#include <vector>
+
+namespace zarkon {
+
+// A tap holds its key this long; `type` waits as long again after each
+// release, so that two taps of one key never merge.
+inline constexpr std::uint64_t kTapMicros = 30'000;
+
+struct ScriptEvent {
+    enum class Kind { Keys, Stick, Button, Shot, Quit };
+
+    std::uint64_t micros = 0;  // emulated time at which it happens
+    Kind kind = Kind::Keys;
+    int line = 0;  // where it came from in the script
+
+    std::vector<std::uint8_t> scanCodes;  // Keys: what the keyboard sends
+    float x = 0.0f;                       // Stick: -1.0 left .. 1.0 right
+    float y = 0.0f;                       // Stick: -1.0 up .. 1.0 down
+    int button = 0;                       // Button: 1 or 2
+    bool down = false;                    // Button: pressed or let go
+    std::string shotFile;                 // Shot: a plain file name ending in .png
+};
+
+struct Script {
+    std::vector<ScriptEvent> events;  // in time order
+    std::uint64_t endMicros = 0;      // the time reached by the last line
+};
+
+// Reads a whole script. On a fault, nothing, and `error` reads
+// "SOURCE:LINE: what is wrong".
+std::optional<Script> parseScript(std::string_view text, std::string_view sourceName,
+                                  std::string& error);
+
+}  // namespace zarkon

@@ -1,0 +1,131 @@
+#include "platform/png_writer.h"
+
+#include <gtest/gtest.h>
+#include <png.h>
+
+#include <filesystem>
+#include <fstream>
+#include <optional>
+#include <string>
+#include <vector>
+
+namespace zarkon {
+namespace {
+
+namespace fs = std::filesystem;
+
+struct Picture {
+    int width = 0;
+    int height = 0;
+    std::vector<std::uint8_t> rgb;
+};
+
+// Decodes with libpng's own reader, independent of how the file was written.
+std::optional<Picture> readPng(const fs::path& path) {
+    png_image image{};
+    image.version = PNG_IMAGE_VERSION;
+    if (!png_image_begin_read_from_file(&image, path.c_str())) return std::nullopt;
+    if ((image.format & PNG_FORMAT_FLAG_COLOR) == 0 ||
+        (image.format & PNG_FORMAT_FLAG_ALPHA) != 0) {
+        png_image_free(&image);
+        return std::nullopt;  // not the RGB picture that was written
+    }
+    image.format = PNG_FORMAT_RGB;
+    Picture p{static_cast<int>(image.width), static_cast<int>(image.height), {}};
+    p.rgb.resize(PNG_IMAGE_SIZE(image));
+    if (!png_image_finish_read(&image, nullptr, p.rgb.data(), 0, nullptr)) return std::nullopt;
+    return p;
+}
+
+class PngWriterTest : public ::testing::Test {
+protected:
+    fs::path dir = fs::path(::testing::TempDir()) /
+                   ("png_writer_" +
+                    std::string(::testing::UnitTest::GetInstance()->current_test_info()->name()));
+    void SetUp() override {
+        fs::remove_all(dir);
+        fs::create_directories(dir);
+    }
+    void TearDown() override { fs::remove_all(dir); }
+};
+
+TEST(DisplayToRgb, EachPixelShowsItsDacEntryWidenedToEightBits) {
+    std::vector<std::uint8_t> video(64000, 0);
+    std::vector<std::uint8_t> dac(768, 0);
+    auto setEntry = [&](int i, std::uint8_t r, std::uint8_t g, std::uint8_t b) {
+        dac[i * 3] = r;
+        dac[i * 3 + 1] = g;
+        dac[i * 3 + 2] = b;
+    };
+    setEntry(0, 0, 0, 0);
+    setEntry(7, 63, 32, 1);
+    setEntry(255, 16, 48, 63);
+    setEntry(9, 0x40 | 5, 0xFF, 0x80);  // bits above the DAC's six are not shown
+    video[1] = 7;
+    video[63999] = 255;
+    video[320] = 9;
+
+    auto rgb = displayToRgb(video.data(), dac.data());
+    ASSERT_EQ(rgb.size(), 64000u * 3);
+    auto px = [&](int i) {
+        return std::vector<std::uint8_t>(rgb.begin() + i * 3, rgb.begin() + i * 3 + 3);
+    };
+    EXPECT_EQ(px(0), (std::vector<std::uint8_t>{0, 0, 0}));
+    EXPECT_EQ(px(1), (std::vector<std::uint8_t>{255, 130, 4}));
+    EXPECT_EQ(px(63999), (std::vector<std::uint8_t>{65, 195, 255}));
+    EXPECT_EQ(px(320), (std::vector<std::uint8_t>{20, 255, 0}));
+}
+
+TEST_F(PngWriterTest, RoundTripsThroughLibpng) {
+    const int w = 320, h = 200;
+    std::vector<std::uint8_t> rgb(w * h * 3);
+    for (std::size_t i = 0; i < rgb.size(); ++i)
+        rgb[i] = static_cast<std::uint8_t>(i * 7 + i / 960);
+    std::string error;
+    ASSERT_TRUE(writePng(dir / "a.png", rgb.data(), w, h, error)) << error;
+    auto back = readPng(dir / "a.png");
+    ASSERT_TRUE(back);
+    EXPECT_EQ(back->width, w);
+    EXPECT_EQ(back->height, h);
+    EXPECT_EQ(back->rgb, rgb);
+}
+
+TEST_F(PngWriterTest, OddSizesRoundTripToo) {
+    std::vector<std::uint8_t> rgb = {1, 2, 3, 250, 251, 252, 9, 8, 7};
+    std::string error;
+    ASSERT_TRUE(writePng(dir / "b.png", rgb.data(), 1, 3, error)) << error;
+    auto back = readPng(dir / "b.png");
+    ASSERT_TRUE(back);
+    EXPECT_EQ(back->width, 1);
+    EXPECT_EQ(back->height, 3);
+    EXPECT_EQ(back->rgb, rgb);
+}
+
+TEST_F(PngWriterTest, FailureNamesTheFileAndLeavesNothing) {
+    std::vector<std::uint8_t> rgb(3 * 4, 0);
+    std::string error;
+    fs::path missing = dir / "no" / "such" / "x.png";
+    EXPECT_FALSE(writePng(missing, rgb.data(), 2, 2, error));
+    EXPECT_NE(error.find(missing.string()), std::string::npos) << error;
+    EXPECT_FALSE(fs::exists(missing));
+
+    error.clear();
+    EXPECT_FALSE(writePng(dir / "c.png", nullptr, 2, 2, error));
+    EXPECT_FALSE(error.empty());
+    EXPECT_FALSE(writePng(dir / "c.png", rgb.data(), 0, 2, error));
+    EXPECT_FALSE(fs::exists(dir / "c.png"));
+}
+
+TEST_F(PngWriterTest, FullDiskIsReported) {
+    if (!fs::exists("/dev/full")) GTEST_SKIP() << "no /dev/full here";
+    // /dev/full takes the open and fails every write; being a device, it
+    // must survive the clean-up of the failed file.
+    std::vector<std::uint8_t> rgb(320 * 200 * 3, 0x5A);
+    std::string error;
+    EXPECT_FALSE(writePng("/dev/full", rgb.data(), 320, 200, error));
+    EXPECT_NE(error.find("/dev/full"), std::string::npos) << error;
+    EXPECT_TRUE(fs::exists("/dev/full"));
+}
+
+}  // namespace
+}  // namespace zarkon

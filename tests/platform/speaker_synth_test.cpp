@@ -1,0 +1,158 @@
+#include "platform/speaker_synth.h"
+
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <cstdlib>
+#include <vector>
+
+namespace zarkon {
+namespace {
+
+constexpr int kRate = 44100;
+
+std::vector<std::int16_t> rendered(SpeakerSynth& synth, std::size_t frames) {
+    std::vector<std::int16_t> out(frames, 12345);
+    synth.render(out.data(), out.size());
+    return out;
+}
+
+std::size_t sampleAt(std::uint64_t micros) { return micros * kRate / 1'000'000; }
+
+int risingEdges(const std::vector<std::int16_t>& s, std::size_t from, std::size_t to) {
+    int n = 0;
+    for (std::size_t i = std::max<std::size_t>(from, 1); i < to; ++i) {
+        if (s[i - 1] < 0 && s[i] >= 0) ++n;
+    }
+    return n;
+}
+
+bool silent(const std::vector<std::int16_t>& s, std::size_t from, std::size_t to) {
+    return std::all_of(s.begin() + from, s.begin() + to, [](std::int16_t v) { return v == 0; });
+}
+
+TEST(SpeakerSynth, SteadyToneHasTheTimersFrequency) {
+    struct Case {
+        std::uint16_t divisor;
+        double hz;
+    };
+    // 1193182 / divisor; divisor 0 counts 65536.
+    const Case cases[] = {{1193, 1000.15}, {397, 3005.5}, {2712, 439.96}, {0, 18.21}};
+    for (const auto& c : cases) {
+        SpeakerSynth synth(kRate);
+        synth.change(0, true, c.divisor);
+        auto s = rendered(synth, 2 * kRate);
+        EXPECT_NEAR(risingEdges(s, 0, s.size()) / 2.0, c.hz, 1.0) << c.divisor;
+        auto peak = *std::max_element(s.begin(), s.end());
+        EXPECT_GE(peak, 5000) << c.divisor;
+        EXPECT_LE(peak, 8000) << c.divisor;
+        EXPECT_EQ(*std::min_element(s.begin(), s.end()), -peak) << c.divisor;
+    }
+}
+
+TEST(SpeakerSynth, SilentUntilOnAndAfterOff) {
+    SpeakerSynth synth(kRate);
+    synth.change(10'000, true, 1193);
+    synth.change(30'000, false, 1193);
+    auto s = rendered(synth, sampleAt(50'000));
+    EXPECT_TRUE(silent(s, 0, sampleAt(10'000)));
+    EXPECT_FALSE(silent(s, sampleAt(10'000), sampleAt(30'000)));
+    // 20 ms of 1000 Hz starting high: 20 periods with 19 rising edges between.
+    EXPECT_EQ(risingEdges(s, sampleAt(10'000), sampleAt(30'000)), 19);
+    EXPECT_TRUE(silent(s, sampleAt(30'000), s.size()));
+}
+
+TEST(SpeakerSynth, ToneAboveWhatTheSampleRateCanHoldIsSilent) {
+    SpeakerSynth synth(kRate);
+    synth.change(0, true, 20);  // 59.7 kHz
+    EXPECT_TRUE(silent(rendered(synth, 1000), 0, 1000));
+}
+
+TEST(SpeakerSynth, NewDivisorCarriesOnFromThePhaseReached) {
+    const double step1 = 1193182.0 / 1193 / kRate;  // a period of 1000 Hz, in samples
+    const double step2 = 1193182.0 / 2386 / kRate;  // 500 Hz
+    SpeakerSynth synth(kRate);
+    synth.change(0, true, 1193);
+    // A quarter into the second period: the wave is high, half way through
+    // its high half.
+    const std::uint64_t changeAt = 1250;
+    synth.change(changeAt, true, 2386);
+    auto s = rendered(synth, 400);
+    std::size_t c = sampleAt(changeAt);
+    ASSERT_GT(s[c - 1], 0);
+    std::size_t begin = c, end = c;
+    while (begin > 0 && s[begin - 1] > 0) --begin;
+    while (end < s.size() && s[end] > 0) ++end;
+    // Together the two parts of the high half span half a period of phase;
+    // starting the new tone over would give the new part half a period alone.
+    double phase = (c - begin) * step1 + (end - c) * step2;
+    EXPECT_NEAR(phase, 0.5, 1.5 * step1);
+}
+
+TEST(SpeakerSynth, BackToBackTonesEachSoundForOneMillisecond) {
+    // The fire chirp: on, 40 falling tones and off, all at one emulated time.
+    const std::uint64_t t = 100'000;
+    SpeakerSynth synth(kRate);
+    synth.change(t, true, 404);
+    for (int f = 3000; f > 1000; f -= 50)
+        synth.change(t, true, static_cast<std::uint16_t>(1193280 / f));
+    synth.change(t, false, 1136);
+    // Later than the burst's end: keeps its own time.
+    synth.change(200'000, true, 1193);
+    auto s = rendered(synth, sampleAt(210'000));
+
+    EXPECT_TRUE(silent(s, 0, sampleAt(t)));
+    EXPECT_FALSE(silent(s, sampleAt(t), sampleAt(t) + 5));
+    // One tone of the old divisor, then 40 of the sweep, then silence.
+    const std::uint64_t end = t + 41 * 1000;
+    EXPECT_NE(s[sampleAt(end) - 1], 0);
+    EXPECT_TRUE(silent(s, sampleAt(end), sampleAt(200'000)));
+    EXPECT_FALSE(silent(s, sampleAt(200'000), s.size()));
+    // It falls: the first ten tones have more edges than the last ten.
+    int high = risingEdges(s, sampleAt(t + 1000), sampleAt(t + 11'000));
+    int low = risingEdges(s, sampleAt(t + 31'000), sampleAt(t + 41'000));
+    EXPECT_NEAR(high, 28, 2);  // 3000 Hz down to 2550 Hz
+    EXPECT_NEAR(low, 12, 2);   // 1500 Hz down to 1050 Hz
+}
+
+TEST(SpeakerSynth, RepeatsAndChangesWhileOffTakeNoTime) {
+    SpeakerSynth synth(kRate);
+    synth.change(0, false, 1193);
+    synth.change(0, false, 500);
+    synth.change(0, true, 1193);
+    synth.change(0, true, 1193);
+    auto s = rendered(synth, 100);
+    EXPECT_GT(s[0], 0);  // on from the first sample, not after two 1 ms slots
+}
+
+TEST(SpeakerSynth, ChangeForTimeAlreadyPlayedTakesEffectAtOnce) {
+    // An audio thread may have played further than the game has got.
+    SpeakerSynth synth(kRate);
+    EXPECT_TRUE(silent(rendered(synth, 1000), 0, 1000));
+    synth.change(1000, true, 1193);
+    auto s = rendered(synth, kRate);
+    EXPECT_GT(s[0], 0);
+    EXPECT_NEAR(risingEdges(s, 0, s.size()), 1000, 1);
+}
+
+TEST(SpeakerSynth, RendersInPiecesAsInOneGo) {
+    auto play = [](SpeakerSynth& synth) {
+        synth.change(0, true, 1193);
+        synth.change(3000, true, 700);
+        synth.change(3000, true, 900);
+        synth.change(9000, false, 900);
+    };
+    SpeakerSynth whole(kRate), pieces(kRate);
+    play(whole);
+    play(pieces);
+    auto all = rendered(whole, 600);
+    std::vector<std::int16_t> parts;
+    for (std::size_t n : {1, 7, 100, 250, 242}) {
+        auto p = rendered(pieces, n);
+        parts.insert(parts.end(), p.begin(), p.end());
+    }
+    EXPECT_EQ(parts, all);
+}
+
+}  // namespace
+}  // namespace zarkon
