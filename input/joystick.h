@@ -50,6 +50,9 @@ public:
     JoystickThresholds thresholds;
 
 private:
+    // Reads and drops waiting keys; true when one of them was Escape.
+    bool escapeWaiting();
+
     Pc& pc_;
     KeyboardHandler& keyboard_;
     FrameBufferKit& kit_;
