@@ -64,12 +64,15 @@ std::optional<std::uint16_t> BiosKeyboard::translate(std::uint8_t scan, bool ext
     const bool ctrl = (flags & kCtrl) != 0;
     const bool alt = (flags & kAlt) != 0;
 
+    // The 0xE0 prefix only means something for the keys it has a second copy
+    // of. A prefix whose own key went elsewhere (the game's handler takes the
+    // grey arrows and leaves their prefix to the BIOS) must not spoil the next
+    // key, so any other key reads as itself.
     if (extended) {
         if (scan == 0x1C) return word(scan, ctrl ? 10 : 13);  // keypad Enter
         if (scan == 0x35) return word(scan, '/');             // keypad /
         if (scan >= 0x47 && scan <= 0x53 && scan != 0x4A && scan != 0x4C && scan != 0x4E)
             return word(scan, 0);  // grey cursor keys: always extended
-        return std::nullopt;
     }
     if (scan >= 0x3B && scan <= 0x44) return word(scan, 0);  // F1..F10
     if (scan == 0x57) return word(0x85, 0);                  // F11

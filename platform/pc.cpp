@@ -100,6 +100,9 @@ std::uint64_t Pc::nowMicros() const { return state_->now; }
 
 void Pc::safePoint() {
     State& s = *state_;
+    // With interrupts off nothing could be delivered; the input waits in the
+    // back end (this keeps the joystick's timing loops cheap).
+    if (!s.interruptsOn) return;
     s.arrivals.clear();
     s.host.takeInput(s.now, s.arrivals);
     for (std::uint8_t code : s.arrivals) s.pendingScanCodes.push_back(code);

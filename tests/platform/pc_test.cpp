@@ -199,3 +199,21 @@ TEST_F(PcTest, HostCanEndTheProgramAtASafePoint) {
 
 }  // namespace
 }  // namespace zarkon
+
+namespace zarkon {
+namespace {
+
+TEST_F(PcTest, PrefixWhoseKeyWentElsewhereDoesNotSpoilTheNextKey) {
+    // A handler that takes the arrows but, like the game's, passes their 0xE0 on.
+    auto bios = pc.getVector(0x09);
+    pc.setVector(0x09, [&] {
+        const auto code = pc.in(0x60);
+        if ((code & 0x7F) == 0x48) return;
+        bios();
+    });
+    host.pushKeys(0, {0xE0, 0x48, 0xE0, 0xC8, 0x01, 0x81});
+    EXPECT_EQ(pc.getch(), 27);
+}
+
+}  // namespace
+}  // namespace zarkon
