@@ -1,0 +1,12 @@
+// The on-line help page: the keys, the extra-ship rule, the two pickups and
+// the object of the game, with the sprites they describe.
+#pragma once
+
+#include "app/services.h"
+
+namespace zarkon {
+
+// Draws the page, fades it in and returns after one key.
+void showHelp(Services& services);
+
+}  // namespace zarkon

@@ -1,0 +1,272 @@
+// A whole set of Services on a test PC, for driving the menus and screens
+// with scheduled keys. Each rig has its own game directory with two small
+// fonts made here, so that every glyph's pixels are known to the tests.
+#pragma once
+
+#include <gtest/gtest.h>
+#include <unistd.h>
+
+#include <chrono>
+#include <cstdint>
+#include <filesystem>
+#include <fstream>
+#include <iostream>
+#include <optional>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "app/services.h"
+#include "tests/support/test_host.h"
+
+namespace zarkon::testing {
+
+// A game directory whose writes can be made to fail, as on a full disk.
+class TestDirectory : public GameDirectory {
+public:
+    using GameDirectory::GameDirectory;
+    bool failWrites = false;
+    int writes = 0;
+
+    bool writeFile(std::string_view name, std::span<const std::uint8_t> bytes) override {
+        ++writes;
+        if (failWrites) {
+            std::cerr << "zarkon: could not save " << name << " (test: disk full)\n";
+            return false;
+        }
+        return GameDirectory::writeFile(name, bytes);
+    }
+};
+
+inline constexpr std::uint64_t kMs = 1000;
+
+// Set-1 make codes.
+inline constexpr std::uint8_t kScanEscape = 0x01;
+inline constexpr std::uint8_t kScanBackspace = 0x0E;
+inline constexpr std::uint8_t kScanEnter = 0x1C;
+inline constexpr std::uint8_t kScanCtrl = 0x1D;
+inline constexpr std::uint8_t kScanLeftShift = 0x2A;
+inline constexpr std::uint8_t kScanF9 = 0x43;
+inline constexpr std::uint8_t kScanF10 = 0x44;
+inline constexpr std::uint8_t kScanUp = 0x48;    // grey key, after 0xE0
+inline constexpr std::uint8_t kScanDown = 0x50;  // grey key, after 0xE0
+inline constexpr std::uint8_t kBreak = 0x80;
+
+inline std::uint8_t letterScanCode(char letter) {
+    static constexpr std::string_view kRowQ = "qwertyuiop";  // 0x10..
+    static constexpr std::string_view kRowA = "asdfghjkl";   // 0x1E..
+    static constexpr std::string_view kRowZ = "zxcvbnm";     // 0x2C..
+    const char c = static_cast<char>(letter | 0x20);
+    if (auto k = kRowQ.find(c); k != std::string_view::npos)
+        return static_cast<std::uint8_t>(0x10 + k);
+    if (auto k = kRowA.find(c); k != std::string_view::npos)
+        return static_cast<std::uint8_t>(0x1E + k);
+    if (auto k = kRowZ.find(c); k != std::string_view::npos)
+        return static_cast<std::uint8_t>(0x2C + k);
+    ADD_FAILURE() << "no scan code for " << letter;
+    return 0;
+}
+
+// Font metrics of the two test fonts: every glyph stands on the baseline,
+// its top row fully inked, so glyph heights and widths are known.
+struct TestFontShape {
+    std::uint8_t height;
+    std::uint8_t lineHeight;
+};
+inline constexpr TestFontShape kTitleFontShape{9, 12};  // 1.zkn
+inline constexpr TestFontShape kBodyFontShape{7, 10};   // 2.zkn
+
+inline std::vector<std::uint8_t> makeTestFont(TestFontShape shape) {
+    std::vector<std::uint8_t> font(kFontHeaderBytes, 0);
+    font[3] = 3;  // space width
+    font[4] = shape.lineHeight;
+    font[5] = 1;  // gap between glyphs
+    std::vector<std::uint8_t> bitmap;
+    for (int c = 33; c < 127; ++c) {
+        const int width = 3 + c % 3;
+        font[6 + c] = static_cast<std::uint8_t>(width);
+        font[262 + c] = shape.height;
+        font[518 + c] = shape.height;
+        font[774 + 2 * c] = static_cast<std::uint8_t>(bitmap.size() & 0xFF);
+        font[775 + 2 * c] = static_cast<std::uint8_t>(bitmap.size() >> 8);
+        const int mask = (1 << width) - 1;
+        bitmap.push_back(static_cast<std::uint8_t>(mask));
+        // The other rows differ from code to code, so that two texts of the
+        // same length do not look alike.
+        for (int r = 1; r < shape.height; ++r)
+            bitmap.push_back(static_cast<std::uint8_t>(((c * 37 + r * 11) ^ (c >> 2) ^ r) & mask));
+    }
+    font[1286] = static_cast<std::uint8_t>(bitmap.size() & 0xFF);
+    font[1287] = static_cast<std::uint8_t>(bitmap.size() >> 8);
+    font.insert(font.end(), bitmap.begin(), bitmap.end());
+    return font;
+}
+
+inline std::filesystem::path freshDirectory() {
+    static int counter = 0;
+    const auto* info = ::testing::UnitTest::GetInstance()->current_test_info();
+    std::string name = "zarkon-screens-" + std::to_string(::getpid()) + "-" +
+                       std::to_string(counter++) + "-" + (info ? info->name() : "rig");
+    for (char& ch : name)
+        if (ch == '/') ch = '_';
+    auto dir = std::filesystem::temp_directory_path() / name;
+    std::filesystem::remove_all(dir);
+    std::filesystem::create_directories(dir);
+    return dir;
+}
+
+inline void writeBytes(const std::filesystem::path& file, const std::vector<std::uint8_t>& bytes) {
+    std::ofstream out(file, std::ios::binary | std::ios::trunc);
+    out.write(reinterpret_cast<const char*>(bytes.data()),
+              static_cast<std::streamsize>(bytes.size()));
+}
+
+inline std::optional<std::vector<std::uint8_t>> readBytes(const std::filesystem::path& file) {
+    std::ifstream in(file, std::ios::binary);
+    if (!in) return std::nullopt;
+    return std::vector<std::uint8_t>((std::istreambuf_iterator<char>(in)),
+                                     std::istreambuf_iterator<char>());
+}
+
+class ScreenRig {
+public:
+    ScreenRig() : dir(freshDirectory()), files(dir) {
+        writeBytes(dir / "1.zkn", makeTestFont(kTitleFontShape));
+        writeBytes(dir / "2.zkn", makeTestFont(kBodyFontShape));
+        kit.setGraphicsMode();
+        kit.setDrawTarget(drawBuffer);
+        // A backdrop that is neither black nor any colour the screens draw in.
+        backgroundBuffer.fill(77);
+        for (int i = 0; i < 768; ++i) masterPalette[i] = static_cast<std::uint8_t>(i % 64);
+        sprites.shipImages[0].fill(40);
+        sprites.batteryImage.fill(41);
+        sprites.starImage.fill(42);
+        // Past the screen's end: a stuck screen fails the test instead of
+        // hanging it.
+        host.quitAtMicros = 120'000 * kMs;
+    }
+    ~ScreenRig() {
+        std::error_code ignored;
+        std::filesystem::remove_all(dir, ignored);
+    }
+    ScreenRig(const ScreenRig&) = delete;
+    ScreenRig& operator=(const ScreenRig&) = delete;
+
+    // --- keys ----------------------------------------------------------
+    void tap(std::uint64_t atMs, std::uint8_t make) {
+        host.pushKeys(atMs * kMs, {make});
+        host.pushKeys((atMs + 30) * kMs, {static_cast<std::uint8_t>(make | kBreak)});
+    }
+    void tapGrey(std::uint64_t atMs, std::uint8_t make) {
+        host.pushKeys(atMs * kMs, {0xE0, make});
+        host.pushKeys((atMs + 30) * kMs, {0xE0, static_cast<std::uint8_t>(make | kBreak)});
+    }
+    // Letters, capitals with Shift; one key every `stepMs`.
+    void type(std::uint64_t atMs, std::string_view text, std::uint64_t stepMs = 100) {
+        for (char ch : text) {
+            const std::uint8_t make = letterScanCode(ch);
+            const bool capital = ch >= 'A' && ch <= 'Z';
+            if (capital) host.pushKeys(atMs * kMs, {kScanLeftShift});
+            tap(atMs + 5, make);
+            if (capital) host.pushKeys((atMs + 40) * kMs, {kScanLeftShift | kBreak});
+            atMs += stepMs;
+        }
+    }
+    void ctrlEnter(std::uint64_t atMs) {
+        host.pushKeys(atMs * kMs, {kScanCtrl});
+        tap(atMs + 5, kScanEnter);
+        host.pushKeys((atMs + 40) * kMs, {kScanCtrl | kBreak});
+    }
+    // Ends the run (ProgramExit) at this time.
+    void quitAt(std::uint64_t atMs) { host.quitAtMicros = atMs * kMs; }
+    std::uint64_t nowMs() { return pc.nowMicros() / kMs; }
+
+    // --- files ---------------------------------------------------------
+    void putFile(std::string_view name, const std::vector<std::uint8_t>& bytes) {
+        writeBytes(dir / std::string(name), bytes);
+    }
+    std::optional<std::vector<std::uint8_t>> file(std::string_view name) {
+        return readBytes(dir / std::string(name));
+    }
+
+    // --- pictures ------------------------------------------------------
+    // What a text looks like on its own, drawn with a game font on black.
+    ScreenBuffer textAlone(std::string_view fontFile, std::int16_t x, std::int16_t y,
+                           std::string_view text, std::int16_t colour) {
+        ScreenBuffer picture{};
+        FrameBufferKit referenceKit(pc);
+        referenceKit.setDrawTarget(picture);
+        TextRenderer referenceText(referenceKit);
+        referenceText.loadFont(files, fontFile);
+        referenceText.setTextColour(colour);
+        referenceText.setTextPosition(x, y);
+        referenceText.drawText(text);
+        return picture;
+    }
+
+    std::filesystem::path dir;
+    TestDirectory files;
+    TestHost host;
+    Pc pc{host, files};
+    FrameBufferKit kit{pc};
+    PaletteFader fader{kit};
+    TextRenderer text{kit};
+    KeyboardHandler keyboard{pc};
+    Joystick joystick{pc, keyboard, kit, text};
+    Speaker speaker{pc};
+    SpritePack sprites{};
+    ScreenBuffer drawBuffer{};
+    ScreenBuffer backgroundBuffer{};
+    Palette masterPalette{};
+    ProgramState program{};
+    Services services{pc,
+                      kit,
+                      fader,
+                      text,
+                      keyboard,
+                      joystick,
+                      speaker,
+                      sprites,
+                      drawBuffer,
+                      backgroundBuffer,
+                      masterPalette,
+                      program};
+};
+
+inline std::uint8_t pixelAt(const ScreenBuffer& buffer, int x, int y) {
+    return buffer[static_cast<std::size_t>(y * kScreenWidth + x)];
+}
+
+// Pixels in [x0, x1) x [y0, y1) where two pictures differ; the first few
+// are named in the failure message.
+inline ::testing::AssertionResult sameRegion(const ScreenBuffer& actual,
+                                             const ScreenBuffer& expected, int x0, int y0, int x1,
+                                             int y1) {
+    int differing = 0;
+    std::string first;
+    for (int y = y0; y < y1; ++y)
+        for (int x = x0; x < x1; ++x)
+            if (pixelAt(actual, x, y) != pixelAt(expected, x, y)) {
+                if (++differing <= 3)
+                    first += " (" + std::to_string(x) + "," + std::to_string(y) + ") is " +
+                             std::to_string(pixelAt(actual, x, y)) + " not " +
+                             std::to_string(pixelAt(expected, x, y)) + ";";
+            }
+    if (differing == 0) return ::testing::AssertionSuccess();
+    return ::testing::AssertionFailure() << differing << " pixels differ:" << first;
+}
+
+// `picture` laid over `into` wherever it is not 0.
+inline void overlay(ScreenBuffer& into, const ScreenBuffer& picture) {
+    for (std::size_t i = 0; i < into.size(); ++i)
+        if (picture[i] != 0) into[i] = picture[i];
+}
+
+// Pixels of one colour in a row, from x0 to x1 inclusive.
+inline int countInRow(const ScreenBuffer& buffer, int y, int x0, int x1, std::uint8_t colour) {
+    int n = 0;
+    for (int x = x0; x <= x1; ++x) n += pixelAt(buffer, x, y) == colour;
+    return n;
+}
+
+}  // namespace zarkon::testing
