@@ -36,16 +36,16 @@ protected:
 TEST_F(StartupTest, TitleThenMenuThenExitToDos) {
     ProgramRun run("startup");
     const int code = run.run(
-        "wait 3000\n"
+        "wait 2500\n"   // the title has faded in; the menu comes at 2.92 s
         "shot title\n"
-        "wait 2500\n"
+        "wait 3000\n"
         "shot menu\n"
         "tap Up\n"        // from START NEW GAME up to EXIT TO DOS
         "wait 100\n"
         "shot exit-highlighted\n"
         "tap Enter\n"
-        "wait 2000\n"
-        "shot after-exit\n");
+        "wait 2000\n",
+        "--final-shot '" + (run.shotsDir() / "after-exit.png").string() + "'");
     ASSERT_EQ(code, 0) << run.output();
 
     // The title: the picture with "ZARKON" drawn over it, exactly.
@@ -92,7 +92,7 @@ TEST_F(StartupTest, TitleThenMenuThenExitToDos) {
     EXPECT_EQ(moved->at(106, 141), shown(menuPalette, 0));
     EXPECT_EQ(moved->at(106, 61), shown(menuPalette, 1));
 
-    // After EXIT TO DOS the display has faded out and gone to text mode.
+    // The program ends by itself after EXIT TO DOS, faded out and in text mode.
     auto after = readPng(run.shot("after-exit"));
     ASSERT_TRUE(after.has_value());
     EXPECT_EQ(after->at(160, 100), (RgbImage::Rgb{0, 0, 0}));
