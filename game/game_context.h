@@ -1,0 +1,26 @@
+// What every step of the frame loop works on: the World, the machine and its
+// services, and the source of random numbers.
+#pragma once
+
+#include "app/services.h"
+#include "game/world.h"
+
+namespace zarkon {
+
+// The game's own random numbers: the PC's C library rand.
+class PcRandom : public RandomSource {
+public:
+    explicit PcRandom(Pc& pc) : pc_(pc) {}
+    int rand() override { return pc_.rand(); }
+
+private:
+    Pc& pc_;
+};
+
+struct GameContext {
+    World& world;
+    Services& services;
+    RandomSource& random;
+};
+
+}  // namespace zarkon

@@ -1,0 +1,268 @@
+#include "game/level_flow.h"
+
+#include <array>
+#include <cstdio>
+
+#include "game/lasers.h"
+#include "game/pickups.h"
+#include "game/rocks.h"
+#include "game/ship.h"
+#include "game/status_bar.h"
+#include "gfx/gif_loader.h"
+
+namespace zarkon {
+
+namespace {
+
+constexpr std::int16_t kLevelTextColour = 4;
+constexpr std::int16_t kScoreColour = 12;
+constexpr int kEscape = 27;
+
+// Backgrounds by p = randomBelow(21): the first p of each row, then its file.
+struct Background {
+    std::int16_t firstP;
+    const char* file;
+};
+constexpr std::array<Background, 7> kBackgrounds = {{
+    {0, "4.zkn"},
+    {4, "5.zkn"},
+    {7, "6.zkn"},
+    {10, "7.zkn"},
+    {13, "8.zkn"},
+    {16, "9.zkn"},
+    {19, "10.zkn"},
+}};
+
+// Rock kind of a level by k = randomBelow(10).
+std::int16_t rockKindFor(std::int16_t k) {
+    if (k <= 3) return 1;
+    if (k <= 6) return 2;
+    return 3;
+}
+
+void showWholeBackground(Services& services) {
+    services.kit.blit(0, 0, kScreenWidth, kScreenHeight, services.backgroundBuffer.data());
+    services.kit.flipToScreen();
+}
+
+}  // namespace
+
+const char* backgroundPictureFor(std::int16_t p) {
+    const char* file = kBackgrounds[0].file;
+    for (const Background& row : kBackgrounds)
+        if (p >= row.firstP) file = row.file;
+    return file;
+}
+
+std::int16_t rockCountFor(std::int16_t level) {
+    const auto count = static_cast<std::int16_t>(level / 2 + 8);
+    return count > 20 ? std::int16_t{20} : count;
+}
+
+void setLevelFrameDelay(World& world, ProgramState& program) {
+    program.frameDelay = program.savedFrameDelay;
+    if (world.speedUpStep >= program.frameDelay) {
+        program.frameDelay = 0.0f;
+    } else {
+        ++world.speedUpStep;
+        if (world.speedUpStep == 16) world.speedUpStep = 15;
+        program.frameDelay -= world.speedUpStep;
+    }
+    world.levelFrameDelay = program.frameDelay;
+}
+
+unsigned wholeMilliseconds(float milliseconds) {
+    return milliseconds >= 1.0f ? static_cast<unsigned>(milliseconds) : 0u;
+}
+
+GamePlay::GamePlay(World& world, Services& services)
+    : pcRandom_(services.pc), game_{world, services, pcRandom_} {}
+
+GamePlay::GamePlay(World& world, Services& services, RandomSource& random)
+    : pcRandom_(services.pc), game_{world, services, random} {}
+
+void GamePlay::runGame() {
+    while (game_.services.program.gameRunning) {
+        setUpLevel();
+        while (game_.world.rocksLeft >= 1) runFrame();
+    }
+}
+
+void GamePlay::setUpLevel() {
+    World& world = game_.world;
+    Services& services = game_.services;
+    RandomSource& random = game_.random;
+    const SpritePack& sprites = services.sprites;
+    Ship& ship = world.ship;
+
+    world.shield += 5.0f;
+    if (world.shield > kMaxShield) world.shield = kMaxShield;
+    services.fader.fadeOut(services.masterPalette);
+    ++world.level;
+    world.rocksLeft = 5;  // so that the level runs at least one frame
+    ship.x = kShipStartX;
+    ship.y = kShipStartY;
+    ship.speed = 0;
+
+    LaserTable& lasers = world.lasers;
+    for (int j = 0; j < kLaserSlots; ++j) {
+        lasers.direction[j] = kFreeSlot;
+        lasers.limitY[j] = lasers.y[j] = lasers.limitX[j] = lasers.x[j] = 0;
+    }
+
+    loadGif(services.files(), backgroundPictureFor(randomBelow(random, 21)),
+            &services.backgroundBuffer, &services.masterPalette);
+    showWholeBackground(services);
+    services.fader.fadeIn(services.masterPalette);
+
+    services.text.loadFont(services.files(), "1.zkn");
+    services.text.setTextColour(kLevelTextColour);
+    services.text.setTextPosition(110, 90);
+    char levelText[24];
+    std::snprintf(levelText, sizeof levelText, "Level  %d", world.level);
+    services.text.drawText(levelText);
+
+    setLevelFrameDelay(world, services.program);
+    world.rockCount = rockCountFor(world.level);
+
+    RockTable& rocks = world.rocks;
+    for (int i = 0; i < kRockSlots; ++i) {
+        rocks.x[i] = rocks.y[i] = rocks.dx[i] = rocks.dy[i] = 0;
+        freeRockSlot(world, sprites, i);
+        world.slotHasHeldRock[i] = false;
+    }
+    const std::int16_t kind = rockKindFor(randomBelow(random, 10));
+    for (int i = 0; i < world.rockCount; ++i) {
+        placeNewRock(world, random, i);
+        rocks.state[i] = kind;
+        rocks.image[i] = sprites.bigRockImages[kind - 1].data();
+        world.slotHasHeldRock[i] = true;
+    }
+
+    services.text.setTextPosition(90, 110);
+    services.text.drawText("Get ready . . .");
+    services.kit.flipToScreen();
+    for (int i = 0; i < 4; ++i) services.speaker.playGetReadySound();
+
+    Pc& pc = services.pc;
+    world.star.active = false;
+    world.starTimer.start = pc.time();
+    world.starTimer.interval = world.level > 3 ? randomBelow(random, 40) : std::int16_t{300};
+    if (world.starTimer.interval < 15) world.starTimer.interval = 15;
+    world.rechargeTimer.start = pc.time();
+    world.batteryTimer.start = pc.time();
+    world.strayRockTimer.start = pc.time();
+    world.strayRockTimer.interval = world.level == 1 ? std::int16_t{300} : randomBelow(random, 45);
+    if (world.strayRockTimer.interval < 25) world.strayRockTimer.interval = 25;
+    world.battery.active = false;
+    world.batteryTimer.interval = randomBelow(random, 40);
+    if (world.batteryTimer.interval < 15) world.batteryTimer.interval = 15;
+    world.laserEnergy = kMaxLaserEnergy;
+
+    showWholeBackground(services);
+    services.text.loadFont(services.files(), "2.zkn");
+    services.text.setTextColour(kScoreColour);
+}
+
+void GamePlay::readEscape() {
+    Pc& pc = game_.services.pc;
+    if (!pc.kbhit()) return;
+    const int key = pc.getch();
+    if (key == 0) {
+        pc.getch();  // the scan code of an extended key, dropped
+        return;
+    }
+    if (key == kEscape) {
+        game_.services.program.gameRunning = false;
+        game_.world.rocksLeft = 0;
+    }
+}
+
+void GamePlay::runFrame() {
+    World& world = game_.world;
+    Services& services = game_.services;
+
+    services.program.frameDelay = world.levelFrameDelay;
+    countRocksLeft(world, services.sprites);
+    FrameBufferKit::copyScreenBuffer(services.backgroundBuffer, services.drawBuffer);
+    drawScore(game_);
+    awardExtraShip(world);
+    drawLaserBar(game_);
+    if (world.shield < 1.0f) {
+        loseShip();
+    } else {
+        drawShieldBar(game_);
+    }
+    readEscape();
+    if (services.program.inputDevice == 1) services.joystick.pollJoystick();
+    steerShip(game_);
+    moveAndDrawRocks(game_);
+    drawShip(game_);
+    checkRockContact(game_);
+    moveShip(world.ship);
+    moveBolts(game_);
+    updateBattery(game_);
+    updateStrayRockTimer(game_);
+    rechargeLasers(game_);
+    updateStar(game_);
+    drawSpareShips(game_);
+    services.kit.flipToScreen();
+    services.pc.delay(wholeMilliseconds(services.program.frameDelay));
+}
+
+void GamePlay::loseShip() {
+    World& world = game_.world;
+    Services& services = game_.services;
+    FrameBufferKit& kit = services.kit;
+    Ship& ship = world.ship;
+
+    --world.spareShips;
+    // The explosion goes over what the frame holds so far: background, score
+    // and laser bar, but none of this frame's rocks.
+    const unsigned explosionWait = wholeMilliseconds(services.program.frameDelay + 60.0f);
+    const std::array<unsigned, 3> waits = {explosionWait, explosionWait, 750};
+    for (int frame = 0; frame < 3; ++frame) {
+        kit.blitMasked(static_cast<std::int16_t>(ship.x - 5), static_cast<std::int16_t>(ship.y - 5),
+                       20, 20, services.sprites.shipExplosionImages[frame].data());
+        kit.flipToScreen();
+        services.pc.delay(waits[frame]);
+    }
+
+    services.fader.fadeOut(services.masterPalette);
+    kit.blit(0, 0, kScreenWidth, kScreenHeight, services.backgroundBuffer.data());
+    kit.flipToScreen();
+    services.fader.fadeIn(services.masterPalette);
+
+    if (world.spareShips >= 0) {
+        services.text.loadFont(services.files(), "1.zkn");
+        services.text.setTextColour(kLevelTextColour);
+        services.text.setTextPosition(90, 110);
+        services.text.drawText("Get ready . . .");
+        kit.flipToScreen();
+        services.pc.sleep(1);
+        for (int i = 0; i < 3; ++i) services.speaker.playGetReadySound();
+        services.text.loadFont(services.files(), "2.zkn");
+        services.text.setTextColour(kScoreColour);
+        ship.x = kShipStartX;
+        ship.y = kShipStartY;
+        ship.speed = 0;
+        world.shield = kMaxShield;
+        world.laserEnergy = kMaxLaserEnergy;
+    } else {
+        // "Game Over" comes in the score's colour, which is still in force.
+        services.text.loadFont(services.files(), "1.zkn");
+        services.text.setTextPosition(100, 110);
+        services.text.drawText("Game Over");
+        kit.flipToScreen();
+        services.pc.sleep(4);
+        services.program.gameRunning = false;
+        world.rocksLeft = 0;
+    }
+}
+
+void runGame(World& world, Services& services) {
+    GamePlay play(world, services);
+    play.runGame();
+}
+
+}  // namespace zarkon

@@ -1,0 +1,34 @@
+// The rock field: counting live rocks (which ends a level), drawing and
+// drifting every slot with wrap-around, and the ship's contact with rocks.
+#pragma once
+
+#include <cstdint>
+
+#include "app/sprite_pack.h"
+#include "game/game_context.h"
+
+namespace zarkon {
+
+// Frees stale slots (an empty image, or above rockCount) and counts the rest.
+void countRocksLeft(World& world, const SpritePack& sprites);
+
+// Every slot, live or free, is drawn where it stands and then moved.
+void moveAndDrawRocks(GameContext& game);
+
+// The ship's four corner points against every live rock; any contact costs
+// 1.0 of shield this frame and shows the shield flash.
+void checkRockContact(GameContext& game);
+
+// True when ship point (px, py) lies in the contact box of a rock of `state`
+// whose image is at (x, y).
+bool rockTouchesPoint(std::int16_t state, std::int16_t x, std::int16_t y, std::int16_t px,
+                      std::int16_t py);
+
+void freeRockSlot(World& world, const SpritePack& sprites, int slot);
+
+// Where and how fast a new rock enters slot `slot`: a random place kept away
+// from the ship, and a velocity with neither component 0. The state is left
+// to the caller.
+void placeNewRock(World& world, RandomSource& random, int slot);
+
+}  // namespace zarkon

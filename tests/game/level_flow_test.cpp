@@ -1,0 +1,375 @@
+#include "game/level_flow.h"
+
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <string>
+#include <vector>
+
+#include "game/rocks.h"
+#include "tests/game/game_fixture.h"
+
+namespace zarkon {
+namespace {
+
+using testing::GameFixture;
+using testing::kShipColour;
+using testing::kSmallRockColour;
+using testing::pushVelocity;
+using testing::rFor;
+
+constexpr std::uint8_t kEscapeMake = 0x01;
+constexpr std::uint8_t kF1Make = 0x3B;
+constexpr std::uint8_t kAMake = 0x1E;
+
+TEST(LevelTables, RockCountGrowsEveryOtherLevelUpToTwenty) {
+    const std::vector<std::pair<int, int>> cases = {{1, 8},   {2, 9},   {3, 9},  {4, 10},
+                                                    {23, 19}, {24, 20}, {40, 20}};
+    for (const auto& [level, count] : cases)
+        EXPECT_EQ(rockCountFor(static_cast<std::int16_t>(level)), count) << level;
+}
+
+TEST(LevelTables, FrameDelayShortensByOneALevelForFifteenLevels) {
+    struct Case {
+        float saved;
+        std::vector<float> perLevel;
+    };
+    const Case cases[] = {
+        {20.0f, {19, 18, 17, 16, 15, 14, 13, 12, 11, 10, 9, 8, 7, 6, 5, 5, 5, 5}},
+        {3.0f, {2, 1, 0, 0, 0}},
+        {0.0f, {0, 0, 0}},
+        {200.0f, {199, 198}},
+        {12.5f, {11.5f, 10.5f}},
+    };
+    for (const Case& c : cases) {
+        World world;
+        ProgramState program;
+        program.savedFrameDelay = c.saved;
+        std::vector<float> got;
+        for (std::size_t level = 0; level < c.perLevel.size(); ++level) {
+            program.frameDelay = 123.0f;  // whatever the last level left
+            setLevelFrameDelay(world, program);
+            EXPECT_EQ(world.levelFrameDelay, program.frameDelay);
+            got.push_back(program.frameDelay);
+        }
+        EXPECT_EQ(got, c.perLevel) << c.saved;
+        EXPECT_LE(world.speedUpStep, 15);
+    }
+}
+
+TEST(LevelTables, BackgroundPictureByTwentyOneWayDraw) {
+    const std::vector<std::pair<int, std::string>> cases = {
+        {0, "4.zkn"},  {3, "4.zkn"},  {4, "5.zkn"},  {6, "5.zkn"},  {7, "6.zkn"},
+        {9, "6.zkn"},  {10, "7.zkn"}, {12, "7.zkn"}, {13, "8.zkn"}, {15, "8.zkn"},
+        {16, "9.zkn"}, {18, "9.zkn"}, {19, "10.zkn"}, {20, "10.zkn"}};
+    for (const auto& [p, file] : cases)
+        EXPECT_EQ(backgroundPictureFor(static_cast<std::int16_t>(p)), file) << p;
+}
+
+TEST(LevelTables, TheClosingWaitIsTruncatedToWholeMilliseconds) {
+    EXPECT_EQ(wholeMilliseconds(7.9f), 7u);
+    EXPECT_EQ(wholeMilliseconds(0.5f), 0u);
+    EXPECT_EQ(wholeMilliseconds(0.0f), 0u);
+    EXPECT_EQ(wholeMilliseconds(200.0f), 200u);
+}
+
+class LevelFlowTest : public GameFixture {
+protected:
+    GamePlay play{world, services, random};
+};
+
+TEST_F(LevelFlowTest, SetUpPlacesTheLevelsRocksAndStartsItsTimers) {
+    world.level = 0;
+    world.shield = 30.0f;
+    world.ship = Ship{};
+    world.ship.heading = world.ship.course = 6;
+    world.ship.x = 3;
+    world.ship.speed = 4;
+    world.lasers.direction[2] = 4;
+    world.lasers.x[2] = 50;
+    world.battery.active = world.star.active = true;
+    putRock(30, 5, 10, 10, 1, 1);
+    program.savedFrameDelay = 20.0f;
+
+    random.push({rFor(21, 8), rFor(10, 5)});  // picture, kind 2
+    random.push({rFor(304, 10), rFor(184, 20)});
+    pushVelocity(random, 0);  // a still component: placed again
+    pushVelocity(random, 1);
+    random.push({rFor(304, 300), rFor(184, 170)});
+    pushVelocity(random, -2);
+    pushVelocity(random, 1);
+    // the other seven rocks and the battery interval take the largest number
+    play.setUpLevel();
+
+    EXPECT_EQ(random.calls, 2 + 6 + 6 + 7 * 6 + 1);
+    EXPECT_EQ(world.level, 1);
+    EXPECT_EQ(world.shield, 35.0f);
+    EXPECT_EQ(world.rocksLeft, 5);
+    EXPECT_EQ(world.ship.x, 155);
+    EXPECT_EQ(world.ship.y, 95);
+    EXPECT_EQ(world.ship.speed, 0);
+    EXPECT_EQ(world.ship.heading, 6);
+    EXPECT_EQ(world.ship.course, 6);
+    for (int j = 0; j < kLaserSlots; ++j) {
+        EXPECT_EQ(world.lasers.direction[j], kFreeSlot);
+        EXPECT_EQ(world.lasers.x[j], 0);
+    }
+    EXPECT_EQ(program.frameDelay, 19.0f);
+    EXPECT_EQ(world.levelFrameDelay, 19.0f);
+    EXPECT_EQ(world.rockCount, 8);
+    EXPECT_EQ(world.rocks.x[0], 300);
+    EXPECT_EQ(world.rocks.y[0], 170);
+    EXPECT_EQ(world.rocks.dx[0], -2);
+    EXPECT_EQ(world.rocks.dy[0], 1);
+    for (int i = 0; i < kRockSlots; ++i) {
+        if (i < 8) {
+            EXPECT_EQ(world.rocks.state[i], 2) << i;
+            EXPECT_EQ(world.rocks.image[i], sprites.bigRockImages[1].data());
+            EXPECT_NE(world.rocks.dx[i], 0);
+            EXPECT_NE(world.rocks.dy[i], 0);
+        } else {
+            EXPECT_EQ(world.rocks.state[i], kFreeSlot) << i;
+            EXPECT_EQ(world.rocks.image[i], sprites.emptySlotImage.data());
+            EXPECT_EQ(world.rocks.x[i], 0);
+            EXPECT_EQ(world.rocks.dy[i], 0);
+        }
+    }
+    // All four started in the same second of the set-up.
+    const std::int32_t now = pc.time();
+    EXPECT_FALSE(world.star.active);
+    EXPECT_FALSE(world.battery.active);
+    EXPECT_EQ(world.starTimer.interval, 300);
+    EXPECT_EQ(world.strayRockTimer.interval, 300);
+    EXPECT_EQ(world.batteryTimer.interval, 39);
+    for (std::int32_t start : {world.strayRockTimer.start, world.batteryTimer.start,
+                               world.rechargeTimer.start})
+        EXPECT_EQ(start, world.starTimer.start);
+    EXPECT_LE(now - world.starTimer.start, 1);
+    EXPECT_GE(now - world.starTimer.start, 0);
+    EXPECT_EQ(world.laserEnergy, 250.0f);
+}
+
+TEST_F(LevelFlowTest, LaterLevelsDrawTheStarAndStrayRockIntervals) {
+    struct Case {
+        std::int16_t levelBefore;
+        int starR, strayR, batteryR;
+        int star, stray, battery;
+    };
+    const Case cases[] = {
+        {3, rFor(40, 14), rFor(45, 24), rFor(40, 14), 15, 25, 15},
+        {3, rFor(40, 39), rFor(45, 44), rFor(40, 16), 39, 44, 16},
+        {1, -1, rFor(45, 30), rFor(40, 20), 300, 30, 20},  // level 2: no Star draw yet
+    };
+    for (const Case& c : cases) {
+        world.level = c.levelBefore;
+        world.shield = 38.0f;
+        random.values.clear();
+        random.push({0, 0});
+        const int rocks = rockCountFor(static_cast<std::int16_t>(c.levelBefore + 1));
+        for (int i = 0; i < rocks; ++i) {
+            random.push({rFor(304, 10), rFor(184, 10)});
+            pushVelocity(random, 1);
+            pushVelocity(random, 1);
+        }
+        if (c.starR >= 0) random.push({c.starR});
+        random.push({c.strayR, c.batteryR});
+        play.setUpLevel();
+        EXPECT_TRUE(random.values.empty());
+        EXPECT_EQ(world.shield, 40.0f);
+        EXPECT_EQ(world.starTimer.interval, c.star);
+        EXPECT_EQ(world.strayRockTimer.interval, c.stray);
+        EXPECT_EQ(world.batteryTimer.interval, c.battery);
+        EXPECT_EQ(world.rocks.state[0], 1);
+    }
+}
+
+class FrameTest : public LevelFlowTest {
+protected:
+    FrameTest() {
+        program.savedFrameDelay = 0.0f;
+        play.setUpLevel();
+        for (int i = 0; i < kRockSlots; ++i) putRock(i, kFreeSlot, 0, 0);
+        for (int i = 0; i < kRockSlots; ++i) world.slotHasHeldRock[i] = false;
+        putRock(0, 4, 20, 20, 1, 1);  // one rock far from the ship keeps the level going
+        world.ship.heading = world.ship.course = 0;
+    }
+
+    std::uint64_t timeOfFrame() {
+        const std::uint64_t start = pc.nowMicros();
+        play.runFrame();
+        return pc.nowMicros() - start;
+    }
+};
+
+TEST_F(FrameTest, EscapeEndsTheGameAfterTheFrameAndOtherKeysAreDropped) {
+    tapKey(kF1Make);  // an extended key: 0, then its code
+    tapKey(kAMake);
+    tapKey(kEscapeMake);
+    play.runFrame();
+    EXPECT_TRUE(program.gameRunning);
+    play.runFrame();
+    EXPECT_TRUE(program.gameRunning);
+    EXPECT_EQ(world.rocksLeft, 1);
+    play.runFrame();
+    EXPECT_FALSE(program.gameRunning);
+    EXPECT_EQ(world.rocksLeft, 0);
+    EXPECT_EQ(world.spareShips, 0);  // no ship lost
+    EXPECT_FALSE(pc.kbhit());
+}
+
+TEST_F(FrameTest, FortyFramesOfContactCostTheShipAtTheStartOfTheNext) {
+    world.spareShips = 2;
+    putRock(1, 4, 160, 100);  // (sx + 5, sy + 5), standing still
+    for (int frame = 0; frame < 39; ++frame) play.runFrame();
+    EXPECT_EQ(world.shield, 1.0f);
+    EXPECT_EQ(world.spareShips, 2);
+    play.runFrame();
+    EXPECT_EQ(world.shield, 0.0f);
+    EXPECT_EQ(world.spareShips, 2);
+    play.runFrame();
+    EXPECT_EQ(world.spareShips, 1);
+}
+
+TEST_F(FrameTest, ALostShipWithOneSpareLeftPlaysOnFromTheStart) {
+    world.spareShips = 1;
+    world.shield = 0.5f;
+    world.laserEnergy = 3.0f;
+    world.ship.x = 40;
+    world.ship.y = 150;
+    world.ship.speed = 3;
+    world.ship.heading = 2;
+    world.ship.course = 1;
+    world.lasers.direction[4] = 2;
+    world.lasers.x[4] = 100;
+    world.lasers.limitX[4] = 300;
+    const std::uint64_t frame = timeOfFrame();
+    EXPECT_EQ(world.spareShips, 0);
+    EXPECT_TRUE(program.gameRunning);
+    EXPECT_EQ(world.shield, 40.0f);
+    EXPECT_EQ(world.laserEnergy, 250.0f);
+    EXPECT_EQ(world.ship.speed, 0);
+    EXPECT_EQ(world.ship.heading, 2);
+    EXPECT_EQ(world.ship.course, 1);
+    // moved once along course 1 at rest: nowhere
+    EXPECT_EQ(world.ship.x, 155);
+    EXPECT_EQ(world.ship.y, 95);
+    EXPECT_EQ(world.lasers.direction[4], 2);  // bolts in flight go on
+    EXPECT_EQ(world.rocks.state[0], 4);
+    // three explosion frames (60 + 60 + 750 ms), 1 s and three sweeps of 0.8 s
+    EXPECT_GE(frame, 870'000u + 1'000'000u + 3 * 800'000u);
+}
+
+TEST_F(FrameTest, ALostShipWithNoSpareEndsTheGame) {
+    world.spareShips = 0;
+    world.shield = 0.0f;
+    const std::uint64_t frame = timeOfFrame();
+    EXPECT_EQ(world.spareShips, -1);
+    EXPECT_FALSE(program.gameRunning);
+    EXPECT_EQ(world.rocksLeft, 0);
+    EXPECT_GE(frame, 870'000u + 4'000'000u);
+}
+
+TEST_F(FrameTest, TheFrameWaitsItsDelayTruncatedAndRestoresItAfterAHit) {
+    world.levelFrameDelay = 0.0f;
+    const std::uint64_t bare = timeOfFrame();
+    world.levelFrameDelay = 7.9f;
+    EXPECT_EQ(timeOfFrame() - bare, 7000u);
+
+    // A bolt that hits this frame: 7 ms pause, 9 ms off the closing wait.
+    world.levelFrameDelay = 15.0f;
+    putRock(0, 4, 150, 70);
+    world.lasers.direction[0] = 0;
+    world.lasers.x[0] = 155;
+    world.lasers.y[0] = 80;
+    world.lasers.limitY[0] = 10;
+    play.runFrame();
+    EXPECT_EQ(world.rocks.state[0], kFreeSlot);
+    EXPECT_EQ(program.frameDelay, 6.0f);
+    play.runFrame();
+    EXPECT_EQ(program.frameDelay, 15.0f);
+}
+
+TEST_F(FrameTest, EachFrameLaysTheShipOverTheRocksAndFlipsTheResult) {
+    putRock(1, 4, 161, 100);  // overlaps the ship at (155, 95) without touching it
+    play.runFrame();
+    EXPECT_EQ(world.shield, 40.0f);
+    EXPECT_EQ(pixel(161, 100), kShipColour);
+    EXPECT_EQ(pixel(164, 100), kSmallRockColour);
+    EXPECT_TRUE(std::equal(drawBuffer.begin(), drawBuffer.end(), pc.videoMemory().begin()));
+}
+
+TEST_F(FrameTest, ABoltFiredThisFrameIsDrawnAtItsStart) {
+    keyboard.keyFlags[kFire] = 1;
+    world.ship.fireRepeat = 1;
+    play.runFrame();
+    EXPECT_EQ(world.lasers.direction[0], 0);
+    EXPECT_EQ(pixel(159, 95), 59);
+    EXPECT_EQ(pixel(159, 93), 59);
+    EXPECT_EQ(world.lasers.y[0], 90);
+}
+
+// The whole game on the real data files, the PC's own random numbers and
+// the keyboard.
+class WholeLevelTest : public GameFixture {
+protected:
+    WholeLevelTest() : GameFixture(true) {}
+};
+
+TEST_F(WholeLevelTest, ALevelEndsAfterItsLastRockAndEscapeEndsTheGame) {
+    if (!testing::haveGameData()) GTEST_SKIP() << "no game data in " << ZARKON_GAME_DIR;
+    std::string error;
+    ASSERT_TRUE(loadSpritePack(files, sprites, error)) << error;
+    pc.srand(12345);
+    program.savedFrameDelay = 20.0f;
+    program.gameRunning = true;
+    startNewGame(world);
+    GamePlay game(world, services);
+
+    game.setUpLevel();
+    EXPECT_EQ(world.level, 1);
+    EXPECT_TRUE(std::any_of(backgroundBuffer.begin(), backgroundBuffer.end(),
+                            [](std::uint8_t p) { return p != 0; }));
+    EXPECT_TRUE(std::any_of(masterPalette.begin(), masterPalette.end(),
+                            [](std::uint8_t p) { return p != 0; }));
+    for (int frame = 0; frame < 20; ++frame) game.runFrame();
+    EXPECT_EQ(world.rocksLeft, 8);
+    for (int i = 0; i < kRockSlots; ++i) {
+        if (world.rocks.state[i] == kFreeSlot) continue;
+        EXPECT_GE(world.rocks.x[i], 1);
+        EXPECT_LE(world.rocks.y[i], 180);
+    }
+
+    // Leave one small rock straight ahead and keep the fire key down.
+    for (int i = 1; i < kRockSlots; ++i) freeRockSlot(world, sprites, i);
+    world.rocks.state[0] = 4;
+    world.rocks.image[0] = sprites.smallRockImages[0].data();
+    world.rocks.x[0] = 152;
+    world.rocks.y[0] = 50;
+    world.rocks.dx[0] = world.rocks.dy[0] = 0;
+    world.ship.heading = world.ship.course = 0;
+    const std::uint32_t score = world.score;
+    host.pushKeys(pc.nowMicros(), {0x39});  // Space: fire
+    int frames = 0;
+    int hitFrame = -1;
+    while (world.rocksLeft >= 1 && frames < 200) {
+        game.runFrame();
+        ++frames;
+        if (hitFrame < 0 && world.score != score) hitFrame = frames;
+    }
+    EXPECT_EQ(world.score, score + 300);
+    EXPECT_EQ(frames, hitFrame + 1);  // the next frame still runs in full
+    EXPECT_TRUE(program.gameRunning);
+    EXPECT_TRUE(std::equal(drawBuffer.begin(), drawBuffer.end(), pc.videoMemory().begin()));
+    host.pushKeys(pc.nowMicros(), {0xB9});
+
+    // The next level; Escape some seconds into it ends the game, as it stands.
+    host.pushKeys(pc.nowMicros() + 5'000'000, {kEscapeMake, kEscapeMake | 0x80});
+    game.runGame();
+    EXPECT_FALSE(program.gameRunning);
+    EXPECT_EQ(world.level, 2);
+    EXPECT_EQ(world.spareShips, 2);
+    EXPECT_GE(world.score, score + 300);
+}
+
+}  // namespace
+}  // namespace zarkon
