@@ -1,0 +1,49 @@
+#include "platform/sdl/key_translator.h"
+
+namespace zarkon {
+
+HostKey KeyTranslator::keyDown(SDL_Scancode key, bool repeat, std::vector<std::uint8_t>& out) {
+    if (!valid(key)) return HostKey::none;
+    const bool altDown = down_[SDL_SCANCODE_LALT] || down_[SDL_SCANCODE_RALT];
+    down_[key] = true;
+
+    if (key == SDL_SCANCODE_F12) return repeat ? HostKey::none : HostKey::screenshot;
+    if (key == SDL_SCANCODE_RETURN && altDown) {
+        if (repeat) return HostKey::none;
+        // The Alt press has already gone to the game: let it go up there, or
+        // Alt would stay held until the next press.
+        release(SDL_SCANCODE_LALT, out);
+        release(SDL_SCANCODE_RALT, out);
+        return HostKey::toggleFullScreen;
+    }
+
+    const auto set1 = set1Key(key);
+    if (!set1) return HostKey::none;
+    // A repeat of a key whose press the game never saw (a host key, or a key
+    // released at a focus change) stays away from the game.
+    if (repeat && !inGame_[key]) return HostKey::none;
+    appendMake(*set1, out);
+    inGame_[key] = true;
+    return HostKey::none;
+}
+
+void KeyTranslator::keyUp(SDL_Scancode key, std::vector<std::uint8_t>& out) {
+    if (!valid(key)) return;
+    down_[key] = false;
+    release(key, out);
+}
+
+void KeyTranslator::releaseAll(std::vector<std::uint8_t>& out) {
+    for (int key = 1; key < SDL_NUM_SCANCODES; ++key) release(static_cast<SDL_Scancode>(key), out);
+    down_.reset();
+}
+
+bool KeyTranslator::heldByGame(SDL_Scancode key) const { return valid(key) && inGame_[key]; }
+
+void KeyTranslator::release(SDL_Scancode key, std::vector<std::uint8_t>& out) {
+    if (!inGame_[key]) return;
+    inGame_[key] = false;
+    if (const auto set1 = set1Key(key)) appendBreak(*set1, out);
+}
+
+}  // namespace zarkon

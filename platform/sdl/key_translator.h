@@ -1,0 +1,38 @@
+// Key events of the window as the PC keyboard sends them: make codes on
+// press and typematic repeat, break codes on release, and no key left held
+// when the window loses the keyboard. The host's own keys (Alt+Enter, F12)
+// are taken here and never reach the game.
+#pragma once
+
+#include <SDL_scancode.h>
+
+#include <bitset>
+#include <cstdint>
+#include <vector>
+
+#include "platform/sdl/scan_codes.h"
+
+namespace zarkon {
+
+enum class HostKey { none, toggleFullScreen, screenshot };
+
+class KeyTranslator {
+public:
+    // A key went down; `repeat` for the typematic repeats of a held key.
+    // The game's codes go to `out`; a host key is returned instead.
+    HostKey keyDown(SDL_Scancode key, bool repeat, std::vector<std::uint8_t>& out);
+    void keyUp(SDL_Scancode key, std::vector<std::uint8_t>& out);
+    // Breaks for every key the game believes held.
+    void releaseAll(std::vector<std::uint8_t>& out);
+
+    bool heldByGame(SDL_Scancode key) const;
+
+private:
+    bool valid(SDL_Scancode key) const { return key > 0 && key < SDL_NUM_SCANCODES; }
+    void release(SDL_Scancode key, std::vector<std::uint8_t>& out);
+
+    std::bitset<SDL_NUM_SCANCODES> down_;    // physically down, as far as the window knows
+    std::bitset<SDL_NUM_SCANCODES> inGame_;  // make sent to the game, break not yet
+};
+
+}  // namespace zarkon

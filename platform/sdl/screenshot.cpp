@@ -1,0 +1,72 @@
+#include "platform/sdl/screenshot.h"
+
+#include <algorithm>
+#include <cstdio>
+#include <string_view>
+#include <system_error>
+#include <vector>
+
+#include "platform/png_writer.h"
+#include "platform/sdl/sdl_video.h"
+
+namespace zarkon {
+
+namespace {
+
+constexpr int kLastNumber = 99999;
+
+std::filesystem::path shotPath(const std::filesystem::path& dir, int number) {
+    char name[32];
+    std::snprintf(name, sizeof name, "zarkon-%04d.png", number);
+    return dir / name;
+}
+
+// The number in a shot's file name; 0 for any other name.
+int shotNumber(std::string_view name) {
+    constexpr std::string_view prefix = "zarkon-", suffix = ".png";
+    if (!name.starts_with(prefix) || !name.ends_with(suffix)) return 0;
+    const std::string_view digits =
+        name.substr(prefix.size(), name.size() - std::min(name.size(), prefix.size() + suffix.size()));
+    if (digits.empty() || digits.size() > 5) return 0;
+    int number = 0;
+    for (char c : digits) {
+        if (c < '0' || c > '9') return 0;
+        number = number * 10 + (c - '0');
+    }
+    return number;
+}
+
+}  // namespace
+
+std::filesystem::path nextScreenshotPath(const std::filesystem::path& dir) {
+    int highest = 0;
+    std::error_code ec;
+    for (std::filesystem::directory_iterator it(dir, ec), end; !ec && it != end; it.increment(ec)) {
+        highest = std::max(highest, shotNumber(it->path().filename().string()));
+    }
+    for (int number = highest + 1; number <= kLastNumber; ++number) {
+        std::filesystem::path path = shotPath(dir, number);
+        // Anything at that name, even a broken link, keeps its name.
+        if (!std::filesystem::exists(std::filesystem::symlink_status(path, ec))) return path;
+    }
+    return {};
+}
+
+bool saveScreenshot(const std::filesystem::path& dir, const std::uint8_t* videoMemory,
+                    const std::uint8_t* dac, std::filesystem::path& written, std::string& error) {
+    const std::filesystem::path path = nextScreenshotPath(dir);
+    if (path.empty()) {
+        error = "no free screenshot name left in " + dir.string();
+        return false;
+    }
+    const std::vector<std::uint8_t> rgb = displayToRgb(videoMemory, dac);
+    if (!writePng(path, rgb.data(), kDisplayWidth, kDisplayHeight, error)) {
+        std::error_code ec;
+        std::filesystem::remove(path, ec);  // no half-written shot left behind
+        return false;
+    }
+    written = path;
+    return true;
+}
+
+}  // namespace zarkon

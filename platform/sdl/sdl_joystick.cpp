@@ -1,0 +1,129 @@
+#include "platform/sdl/sdl_joystick.h"
+
+#include <SDL.h>
+
+#include <algorithm>
+
+namespace zarkon {
+
+namespace {
+
+float axisValue(std::int16_t v) { return std::clamp(static_cast<float>(v) / 32767.0f, -1.0f, 1.0f); }
+
+StickReading readController(SDL_GameController* pad) {
+    StickReading r;
+    r.x = SDL_GameControllerGetAxis(pad, SDL_CONTROLLER_AXIS_LEFTX);
+    r.y = SDL_GameControllerGetAxis(pad, SDL_CONTROLLER_AXIS_LEFTY);
+    r.up = SDL_GameControllerGetButton(pad, SDL_CONTROLLER_BUTTON_DPAD_UP) != 0;
+    r.down = SDL_GameControllerGetButton(pad, SDL_CONTROLLER_BUTTON_DPAD_DOWN) != 0;
+    r.left = SDL_GameControllerGetButton(pad, SDL_CONTROLLER_BUTTON_DPAD_LEFT) != 0;
+    r.right = SDL_GameControllerGetButton(pad, SDL_CONTROLLER_BUTTON_DPAD_RIGHT) != 0;
+    r.button1 = SDL_GameControllerGetButton(pad, SDL_CONTROLLER_BUTTON_A) != 0;  // fire
+    r.button2 = SDL_GameControllerGetButton(pad, SDL_CONTROLLER_BUTTON_B) != 0;  // jump
+    return r;
+}
+
+StickReading readJoystick(SDL_Joystick* stick) {
+    StickReading r;
+    const int axes = SDL_JoystickNumAxes(stick);
+    if (axes > 0) r.x = SDL_JoystickGetAxis(stick, 0);
+    if (axes > 1) r.y = SDL_JoystickGetAxis(stick, 1);
+    // Many pads without a controller mapping report their d-pad as hat 0.
+    if (SDL_JoystickNumHats(stick) > 0) {
+        const Uint8 hat = SDL_JoystickGetHat(stick, 0);
+        r.up = (hat & SDL_HAT_UP) != 0;
+        r.down = (hat & SDL_HAT_DOWN) != 0;
+        r.left = (hat & SDL_HAT_LEFT) != 0;
+        r.right = (hat & SDL_HAT_RIGHT) != 0;
+    }
+    const int buttons = SDL_JoystickNumButtons(stick);
+    r.button1 = buttons > 0 && SDL_JoystickGetButton(stick, 0) != 0;
+    r.button2 = buttons > 1 && SDL_JoystickGetButton(stick, 1) != 0;
+    return r;
+}
+
+}  // namespace
+
+JoystickState stickFromReading(const StickReading& r) {
+    JoystickState s;
+    s.connected = true;
+    s.x = axisValue(r.x);
+    s.y = axisValue(r.y);
+    if (r.left != r.right) s.x = r.left ? -1.0f : 1.0f;
+    if (r.up != r.down) s.y = r.up ? -1.0f : 1.0f;
+    s.button1 = r.button1;
+    s.button2 = r.button2;
+    return s;
+}
+
+SdlSticks::SdlSticks() {
+    // Attached devices arrive as SDL_JOYDEVICEADDED events once this is up.
+    available_ = SDL_InitSubSystem(SDL_INIT_JOYSTICK | SDL_INIT_GAMECONTROLLER) == 0;
+}
+
+SdlSticks::~SdlSticks() {
+    for (Device& d : devices_) close(d);
+    if (available_) SDL_QuitSubSystem(SDL_INIT_JOYSTICK | SDL_INIT_GAMECONTROLLER);
+}
+
+bool SdlSticks::handle(const SDL_Event& event) {
+    switch (event.type) {
+    case SDL_JOYDEVICEADDED:
+        attach(event.jdevice.which);
+        return true;
+    case SDL_JOYDEVICEREMOVED:
+        detach(event.jdevice.which);
+        return true;
+    // A controller is also a joystick and comes with the events above.
+    case SDL_CONTROLLERDEVICEADDED:
+    case SDL_CONTROLLERDEVICEREMOVED:
+    case SDL_CONTROLLERDEVICEREMAPPED:
+        return true;
+    default:
+        return false;
+    }
+}
+
+void SdlSticks::attach(int deviceIndex) {
+    if (!available_) return;
+    const SDL_JoystickID id = SDL_JoystickGetDeviceInstanceID(deviceIndex);
+    if (id < 0) return;
+    for (const Device& d : devices_)
+        if (d.id == id) return;
+    Device device{id, nullptr, nullptr};
+    if (SDL_IsGameController(deviceIndex)) {
+        device.controller = SDL_GameControllerOpen(deviceIndex);
+        if (device.controller != nullptr) device.joystick = SDL_GameControllerGetJoystick(device.controller);
+    }
+    if (device.joystick == nullptr) device.joystick = SDL_JoystickOpen(deviceIndex);
+    if (device.joystick == nullptr) return;
+    devices_.push_back(device);
+}
+
+void SdlSticks::detach(SDL_JoystickID id) {
+    auto it = std::find_if(devices_.begin(), devices_.end(), [id](const Device& d) { return d.id == id; });
+    if (it == devices_.end()) return;
+    close(*it);
+    devices_.erase(it);
+}
+
+void SdlSticks::close(Device& device) {
+    if (device.controller != nullptr)
+        SDL_GameControllerClose(device.controller);
+    else if (device.joystick != nullptr)
+        SDL_JoystickClose(device.joystick);
+    device.controller = nullptr;
+    device.joystick = nullptr;
+}
+
+void SdlSticks::refresh() {
+    if (devices_.empty()) {
+        state_ = JoystickState{};
+        return;
+    }
+    const Device& d = devices_.front();
+    state_ = stickFromReading(d.controller != nullptr ? readController(d.controller)
+                                                      : readJoystick(d.joystick));
+}
+
+}  // namespace zarkon

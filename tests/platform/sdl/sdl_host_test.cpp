@@ -1,0 +1,209 @@
+// The whole back end on SDL's dummy video and audio drivers: what reaches
+// the game from the window's events, and how a closed window ends the run.
+#include "platform/sdl/sdl_host.h"
+
+#include <SDL.h>
+#include <gtest/gtest.h>
+#include <unistd.h>
+
+#include <chrono>
+#include <cstdlib>
+#include <ctime>
+#include <filesystem>
+#include <string>
+#include <thread>
+#include <utility>
+#include <vector>
+
+#include "platform/pc.h"
+
+namespace zarkon {
+namespace {
+
+namespace fs = std::filesystem;
+
+class SdlHostTest : public ::testing::Test {
+protected:
+    void SetUp() override {
+        ::setenv("SDL_VIDEODRIVER", "dummy", 1);
+        ::setenv("SDL_AUDIODRIVER", "dummy", 1);
+        // The dummy window never has the keyboard focus, and SDL ignores the
+        // sticks of an unfocused program.
+        ::setenv("SDL_JOYSTICK_ALLOW_BACKGROUND_EVENTS", "1", 1);
+        root = fs::temp_directory_path() /
+               ("zarkon-sdl-" + std::to_string(::getpid()) + "-" +
+                ::testing::UnitTest::GetInstance()->current_test_info()->name());
+        fs::remove_all(root);
+        fs::create_directories(root);
+        files = std::make_unique<GameDirectory>(root);
+        std::string error;
+        host = makeSdlHost(*files, error);
+        ASSERT_TRUE(host) << error;
+    }
+    void TearDown() override {
+        host.reset();
+        fs::remove_all(root);
+    }
+
+    static void pushKey(Uint32 type, SDL_Scancode key, bool repeat = false) {
+        SDL_Event e{};
+        e.type = type;
+        e.key.state = type == SDL_KEYDOWN ? SDL_PRESSED : SDL_RELEASED;
+        e.key.repeat = repeat ? 1 : 0;
+        e.key.keysym.scancode = key;
+        ASSERT_EQ(SDL_PushEvent(&e), 1) << SDL_GetError();
+    }
+    static void pushWindowEvent(Uint8 event) {
+        SDL_Event e{};
+        e.type = SDL_WINDOWEVENT;
+        e.window.event = event;
+        ASSERT_EQ(SDL_PushEvent(&e), 1) << SDL_GetError();
+    }
+    // Lets a little time pass, as a polling game does, and takes the input.
+    // The window's events are fetched at most every millisecond, also when
+    // the game is behind real time and advanceTo does not sleep.
+    std::vector<std::uint8_t> poll() {
+        now = host->nextInputMicros(now);
+        host->advanceTo(now);
+        std::this_thread::sleep_for(std::chrono::milliseconds(2));
+        std::vector<std::uint8_t> codes;
+        host->takeInput(now, codes);
+        return codes;
+    }
+
+    fs::path root;
+    std::unique_ptr<GameDirectory> files;
+    std::unique_ptr<Host> host;
+    std::uint64_t now = 0;
+};
+
+TEST_F(SdlHostTest, WindowKeysReachTheGameAsScanCodes) {
+    pushKey(SDL_KEYDOWN, SDL_SCANCODE_UP);
+    pushKey(SDL_KEYDOWN, SDL_SCANCODE_UP, true);
+    pushKey(SDL_KEYDOWN, SDL_SCANCODE_SPACE);
+    pushKey(SDL_KEYUP, SDL_SCANCODE_UP);
+    EXPECT_EQ(poll(), (std::vector<std::uint8_t>{0xE0, 0x48, 0xE0, 0x48, 0x39, 0xE0, 0xC8}));
+    // Space is still held when another window takes the keyboard.
+    pushWindowEvent(SDL_WINDOWEVENT_FOCUS_LOST);
+    EXPECT_EQ(poll(), std::vector<std::uint8_t>{0xB9});
+    EXPECT_EQ(poll(), std::vector<std::uint8_t>{});
+}
+
+TEST_F(SdlHostTest, F12SavesTheDisplayInTheGameDirectory) {
+    VideoMemory video{};
+    DacTable dac{};
+    video[0] = 1;
+    dac[3] = 63;
+    host->present(now, video.data(), dac.data());
+    pushKey(SDL_KEYDOWN, SDL_SCANCODE_F12);
+    pushKey(SDL_KEYUP, SDL_SCANCODE_F12);
+    EXPECT_EQ(poll(), std::vector<std::uint8_t>{});
+    EXPECT_TRUE(fs::is_regular_file(root / "zarkon-0001.png"));
+    pushKey(SDL_KEYDOWN, SDL_SCANCODE_F12);
+    poll();
+    EXPECT_TRUE(fs::is_regular_file(root / "zarkon-0002.png"));
+}
+
+TEST_F(SdlHostTest, ClosingTheWindowEndsTheProgramAtTheNextSafePoint) {
+    pushKey(SDL_KEYDOWN, SDL_SCANCODE_A);
+    SDL_Event quit{};
+    quit.type = SDL_QUIT;
+    ASSERT_EQ(SDL_PushEvent(&quit), 1);
+    EXPECT_THROW(poll(), ProgramExit);
+    // A long wait no longer sleeps, and every later safe point ends the run too.
+    host->advanceTo(now + 3'600'000'000ull);
+    std::vector<std::uint8_t> codes;
+    EXPECT_THROW(host->takeInput(now, codes), ProgramExit);
+}
+
+TEST_F(SdlHostTest, TimeIsRealTime) {
+    const std::int64_t wall = static_cast<std::int64_t>(std::time(nullptr));
+    EXPECT_LE(std::abs(host->epochSeconds() - wall), 2);
+    // Waiting for an emulated time takes real time. The host forgives a lag
+    // of more than 250 ms and may be up to that much behind already when the
+    // machine is busy, so wait well past it.
+    host->advanceTo(10'000);
+    const auto before = std::chrono::steady_clock::now();
+    host->advanceTo(410'000);
+    EXPECT_GE(std::chrono::steady_clock::now() - before, std::chrono::milliseconds(140));
+}
+
+TEST_F(SdlHostTest, TheFirstStickAttachedIsTheGamePortStick) {
+    if (SDL_NumJoysticks() > 0) GTEST_SKIP() << "a real stick is attached";
+    EXPECT_FALSE(host->joystick(now).connected);
+
+    // A plain joystick: axes 0 and 1, buttons 0 and 1, hat 0 as a d-pad.
+    const int plainIndex = SDL_JoystickAttachVirtual(SDL_JOYSTICK_TYPE_UNKNOWN, 2, 2, 1);
+    ASSERT_GE(plainIndex, 0) << SDL_GetError();
+    SDL_Joystick* plain = SDL_JoystickOpen(plainIndex);
+    ASSERT_NE(plain, nullptr);
+    SDL_JoystickSetVirtualAxis(plain, 0, -32768);
+    SDL_JoystickSetVirtualAxis(plain, 1, 16384);
+    SDL_JoystickSetVirtualButton(plain, 1, 1);
+    poll();
+    JoystickState s = host->joystick(now);
+    EXPECT_TRUE(s.connected);
+    EXPECT_EQ(s.x, -1.0f);
+    EXPECT_NEAR(s.y, 0.5f, 0.001f);
+    EXPECT_FALSE(s.button1);
+    EXPECT_TRUE(s.button2);
+    SDL_JoystickSetVirtualHat(plain, 0, SDL_HAT_UP);
+    poll();
+    EXPECT_EQ(host->joystick(now).y, -1.0f);
+
+    // A game controller plugged in later waits its turn.
+    const int padIndex = SDL_JoystickAttachVirtual(SDL_JOYSTICK_TYPE_GAMECONTROLLER, 6, 15, 0);
+    ASSERT_GE(padIndex, 0) << SDL_GetError();
+    ASSERT_TRUE(SDL_IsGameController(padIndex));
+    SDL_Joystick* pad = SDL_JoystickOpen(padIndex);
+    ASSERT_NE(pad, nullptr);
+    SDL_JoystickSetVirtualButton(pad, 0, 1);   // A
+    SDL_JoystickSetVirtualButton(pad, 14, 1);  // d-pad right
+    poll();
+    EXPECT_FALSE(host->joystick(now).button1);
+
+    SDL_JoystickClose(plain);
+    SDL_JoystickDetachVirtual(plainIndex);
+    poll();
+    s = host->joystick(now);
+    EXPECT_TRUE(s.connected);
+    EXPECT_TRUE(s.button1);  // A fires
+    EXPECT_EQ(s.x, 1.0f);
+
+    SDL_JoystickClose(pad);
+    SDL_JoystickDetachVirtual(0);
+    poll();
+    EXPECT_FALSE(host->joystick(now).connected);
+}
+
+TEST(SdlDisplay, AMissingVideoDriverIsReported) {
+    ::setenv("SDL_VIDEODRIVER", "no-such-driver", 1);
+    std::string why;
+    EXPECT_FALSE(sdlDisplayAvailable(why));
+    EXPECT_FALSE(why.empty());
+    ::setenv("SDL_VIDEODRIVER", "dummy", 1);
+    EXPECT_TRUE(sdlDisplayAvailable(why)) << why;
+}
+
+TEST(SdlDisplay, DriversThatDrawNowhereAreNoDisplay) {
+    // With no display server SDL falls back to its offscreen driver, which
+    // would run the game in a window nobody sees.
+    std::vector<std::pair<std::string, std::string>> saved;
+    for (const char* name : {"SDL_VIDEODRIVER", "DISPLAY", "WAYLAND_DISPLAY"}) {
+        if (const char* value = std::getenv(name)) saved.emplace_back(name, value);
+        ::unsetenv(name);
+    }
+    std::string why;
+    const bool available = sdlDisplayAvailable(why);
+    GameDirectory files(fs::temp_directory_path());
+    std::string error;
+    const bool opened = makeSdlHost(files, error) != nullptr;
+    for (const auto& [name, value] : saved) ::setenv(name.c_str(), value.c_str(), 1);
+    if (available) GTEST_SKIP() << "a display is reachable here without a display server";
+    EXPECT_FALSE(why.empty());
+    EXPECT_FALSE(opened);
+    EXPECT_FALSE(error.empty());
+}
+
+}  // namespace
+}  // namespace zarkon
