@@ -38,10 +38,14 @@ public:
     std::filesystem::path root() const { return root_; }
 
     // Writes the script and runs the program on it; returns its exit code.
-    int run(const std::string& script, const std::string& extraArgs = "") {
+    // `commandPrefix` goes before the program on the command line (e.g. a
+    // tool that runs it as another user).
+    int run(const std::string& script, const std::string& extraArgs = "",
+            const std::string& commandPrefix = "") {
         const auto scriptPath = root_ / "script.txt";
         std::ofstream(scriptPath) << script;
-        const std::string command = std::string("'") + ZARKON_PROGRAM + "' --headless --script '" +
+        const std::string command = commandPrefix + (commandPrefix.empty() ? "" : " ") + "'" +
+                                    ZARKON_PROGRAM + "' --headless --script '" +
                                     scriptPath.string() + "' --dir '" + gameDir().string() +
                                     "' --shots '" + shotsDir().string() + "' --epoch 1000000000 " +
                                     extraArgs + " > '" + (root_ / "out.txt").string() + "' 2>&1";
