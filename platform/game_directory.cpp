@@ -40,30 +40,37 @@ bool GameDirectory::writeFile(std::string_view name, std::span<const std::uint8_
     const std::filesystem::path target = root_ / shown;
     const std::filesystem::path temp =
         root_ / ("." + shown + ".tmp" + std::to_string(static_cast<long>(::getpid())));
-    std::FILE* f = std::fopen(temp.c_str(), "wb");
-    if (f == nullptr) {
-        std::error_code ec(errno, std::generic_category());
-        std::cerr << "zarkon: could not save " << target.string() << ": " << ec.message()
-                  << " (the previous file is unchanged)\n";
-        return false;
-    }
-    bool ok = bytes.empty() || std::fwrite(bytes.data(), 1, bytes.size(), f) == bytes.size();
-    ok = (std::fflush(f) == 0) && ok;
-    ok = (::fsync(::fileno(f)) == 0) && ok;
-    const int savedErrno = errno;
-    ok = (std::fclose(f) == 0) && ok;
     std::error_code ec;
-    if (ok) {
-        std::filesystem::rename(temp, target, ec);
-        if (!ec) return true;
-    } else {
-        ec = std::error_code(savedErrno, std::generic_category());
-    }
+    if (writeTemporary(temp, bytes, ec) && replace(temp, target, ec)) return true;
     std::cerr << "zarkon: could not save " << target.string() << ": " << ec.message()
               << " (the previous file is unchanged)\n";
     std::error_code ignored;
-    std::filesystem::remove(temp, ignored);
+    if (std::filesystem::is_regular_file(temp, ignored)) std::filesystem::remove(temp, ignored);
     return false;
+}
+
+bool GameDirectory::writeTemporary(const std::filesystem::path& temp,
+                                   std::span<const std::uint8_t> bytes, std::error_code& error) {
+    std::FILE* f = std::fopen(temp.c_str(), "wb");
+    if (f == nullptr) {
+        error = std::error_code(errno, std::generic_category());
+        return false;
+    }
+    bool ok = bytes.empty() || std::fwrite(bytes.data(), 1, bytes.size(), f) == bytes.size();
+    ok = ok && std::fflush(f) == 0;
+    ok = ok && ::fsync(::fileno(f)) == 0;  // the data is on the disk before the rename
+    if (!ok) error = std::error_code(errno, std::generic_category());
+    if (std::fclose(f) != 0 && ok) {
+        error = std::error_code(errno, std::generic_category());
+        ok = false;
+    }
+    return ok;
+}
+
+bool GameDirectory::replace(const std::filesystem::path& temp, const std::filesystem::path& target,
+                            std::error_code& error) {
+    std::filesystem::rename(temp, target, error);
+    return !error;
 }
 
 std::filesystem::path findGameDirectory(const std::optional<std::filesystem::path>& given,

@@ -9,6 +9,7 @@
 #include <span>
 #include <string>
 #include <string_view>
+#include <system_error>
 #include <vector>
 
 namespace zarkon {
@@ -27,6 +28,15 @@ public:
     // Writes the whole file atomically. On failure says so on standard error,
     // leaves any previous file as it was and returns false.
     virtual bool writeFile(std::string_view name, std::span<const std::uint8_t> bytes);
+
+protected:
+    // The two steps of a save, apart so that a test can make either fail:
+    // writing the whole temporary file (a full disk fails here), then putting
+    // it in place of the old one.
+    virtual bool writeTemporary(const std::filesystem::path& temp,
+                                std::span<const std::uint8_t> bytes, std::error_code& error);
+    virtual bool replace(const std::filesystem::path& temp, const std::filesystem::path& target,
+                         std::error_code& error);
 
 private:
     std::filesystem::path root_;

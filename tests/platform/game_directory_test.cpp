@@ -7,6 +7,8 @@
 #include <filesystem>
 #include <fstream>
 
+#include "support/faulty_directory.h"
+
 namespace zarkon {
 namespace {
 
@@ -74,6 +76,33 @@ TEST_F(GameDirectoryTest, FindsTheGameDirectory) {
     EXPECT_EQ(fs::canonical(findGameDirectory(std::nullopt, root / "bin" / "zarkon")),
               fs::canonical(root));
     fs::current_path(cwd);
+}
+
+}  // namespace
+}  // namespace zarkon
+
+namespace zarkon {
+namespace {
+
+using testing::FaultyDirectory;
+
+TEST_F(GameDirectoryTest, EveryFailedSaveKeepsTheOldFileAndLeavesNoTemporary) {
+    for (auto fault : {FaultyDirectory::Fault::diskFull, FaultyDirectory::Fault::beforeRename,
+                       FaultyDirectory::Fault::readOnly}) {
+        FaultyDirectory dir(root);
+        const std::vector<std::uint8_t> old = {0xF4, 0x01, 0x90, 0x01};
+        ASSERT_TRUE(dir.writeFile("score.dat", old));
+        dir.fault = fault;
+        ::testing::internal::CaptureStderr();
+        EXPECT_FALSE(dir.writeFile("score.dat", std::vector<std::uint8_t>{1, 2, 3, 4, 5, 6}));
+        const std::string err = ::testing::internal::GetCapturedStderr();
+        EXPECT_NE(err.find("score.dat"), std::string::npos) << err;
+        EXPECT_EQ(dir.readFile("score.dat"), old);
+        EXPECT_EQ(std::distance(fs::directory_iterator(root), fs::directory_iterator{}), 1);
+        // The next save goes through again.
+        dir.fault = FaultyDirectory::Fault::none;
+        EXPECT_TRUE(dir.writeFile("score.dat", std::vector<std::uint8_t>{7}));
+    }
 }
 
 }  // namespace
