@@ -1,3 +1,4 @@
+#include <cstring>
 #include "platform/sdl/sdl_host.h"
 
 #include <SDL.h>
@@ -194,9 +195,17 @@ private:
 
     void drawIfDue(Clock::time_point now) {
         if (!dirty_ || now - lastDraw_ < kRefreshInterval) return;
-        video_->draw(videoMemory_, dac_);
         dirty_ = false;
         lastDraw_ = now;
+        // The menus redraw the same picture a hundred times a second; scaling
+        // it to the window again would only cost time.
+        if (shownValid_ && std::memcmp(shownVideo_.data(), videoMemory_, shownVideo_.size()) == 0 &&
+            std::memcmp(shownDac_.data(), dac_, shownDac_.size()) == 0)
+            return;
+        std::memcpy(shownVideo_.data(), videoMemory_, shownVideo_.size());
+        std::memcpy(shownDac_.data(), dac_, shownDac_.size());
+        shownValid_ = true;
+        video_->draw(videoMemory_, dac_);
     }
 
     void hostKey(HostKey key) {
@@ -223,6 +232,7 @@ private:
         std::string error;
         if (!video_->recreate(error)) std::fprintf(stderr, "zarkon: %s\n", error.c_str());
         dirty_ = true;
+        shownValid_ = false;
     }
 
     SdlLibrary library_;  // first, so SDL goes down after all that was made with it
@@ -240,6 +250,9 @@ private:
     const std::uint8_t* videoMemory_ = blankVideo_.data();
     const std::uint8_t* dac_ = blankDac_.data();
     bool dirty_ = false;
+    VideoMemory shownVideo_{};  // what the window shows now
+    DacTable shownDac_{};
+    bool shownValid_ = false;
     bool quit_ = false;
     Clock::time_point lastPump_{};
     Clock::time_point lastDraw_{};
