@@ -33,7 +33,16 @@ void SpeakerSynth::change(std::uint64_t micros, bool on, std::uint16_t divisor) 
     if (on == placedOn_ && (!on || divisor == placedDivisor_)) return;
 
     std::uint64_t placed = micros;
-    if (placedAny_) placed = std::max(placed, lastPlacedMicros_ + kShortestToneMicros);
+    if (placedAny_ && on && !placedOn_ && lastPlacedMicros_ + kShortestToneMicros > micros) {
+        // A new sound starts while the last one is still spread out ahead of
+        // the game (shots fired faster than their chirps last): the rest of
+        // the old one is cut, so that the sound never falls behind the game.
+        const auto cut = micros * static_cast<std::uint64_t>(sampleRate_) / 1'000'000;
+        while (!pending_.empty() && pending_.back().sample > cut) pending_.pop_back();
+        pending_.push_back({cut, false, placedDivisor_});
+    } else if (placedAny_) {
+        placed = std::max(placed, lastPlacedMicros_ + kShortestToneMicros);
+    }
     placedAny_ = true;
     lastPlacedMicros_ = placed;
     placedOn_ = on;

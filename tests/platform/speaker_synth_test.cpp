@@ -115,6 +115,26 @@ TEST(SpeakerSynth, BackToBackTonesEachSoundForOneMillisecond) {
     EXPECT_NEAR(low, 12, 2);   // 1500 Hz down to 1050 Hz
 }
 
+TEST(SpeakerSynth, ShotsFasterThanTheirChirpsNeverFallBehind) {
+    // A chirp every 20 ms of game time; each would take 41 ms on the timeline.
+    SpeakerSynth synth(kRate);
+    auto chirp = [&](std::uint64_t t) {
+        synth.change(t, true, 404);
+        for (int f = 3000; f > 1000; f -= 50)
+            synth.change(t, true, static_cast<std::uint16_t>(1193280 / f));
+        synth.change(t, false, 1136);
+    };
+    for (int i = 0; i < 100; ++i) chirp(100'000 + 20'000 * static_cast<std::uint64_t>(i));
+    auto s = rendered(synth, sampleAt(2'200'000));
+    // The last shot is heard when it is fired and ends 41 ms later, not
+    // seconds after the game has moved on.
+    const std::uint64_t last = 100'000 + 20'000 * 99;
+    EXPECT_FALSE(silent(s, sampleAt(last), sampleAt(last) + 20));
+    EXPECT_TRUE(silent(s, sampleAt(last + 42'000), s.size()));
+    // Each shot starts high: its first millisecond is the 3000 Hz of a new chirp.
+    EXPECT_NEAR(risingEdges(s, sampleAt(last + 1000), sampleAt(last + 11'000)), 28, 2);
+}
+
 TEST(SpeakerSynth, RepeatsAndChangesWhileOffTakeNoTime) {
     SpeakerSynth synth(kRate);
     synth.change(0, false, 1193);
