@@ -11,17 +11,7 @@
 
 namespace zarkon {
 
-ProgramFlow::ProgramFlow(Pc& pc)
-    : pc_(pc),
-      kit_(pc),
-      fader_(kit_),
-      text_(kit_),
-      keyboard_(pc),
-      joystick_(pc, keyboard_, kit_, text_),
-      speaker_(pc),
-      services_{pc_,       kit_,           fader_,     text_,         keyboard_,
-                joystick_, speaker_,       sprites_,   drawBuffer_,   backgroundBuffer_,
-                masterPalette_, program_} {}
+ProgramFlow::ProgramFlow(Pc& pc) : machine_(pc) {}
 
 int ProgramFlow::run() {
     if (!startUp()) return 1;
@@ -31,62 +21,62 @@ int ProgramFlow::run() {
 }
 
 bool ProgramFlow::startUp() {
-    pc_.srand(static_cast<unsigned>(pc_.time()) & 0xFFFFu);
-    readConfigFile(services_);
+    machine_.pc.srand(static_cast<unsigned>(machine_.pc.time()) & 0xFFFFu);
+    readConfigFile(machine_.services);
 
-    kit_.setGraphicsMode();
-    kit_.setDrawTarget(drawBuffer_);
-    fader_.fadeOut(masterPalette_);  // still all zero: the display goes black
+    machine_.kit.setGraphicsMode();
+    machine_.kit.setDrawTarget(machine_.drawBuffer);
+    machine_.fader.fadeOut(machine_.masterPalette);  // still all zero: the display goes black
 
-    loadGif(pc_.files(), "3.zkn", &backgroundBuffer_, &masterPalette_);
-    kit_.blit(0, 0, kScreenWidth, kScreenHeight, backgroundBuffer_.data());
-    text_.loadFont(pc_.files(), "1.zkn");
-    text_.setTextColour(2);
-    text_.setTextPosition(125, 20);
-    text_.drawText("ZARKON");
-    kit_.flipToScreen();
-    fader_.fadeIn(masterPalette_);
-    pc_.sleep(2);
+    loadGif(machine_.pc.files(), "3.zkn", &machine_.backgroundBuffer, &machine_.masterPalette);
+    machine_.kit.blit(0, 0, kScreenWidth, kScreenHeight, machine_.backgroundBuffer.data());
+    machine_.text.loadFont(machine_.pc.files(), "1.zkn");
+    machine_.text.setTextColour(2);
+    machine_.text.setTextPosition(125, 20);
+    machine_.text.drawText("ZARKON");
+    machine_.kit.flipToScreen();
+    machine_.fader.fadeIn(machine_.masterPalette);
+    machine_.pc.sleep(2);
 
     std::string error;
-    if (!loadSpritePack(pc_.files(), sprites_, error)) {
+    if (!loadSpritePack(machine_.pc.files(), machine_.sprites, error)) {
         // Without its sprites the game cannot be played at all.
-        kit_.setTextMode();
-        std::cerr << "zarkon: " << error << " in " << pc_.files().root().string() << "\n";
+        machine_.kit.setTextMode();
+        std::cerr << "zarkon: " << error << " in " << machine_.pc.files().root().string() << "\n";
         return false;
     }
-    keyboard_.installKeyboardHandler();
-    highScores_.loadHighScores(pc_.files());
+    machine_.keyboard.installKeyboardHandler();
+    highScores_.loadHighScores(machine_.pc.files());
     return true;
 }
 
 void ProgramFlow::setUpNewGame() {
     startNewGame(world_);  // score, extra-ship counter, spare ships, level, speed-up, shield
-    program_.menuItem = 1;
-    program_.gameRunning = true;
-    program_.menuRunning = true;
+    machine_.program.menuItem = 1;
+    machine_.program.gameRunning = true;
+    machine_.program.menuRunning = true;
 }
 
 void ProgramFlow::outerLoop() {
-    while (program_.programRunning) {
-        readSpeedFile(services_);
-        keyboard_.removeKeyboardHandler();
+    while (machine_.program.programRunning) {
+        readSpeedFile(machine_.services);
+        machine_.keyboard.removeKeyboardHandler();
         if (highScores_.scoreQualifies(world_.score))
-            enterHighScore(services_, highScores_, world_.score);
+            enterHighScore(machine_.services, highScores_, world_.score);
         setUpNewGame();
-        loadGif(pc_.files(), "4.zkn", &backgroundBuffer_, &masterPalette_);
-        drawMenuScreen(services_);
-        runMainMenu(services_, highScores_);
-        keyboard_.installKeyboardHandler();
-        program_.savedFrameDelay = program_.frameDelay;
-        if (program_.gameRunning) runGame(world_, services_);
+        loadGif(machine_.pc.files(), "4.zkn", &machine_.backgroundBuffer, &machine_.masterPalette);
+        drawMenuScreen(machine_.services);
+        runMainMenu(machine_.services, highScores_);
+        machine_.keyboard.installKeyboardHandler();
+        machine_.program.savedFrameDelay = machine_.program.frameDelay;
+        if (machine_.program.gameRunning) runGame(world_, machine_.services);
     }
 }
 
 void ProgramFlow::shutDown() {
-    keyboard_.removeKeyboardHandler();
-    fader_.fadeOut(masterPalette_);
-    kit_.setTextMode();
+    machine_.keyboard.removeKeyboardHandler();
+    machine_.fader.fadeOut(machine_.masterPalette);
+    machine_.kit.setTextMode();
 }
 
 }  // namespace zarkon

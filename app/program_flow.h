@@ -3,16 +3,8 @@
 // whole run.
 #pragma once
 
-#include "app/program_state.h"
-#include "app/services.h"
-#include "app/sprite_pack.h"
+#include "app/machine.h"
 #include "game/world.h"
-#include "gfx/frame_buffer_kit.h"
-#include "gfx/palette.h"
-#include "gfx/text_renderer.h"
-#include "input/joystick.h"
-#include "input/keyboard_handler.h"
-#include "input/speaker.h"
 #include "platform/pc.h"
 #include "screens/high_score_table.h"
 
@@ -26,7 +18,7 @@ public:
     // sprite pack cannot be read). A ProgramExit from the PC passes through.
     int run();
 
-    Services& services() { return services_; }
+    Services& services() { return machine_.services; }
     World& world() { return world_; }
     HighScoreTable& highScores() { return highScores_; }
 
@@ -36,19 +28,7 @@ private:
     void shutDown();
     void setUpNewGame();
 
-    Pc& pc_;
-    FrameBufferKit kit_;
-    PaletteFader fader_;
-    TextRenderer text_;
-    KeyboardHandler keyboard_;
-    Joystick joystick_;
-    Speaker speaker_;
-    SpritePack sprites_{};
-    ScreenBuffer drawBuffer_{};
-    ScreenBuffer backgroundBuffer_{};
-    Palette masterPalette_{};  // all zero until the first picture is loaded
-    ProgramState program_{};
-    Services services_;
+    Machine machine_;
     World world_{};
     HighScoreTable highScores_{};
 };

@@ -8,6 +8,7 @@
 #include <memory>
 #include <string>
 
+#include "app/machine.h"
 #include "app/services.h"
 #include "game/level_flow.h"
 #include "game/world.h"
@@ -23,25 +24,16 @@ public:
     void speaker(std::uint64_t, bool, std::uint16_t) override {}
 };
 
-struct Machine {
+// The game's own machine on a quiet host, with the game's data.
+struct Bench {
     QuietHost host;
     GameDirectory files{ZARKON_GAME_DIR};
     Pc pc{host, files};
-    FrameBufferKit kit{pc};
-    PaletteFader fader{kit};
-    TextRenderer text{kit};
-    KeyboardHandler keyboard{pc};
-    Joystick joystick{pc, keyboard, kit, text};
-    Speaker speaker{pc};
-    SpritePack sprites;
-    ScreenBuffer drawBuffer{};
-    ScreenBuffer backgroundBuffer{};
-    Palette masterPalette{};
-    ProgramState program;
-    Services services{pc,      kit,     fader,      text,             keyboard,      joystick,
-                      speaker, sprites, drawBuffer, backgroundBuffer, masterPalette, program};
+    Machine machine{pc};
+    SpritePack& sprites = machine.sprites;
+    Services& services = machine.services;
 
-    Machine() {
+    Bench() {
         std::string error;
         if (!loadSpritePack(files, sprites, error)) {
             // Without the game's data, solid stand-ins of the right sizes.
@@ -51,19 +43,19 @@ struct Machine {
             sprites.batteryImage.fill(40);
             sprites.starImage.fill(50);
         }
-        text.loadFont(files, "2.zkn");
-        text.setTextColour(12);
-        for (std::size_t i = 0; i < backgroundBuffer.size(); ++i)
-            backgroundBuffer[i] = static_cast<std::uint8_t>(64 + i % 192);
-        kit.setGraphicsMode();
-        kit.setDrawTarget(drawBuffer);
-        keyboard.installKeyboardHandler();
+        machine.text.loadFont(files, "2.zkn");
+        machine.text.setTextColour(12);
+        for (std::size_t i = 0; i < machine.backgroundBuffer.size(); ++i)
+            machine.backgroundBuffer[i] = static_cast<std::uint8_t>(64 + i % 192);
+        machine.kit.setGraphicsMode();
+        machine.kit.setDrawTarget(machine.drawBuffer);
+        machine.keyboard.installKeyboardHandler();
     }
 };
 
 // 20 big and small rocks spread over the field, 8 bolts in flight that pass
 // between them, the battery and the Star on the field, no timer due.
-World fullField(const Machine& m) {
+World fullField(const SpritePack& sprites) {
     World world;
     startNewGame(world);
     world.level = 24;
@@ -74,13 +66,13 @@ World fullField(const Machine& m) {
     world.ship.y = 95;
     for (int i = 0; i < kRockSlots; ++i) {
         world.rocks.state[i] = kFreeSlot;
-        world.rocks.image[i] = m.sprites.emptySlotImage.data();
+        world.rocks.image[i] = sprites.emptySlotImage.data();
     }
     for (int i = 0; i < 20; ++i) {
         const auto state = static_cast<std::int16_t>(1 + i % 6);
         world.rocks.state[i] = state;
-        world.rocks.image[i] = state <= 3 ? m.sprites.bigRockImages[state - 1].data()
-                                          : m.sprites.smallRockImages[state - 4].data();
+        world.rocks.image[i] = state <= 3 ? sprites.bigRockImages[state - 1].data()
+                                          : sprites.smallRockImages[state - 4].data();
         world.rocks.x[i] = static_cast<std::int16_t>(10 + (i % 5) * 60);
         world.rocks.y[i] = static_cast<std::int16_t>(10 + (i / 5) * 40);
         world.rocks.dx[i] = static_cast<std::int16_t>(i % 2 ? 1 : -1);
@@ -104,14 +96,14 @@ World fullField(const Machine& m) {
 }
 
 void BM_RunFrameFullField(benchmark::State& state) {
-    auto m = std::make_unique<Machine>();
-    const World start = fullField(*m);
+    auto b = std::make_unique<Bench>();
+    const World start = fullField(b->sprites);
     World world = start;
-    GamePlay play(world, m->services);
+    GamePlay play(world, b->services);
     for (auto _ : state) {
         world = start;  // the same field every frame: a World copy is 1.3 kB
         play.runFrame();
-        benchmark::DoNotOptimize(m->pc.videoMemory().data());
+        benchmark::DoNotOptimize(b->pc.videoMemory().data());
     }
     // A hit would add a flip and make this a different frame.
     if (world.score != 0) state.SkipWithError("a bolt hit something: not the frame meant");
@@ -119,11 +111,12 @@ void BM_RunFrameFullField(benchmark::State& state) {
 BENCHMARK(BM_RunFrameFullField);
 
 void BM_CopyAndFlip(benchmark::State& state) {
-    auto m = std::make_unique<Machine>();
+    auto b = std::make_unique<Bench>();
+    Machine& m = b->machine;
     for (auto _ : state) {
-        FrameBufferKit::copyScreenBuffer(m->backgroundBuffer, m->drawBuffer);
-        m->kit.flipToScreen();
-        benchmark::DoNotOptimize(m->pc.videoMemory().data());
+        FrameBufferKit::copyScreenBuffer(m.backgroundBuffer, m.drawBuffer);
+        m.kit.flipToScreen();
+        benchmark::DoNotOptimize(b->pc.videoMemory().data());
     }
 }
 BENCHMARK(BM_CopyAndFlip);

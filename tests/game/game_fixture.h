@@ -13,6 +13,7 @@
 
 #include <stdlib.h>
 
+#include "app/machine.h"
 #include "app/services.h"
 #include "game/game_context.h"
 #include "game/level_flow.h"
@@ -162,19 +163,19 @@ protected:
     std::filesystem::path directory;
     GameDirectory files;
     Pc pc{host, files};
-    FrameBufferKit kit{pc};
-    PaletteFader fader{kit};
-    TextRenderer text{kit};
-    KeyboardHandler keyboard{pc};
-    Joystick joystick{pc, keyboard, kit, text};
-    Speaker speaker{pc};
-    SpritePack sprites;
-    ScreenBuffer drawBuffer{};
-    ScreenBuffer backgroundBuffer{};
-    Palette masterPalette{};
-    ProgramState program;
-    Services services{pc,      kit,     fader,      text,             keyboard,      joystick,
-                      speaker, sprites, drawBuffer, backgroundBuffer, masterPalette, program};
+    Machine machine{pc};
+    FrameBufferKit& kit = machine.kit;
+    PaletteFader& fader = machine.fader;
+    TextRenderer& text = machine.text;
+    KeyboardHandler& keyboard = machine.keyboard;
+    Joystick& joystick = machine.joystick;
+    Speaker& speaker = machine.speaker;
+    SpritePack& sprites = machine.sprites;
+    ScreenBuffer& drawBuffer = machine.drawBuffer;
+    ScreenBuffer& backgroundBuffer = machine.backgroundBuffer;
+    Palette& masterPalette = machine.masterPalette;
+    ProgramState& program = machine.program;
+    Services& services = machine.services;
     World world;
     ScriptedRandom random;
     GameContext game{world, services, random};

@@ -16,6 +16,7 @@
 #include <string_view>
 #include <vector>
 
+#include "app/machine.h"
 #include "app/services.h"
 #include "tests/support/test_host.h"
 
@@ -208,29 +209,19 @@ public:
     TestDirectory files;
     TestHost host;
     Pc pc{host, files};
-    FrameBufferKit kit{pc};
-    PaletteFader fader{kit};
-    TextRenderer text{kit};
-    KeyboardHandler keyboard{pc};
-    Joystick joystick{pc, keyboard, kit, text};
-    Speaker speaker{pc};
-    SpritePack sprites{};
-    ScreenBuffer drawBuffer{};
-    ScreenBuffer backgroundBuffer{};
-    Palette masterPalette{};
-    ProgramState program{};
-    Services services{pc,
-                      kit,
-                      fader,
-                      text,
-                      keyboard,
-                      joystick,
-                      speaker,
-                      sprites,
-                      drawBuffer,
-                      backgroundBuffer,
-                      masterPalette,
-                      program};
+    Machine machine{pc};
+    FrameBufferKit& kit = machine.kit;
+    PaletteFader& fader = machine.fader;
+    TextRenderer& text = machine.text;
+    KeyboardHandler& keyboard = machine.keyboard;
+    Joystick& joystick = machine.joystick;
+    Speaker& speaker = machine.speaker;
+    SpritePack& sprites = machine.sprites;
+    ScreenBuffer& drawBuffer = machine.drawBuffer;
+    ScreenBuffer& backgroundBuffer = machine.backgroundBuffer;
+    Palette& masterPalette = machine.masterPalette;
+    ProgramState& program = machine.program;
+    Services& services = machine.services;
 };
 
 inline std::uint8_t pixelAt(const ScreenBuffer& buffer, int x, int y) {
