@@ -57,12 +57,14 @@ std::string shown(char c) {
 }
 
 // Shots go into the shots directory and nowhere else, so a name is a plain
-// file name: no separators, no "..", nothing a shell or a file system would
-// read as anything but a name.
+// file name: it starts with a letter or digit and ends with one (or with
+// ".png"), has no separators and no "..", nothing a shell or a file system
+// would read as anything but a name.
 bool isPlainFileName(std::string_view name) {
     if (name.empty() || name.size() > kLongestShotName) return false;
     if (name.find("..") != std::string_view::npos) return false;
-    if (name == ".") return false;
+    if (!std::isalnum(static_cast<unsigned char>(name.front()))) return false;
+    if (name.back() == '.') return false;
     for (char c : name) {
         bool ok = std::isalnum(static_cast<unsigned char>(c)) || c == '-' || c == '_' || c == '.';
         if (!ok) return false;
@@ -129,7 +131,8 @@ public:
             expectArgs(command, args, 1, "a file name");
             if (!isPlainFileName(args[0])) {
                 throw LineFault{"bad screenshot name '" + std::string(args[0]) +
-                                "': use letters, digits, '-', '_' and '.' only"};
+                                "': start with a letter or digit, then use letters, digits, "
+                                "'-', '_' and '.' only"};
             }
             std::string file(args[0]);
             if (!endsWithPng(file)) file += ".png";

@@ -1,0 +1,43 @@
+// speed.dat as it may be found. Whatever it holds, the game speed that comes
+// out lies within 0..200 ms, and saving it and reading it back gives it again.
+// An empty input stands for a missing file.
+#include <cstddef>
+#include <cstdint>
+#include <span>
+
+#include "app/main_menu.h"
+#include "fuzz/fuzz_check.h"
+#include "fuzz/services_rig.h"
+
+extern "C" int LLVMFuzzerInitialize(int*, char***) {
+    zarkon::fuzzing::silenceGameMessages();
+    return 0;
+}
+
+extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
+    using namespace zarkon;
+    static auto* rig = new fuzzing::ServicesRig;
+    rig->files.clear();
+    if (size > 0) rig->files.put(kSpeedFileName, std::span<const std::uint8_t>(data, size));
+    rig->program = ProgramState{};
+    rig->program.frameDelay = -1.0f;
+
+    readSpeedFile(rig->services);
+    const float delay = rig->program.frameDelay;
+    FUZZ_CHECK(delay >= kFastestFrameDelay && delay <= kSlowestFrameDelay);
+    if (size < 2) {
+        FUZZ_CHECK(delay == kDefaultFrameDelay);
+    } else {
+        const auto stored = static_cast<std::int16_t>(data[0] | (data[1] << 8));
+        const float expected = stored < 0 ? kFastestFrameDelay : stored > 200 ? kSlowestFrameDelay : stored;
+        FUZZ_CHECK(delay == expected);
+    }
+
+    FUZZ_CHECK(writeSpeedFile(rig->services));
+    const auto written = rig->files.readFile(kSpeedFileName);
+    FUZZ_CHECK(written && written->size() == 2);
+    rig->program.frameDelay = -1.0f;
+    readSpeedFile(rig->services);
+    FUZZ_CHECK(rig->program.frameDelay == delay);
+    return 0;
+}
