@@ -1,3 +1,4 @@
+#include <cstdlib>
 #include <cstring>
 #include "platform/sdl/sdl_host.h"
 
@@ -262,6 +263,16 @@ private:
 
 bool sdlDisplayAvailable(std::string& why) {
     if (SDL_WasInit(SDL_INIT_VIDEO) != 0) return true;
+    // With no display server named and no driver asked for, there is nothing
+    // to try; probing would only make the drivers print their own complaints.
+    const auto set = [](const char* name) {
+        const char* v = std::getenv(name);
+        return v != nullptr && *v != '\0';
+    };
+    if (!set("DISPLAY") && !set("WAYLAND_DISPLAY") && !set("SDL_VIDEODRIVER")) {
+        why = "neither DISPLAY nor WAYLAND_DISPLAY is set";
+        return false;
+    }
     const bool up = SDL_InitSubSystem(SDL_INIT_VIDEO) == 0;
     bool available = up;
     if (!up) {
