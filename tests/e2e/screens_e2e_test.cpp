@@ -19,6 +19,7 @@
 #include "gfx/text_renderer.h"
 #include "support/png_reader.h"
 #include "support/program_runner.h"
+#include "support/screenshot_checks.h"
 #include "support/test_host.h"
 
 namespace zarkon {
@@ -30,85 +31,15 @@ using testing::ProgramRun;
 using testing::readPng;
 using testing::RgbImage;
 
-using Bytes = std::vector<std::uint8_t>;
-
-// The colour a palette index shows in a screenshot once a fade-in is done.
-RgbImage::Rgb shown(const Palette& palette, int index) {
-    auto level31 = [&](int c) {
-        return dacToByte(static_cast<std::uint8_t>((31 * palette[index * 3 + c]) >> 5));
-    };
-    return {level31(0), level31(1), level31(2)};
-}
-
-Bytes fileBytes(const fs::path& path) {
-    std::ifstream in(path, std::ios::binary);
-    return Bytes((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
-}
-
-void writeBytes(const fs::path& path, const Bytes& bytes) {
-    std::ofstream(path, std::ios::binary)
-        .write(reinterpret_cast<const char*>(bytes.data()), static_cast<std::streamsize>(bytes.size()));
-}
+using testing::Bytes;
+using testing::countColour;
+using testing::differing;
+using testing::ExpectedPage;
+using testing::fileBytes;
+using testing::shown;
+using testing::writeBytes;
 
 Bytes textBytes(std::string_view text) { return Bytes(text.begin(), text.end()); }
-
-// Pixels in the rectangle [x0, x1] x [y0, y1] that show the given colour.
-int countColour(const RgbImage& shot, int x0, int y0, int x1, int y1, RgbImage::Rgb colour) {
-    int n = 0;
-    for (int y = y0; y <= y1; ++y)
-        for (int x = x0; x <= x1; ++x)
-            if (shot.at(x, y) == colour) ++n;
-    return n;
-}
-
-// Pixels of the shot that differ from the page seen through the palette.
-int differing(const RgbImage& shot, const ScreenBuffer& page, const Palette& palette) {
-    int n = 0;
-    for (int y = 0; y < 200; ++y)
-        for (int x = 0; x < 320; ++x)
-            if (!(shot.at(x, y) == shown(palette, page[y * 320 + x]))) ++n;
-    return n;
-}
-
-// A page drawn the way the game is meant to draw it, with the game's own
-// fonts, to hold a screenshot against.
-class ExpectedPage {
-public:
-    ExpectedPage() : data_(ZARKON_GAME_DIR), pc_(host_, data_), kit_(pc_), text_(kit_) {
-        kit_.setDrawTarget(page);
-    }
-
-    FrameBufferKit& kit() { return kit_; }
-
-    void font(const char* name) { EXPECT_EQ(text_.loadFont(data_, name), 1) << name; }
-    void text(std::int16_t colour, std::int16_t x, std::int16_t y, std::string_view s) {
-        text_.setTextColour(colour);
-        text_.setTextPosition(x, y);
-        text_.drawText(s);
-    }
-    void line(std::int16_t x1, std::int16_t y1, std::int16_t x2, std::int16_t y2, std::int16_t colour) {
-        FrameBufferKit::drawLine(x1, y1, x2, y2, colour, page);
-    }
-    // The black page with a title and the frame round the screen's edge.
-    void framedPage(std::int16_t titleX, std::int16_t titleY, std::string_view title) {
-        kit_.clearTarget(0);
-        font("1.zkn");
-        text(2, titleX, titleY, title);
-        line(1, 1, 318, 1, 12);
-        line(1, 1, 1, 199, 12);
-        line(318, 1, 318, 199, 12);
-        line(1, 199, 318, 199, 12);
-    }
-
-    ScreenBuffer page{};
-
-private:
-    testing::TestHost host_;
-    GameDirectory data_;
-    Pc pc_;
-    FrameBufferKit kit_;
-    TextRenderer text_;
-};
 
 // The view screen of a table, rows given as (initials, score text).
 ScreenBuffer highScoreView(const std::vector<std::pair<std::string, std::string>>& rows) {

@@ -9,6 +9,7 @@
 #include "gfx/text_renderer.h"
 #include "support/png_reader.h"
 #include "support/program_runner.h"
+#include "support/screenshot_checks.h"
 #include "support/test_host.h"
 
 namespace zarkon {
@@ -18,12 +19,7 @@ using testing::dacToByte;
 using testing::ProgramRun;
 using testing::readPng;
 using testing::RgbImage;
-
-// The colour a palette index shows in a screenshot once a fade-in is done.
-RgbImage::Rgb shown(const Palette& palette, int index) {
-    auto level31 = [&](int c) { return dacToByte(static_cast<std::uint8_t>((31 * palette[index * 3 + c]) >> 5)); };
-    return {level31(0), level31(1), level31(2)};
-}
+using testing::shown;
 
 class StartupTest : public ::testing::Test {
 protected:
