@@ -13,34 +13,11 @@ namespace {
 using namespace zarkon::testing;
 using Bytes = std::vector<std::uint8_t>;
 
-enum class Key { up, down, enter, escape, f9, f10 };
+using Key = ScreenRig::Key;
 
 // Keys 50 ms apart from `at`; the menu takes one a pass.
 std::uint64_t press(ScreenRig& rig, std::vector<Key> keys, std::uint64_t at = 100) {
-    for (Key key : keys) {
-        switch (key) {
-            case Key::up:
-                rig.tapGrey(at, kScanUp);
-                break;
-            case Key::down:
-                rig.tapGrey(at, kScanDown);
-                break;
-            case Key::enter:
-                rig.tap(at, kScanEnter);
-                break;
-            case Key::escape:
-                rig.tap(at, kScanEscape);
-                break;
-            case Key::f9:
-                rig.tap(at, kScanF9);
-                break;
-            case Key::f10:
-                rig.tap(at, kScanF10);
-                break;
-        }
-        at += 50;
-    }
-    return at;
+    return rig.press(at, keys, 50);
 }
 
 // From START NEW GAME: up to EXIT TO DOS, which ends the menu.

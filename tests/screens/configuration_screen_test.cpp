@@ -13,29 +13,10 @@ namespace {
 using namespace zarkon::testing;
 using Bytes = std::vector<std::uint8_t>;
 
-enum class Key { up, down, enter, escape };
+using Key = ScreenRig::Key;
 
 // The keys, 100 ms apart, from 1.5 s (when the page has faded in).
-void press(ScreenRig& rig, std::initializer_list<Key> keys) {
-    std::uint64_t at = 1500;
-    for (Key key : keys) {
-        switch (key) {
-            case Key::up:
-                rig.tapGrey(at, kScanUp);
-                break;
-            case Key::down:
-                rig.tapGrey(at, kScanDown);
-                break;
-            case Key::enter:
-                rig.tap(at, kScanEnter);
-                break;
-            case Key::escape:
-                rig.tap(at, kScanEscape);
-                break;
-        }
-        at += 100;
-    }
-}
+void press(ScreenRig& rig, std::initializer_list<Key> keys) { rig.press(1500, keys, 100); }
 
 enum class Row { keyboard, joystick, mainMenu };
 

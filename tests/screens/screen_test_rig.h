@@ -162,6 +162,23 @@ public:
         host.pushKeys(atMs * kMs, {0xE0, make});
         host.pushKeys((atMs + 30) * kMs, {0xE0, static_cast<std::uint8_t>(make | kBreak)});
     }
+    // The keys of the menus, one every `stepMs` from `atMs`; returns the time
+    // after the last.
+    enum class Key { up, down, enter, escape, f9, f10 };
+    std::uint64_t press(std::uint64_t atMs, const std::vector<Key>& keys, std::uint64_t stepMs) {
+        for (Key key : keys) {
+            switch (key) {
+                case Key::up: tapGrey(atMs, kScanUp); break;
+                case Key::down: tapGrey(atMs, kScanDown); break;
+                case Key::enter: tap(atMs, kScanEnter); break;
+                case Key::escape: tap(atMs, kScanEscape); break;
+                case Key::f9: tap(atMs, kScanF9); break;
+                case Key::f10: tap(atMs, kScanF10); break;
+            }
+            atMs += stepMs;
+        }
+        return atMs;
+    }
     // Letters, capitals with Shift; one key every `stepMs`.
     void type(std::uint64_t atMs, std::string_view text, std::uint64_t stepMs = 100) {
         for (char ch : text) {
