@@ -34,7 +34,7 @@ std::string buildId() { return ZARKON_BUILD_ID; }
 // --- recording -------------------------------------------------------------
 
 RecordingHost::RecordingHost(Host& inner, std::ofstream out)
-    : inner_(inner), out_(std::move(out)), epoch_(inner.epochSeconds()) {
+    : HostOver(inner), out_(std::move(out)), epoch_(inner.epochSeconds()) {
     out_ << "zarkon-recording 1\n"
          << "build " << buildId() << "\n"
          << "epoch " << epoch_ << "\n";

@@ -38,15 +38,11 @@ namespace zarkon {
 // The build that makes or plays a recording.
 std::string buildId();
 
-// Passes everything through to the real back end and writes it down.
-class RecordingHost : public Host {
+// Shows and sounds through the real back end; what the game takes in comes
+// from wherever the subclass says.
+class HostOver : public Host {
 public:
-    RecordingHost(Host& inner, std::ofstream out);
-    ~RecordingHost() override;
-
-    std::int64_t epochSeconds() const override;
-    void takeInput(std::uint64_t nowMicros, std::vector<std::uint8_t>& scanCodes) override;
-    std::uint64_t nextInputMicros(std::uint64_t nowMicros) const override;
+    explicit HostOver(Host& inner) : inner_(inner) {}
     void advanceTo(std::uint64_t micros) override { inner_.advanceTo(micros); }
     void present(std::uint64_t nowMicros, const std::uint8_t* videoMemory,
                  const std::uint8_t* dac) override {
@@ -55,12 +51,25 @@ public:
     void speaker(std::uint64_t nowMicros, bool on, std::uint16_t divisor) override {
         inner_.speaker(nowMicros, on, divisor);
     }
+
+protected:
+    Host& inner_;
+};
+
+// Passes everything through to the real back end and writes it down.
+class RecordingHost : public HostOver {
+public:
+    RecordingHost(Host& inner, std::ofstream out);
+    ~RecordingHost() override;
+
+    std::int64_t epochSeconds() const override;
+    void takeInput(std::uint64_t nowMicros, std::vector<std::uint8_t>& scanCodes) override;
+    std::uint64_t nextInputMicros(std::uint64_t nowMicros) const override;
     JoystickState joystick(std::uint64_t nowMicros) override;
 
     bool good() const { return static_cast<bool>(out_); }
 
 private:
-    Host& inner_;
     mutable std::ofstream out_;
     std::int64_t epoch_;
     std::uint64_t safePoint_ = 0;
@@ -78,7 +87,7 @@ struct ReplayMismatch {
 
 // Plays a recording back: input from the file, display and sound to the real
 // back end.
-class ReplayHost : public Host {
+class ReplayHost : public HostOver {
 public:
     // Nothing, with the reason in `error`, when the file cannot be read.
     static std::unique_ptr<ReplayHost> open(const std::filesystem::path& file, Host& inner,
@@ -87,23 +96,14 @@ public:
     std::int64_t epochSeconds() const override { return epoch_; }
     void takeInput(std::uint64_t nowMicros, std::vector<std::uint8_t>& scanCodes) override;
     std::uint64_t nextInputMicros(std::uint64_t nowMicros) const override;
-    void advanceTo(std::uint64_t micros) override { inner_.advanceTo(micros); }
-    void present(std::uint64_t nowMicros, const std::uint8_t* videoMemory,
-                 const std::uint8_t* dac) override {
-        inner_.present(nowMicros, videoMemory, dac);
-    }
-    void speaker(std::uint64_t nowMicros, bool on, std::uint16_t divisor) override {
-        inner_.speaker(nowMicros, on, divisor);
-    }
     JoystickState joystick(std::uint64_t nowMicros) override;
 
     const std::string& recordedBuild() const { return build_; }
 
 private:
-    explicit ReplayHost(Host& inner) : inner_(inner) {}
+    explicit ReplayHost(Host& inner) : HostOver(inner) {}
     [[noreturn]] void mismatch(const std::string& what) const;
 
-    Host& inner_;
     std::int64_t epoch_ = 0;
     std::string build_;
     std::map<std::uint64_t, std::vector<std::uint8_t>> keys_;   // by safe point
