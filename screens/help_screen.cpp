@@ -37,7 +37,6 @@ constexpr std::array<HelpLine, 12> kHelpLines = {{
     {15, 195, "        before they run into you.", HelpPicture::none, 0, 0},
 }};
 
-constexpr std::int16_t kTitleColour = 2;
 constexpr std::int16_t kTextColour = 14;
 
 void drawPicture(Services& s, const HelpLine& line) {
@@ -59,16 +58,7 @@ void drawPicture(Services& s, const HelpLine& line) {
 }  // namespace
 
 void showHelp(Services& s) {
-    s.fader.fadeOut(s.masterPalette);
-    s.kit.clearTarget(0);
-
-    s.text.loadFont(s.files(), "1.zkn");
-    s.text.boldOff();
-    s.text.setTextColour(kTitleColour);
-    s.text.setTextPosition(90, 17);
-    s.text.drawText("ON-LINE HELP");
-
-    drawPageFrame(s.drawBuffer);
+    openFramedPage(s, 90, 17, "ON-LINE HELP");
 
     s.text.loadFont(s.files(), "2.zkn");
     s.text.setTextColour(kTextColour);

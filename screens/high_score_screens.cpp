@@ -10,7 +10,6 @@ namespace zarkon {
 
 namespace {
 
-constexpr std::int16_t kTitleColour = 2;
 constexpr std::int16_t kSubtitleColour = 12;
 constexpr std::int16_t kEntryColour = 12;  // the new score, its underline and the initials
 constexpr std::int16_t kRowColour = 14;
@@ -28,16 +27,7 @@ std::string scoreText(std::uint32_t score) {
 std::string initialsLine(std::string_view initials) { return std::string(initials) + "\n"; }
 
 // Common to both screens: black page, title, frame.
-void openHighScorePage(Services& s) {
-    s.fader.fadeOut(s.masterPalette);
-    s.kit.clearTarget(0);
-    s.text.loadFont(s.files(), "1.zkn");
-    s.text.boldOff();
-    s.text.setTextColour(kTitleColour);
-    s.text.setTextPosition(90, 20);
-    s.text.drawText("HIGH SCORES");
-    drawPageFrame(s.drawBuffer);
-}
+void openHighScorePage(Services& s) { openFramedPage(s, 90, 20, "HIGH SCORES"); }
 
 // One keystroke that may become an initial. Keys without a character code
 // and the line feed of Ctrl-Enter are passed over: names.dat has no

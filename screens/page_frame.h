@@ -3,6 +3,9 @@
 
 #include <cstdint>
 
+#include <string_view>
+
+#include "app/services.h"
 #include "gfx/screen_buffer.h"
 
 namespace zarkon {
@@ -10,5 +13,9 @@ namespace zarkon {
 inline constexpr std::int16_t kPageFrameColour = 12;
 
 void drawPageFrame(ScreenBuffer& buffer);
+
+// How the help and high-score pages open: fade out, a black page, the title
+// in the title font and colour 2 at (x, y), and the frame.
+void openFramedPage(Services& s, std::int16_t x, std::int16_t y, std::string_view title);
 
 }  // namespace zarkon
