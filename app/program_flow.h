@@ -3,7 +3,7 @@
 // whole run.
 #pragma once
 
-#include "app/machine.h"
+#include "session/machine.h"
 #include "game/world.h"
 #include "platform/pc.h"
 #include "screens/high_score_table.h"

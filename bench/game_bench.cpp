@@ -8,8 +8,8 @@
 #include <memory>
 #include <string>
 
-#include "app/machine.h"
-#include "app/services.h"
+#include "session/machine.h"
+#include "session/services.h"
 #include "game/level_flow.h"
 #include "game/world.h"
 #include "tests/support/test_host.h"

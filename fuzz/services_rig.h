@@ -3,7 +3,7 @@
 // for the whole run and resets what it uses before each input.
 #pragma once
 
-#include "app/machine.h"
+#include "session/machine.h"
 #include "fuzz/memory_directory.h"
 #include "tests/support/test_host.h"
 

@@ -7,7 +7,7 @@
 #include <span>
 #include <string>
 
-#include "app/sprite_pack.h"
+#include "session/sprite_pack.h"
 #include "fuzz/fuzz_check.h"
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {

@@ -2,7 +2,7 @@
 // services, and the source of random numbers.
 #pragma once
 
-#include "app/services.h"
+#include "session/services.h"
 #include "game/world.h"
 
 namespace zarkon {

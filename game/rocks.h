@@ -4,7 +4,7 @@
 
 #include <cstdint>
 
-#include "app/sprite_pack.h"
+#include "session/sprite_pack.h"
 #include "game/game_context.h"
 
 namespace zarkon {

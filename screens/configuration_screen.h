@@ -6,7 +6,7 @@
 #include <cstdint>
 #include <string_view>
 
-#include "app/services.h"
+#include "session/services.h"
 #include "platform/game_directory.h"
 
 namespace zarkon {

@@ -2,7 +2,7 @@
 // the object of the game, with the sprites they describe.
 #pragma once
 
-#include "app/services.h"
+#include "session/services.h"
 
 namespace zarkon {
 

@@ -5,7 +5,7 @@
 
 #include <cstdint>
 
-#include "app/services.h"
+#include "session/services.h"
 #include "screens/high_score_table.h"
 
 namespace zarkon {

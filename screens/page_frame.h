@@ -5,7 +5,7 @@
 
 #include <string_view>
 
-#include "app/services.h"
+#include "session/services.h"
 #include "gfx/screen_buffer.h"
 
 namespace zarkon {

@@ -6,7 +6,7 @@
 #include <cstdio>
 #include <system_error>
 
-#include "platform/key_names.h"
+#include "platform/headless/key_names.h"
 
 namespace zarkon {
 namespace {

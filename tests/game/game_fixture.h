@@ -13,8 +13,8 @@
 
 #include <stdlib.h>
 
-#include "app/machine.h"
-#include "app/services.h"
+#include "session/machine.h"
+#include "session/services.h"
 #include "game/game_context.h"
 #include "game/level_flow.h"
 #include "game/world.h"

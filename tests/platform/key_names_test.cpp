@@ -1,4 +1,4 @@
-#include "platform/key_names.h"
+#include "platform/headless/key_names.h"
 
 #include <gtest/gtest.h>
 

@@ -16,8 +16,8 @@
 #include <string_view>
 #include <vector>
 
-#include "app/machine.h"
-#include "app/services.h"
+#include "session/machine.h"
+#include "session/services.h"
 #include "tests/support/test_host.h"
 
 namespace zarkon::testing {

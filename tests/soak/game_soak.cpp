@@ -20,7 +20,7 @@
 #include <string>
 #include <vector>
 
-#include "app/services.h"
+#include "session/services.h"
 #include "game/game_context.h"
 #include "game/level_flow.h"
 #include "game/world.h"

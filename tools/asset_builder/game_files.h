@@ -9,7 +9,7 @@
 #include <utility>
 #include <vector>
 
-#include "app/sprite_pack.h"
+#include "session/sprite_pack.h"
 #include "tools/asset_builder/fixed_colours.h"
 #include "tools/asset_builder/font_file.h"
 #include "tools/asset_builder/picture.h"

@@ -15,7 +15,7 @@
 #include <string_view>
 #include <vector>
 
-#include "app/sprite_pack.h"
+#include "session/sprite_pack.h"
 
 namespace zarkon {
 

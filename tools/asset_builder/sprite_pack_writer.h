@@ -6,7 +6,7 @@
 #include <cstdint>
 #include <vector>
 
-#include "app/sprite_pack.h"
+#include "session/sprite_pack.h"
 
 namespace zarkon {
 

@@ -1,4 +1,4 @@
-#include "app/sprite_pack.h"
+#include "session/sprite_pack.h"
 
 #include <vector>
 

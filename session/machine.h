@@ -5,9 +5,9 @@
 // way on a test back end.
 #pragma once
 
-#include "app/program_state.h"
-#include "app/services.h"
-#include "app/sprite_pack.h"
+#include "session/program_state.h"
+#include "session/services.h"
+#include "session/sprite_pack.h"
 #include "gfx/frame_buffer_kit.h"
 #include "gfx/palette.h"
 #include "gfx/screen_buffer.h"

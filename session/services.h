@@ -2,8 +2,8 @@
 // flow. There are no singletons: a test builds its own set.
 #pragma once
 
-#include "app/program_state.h"
-#include "app/sprite_pack.h"
+#include "session/program_state.h"
+#include "session/sprite_pack.h"
 #include "gfx/frame_buffer_kit.h"
 #include "gfx/palette.h"
 #include "gfx/screen_buffer.h"
