@@ -9,6 +9,7 @@
 #include <string_view>
 
 #include "app/program_flow.h"
+#include "platform/display.h"
 #include "platform/game_directory.h"
 #include "platform/headless/headless_host.h"
 #include "platform/pc.h"
@@ -122,7 +123,7 @@ void writeFinalShot(zarkon::Pc& pc, const std::filesystem::path& file) {
     const std::uint8_t* shown = pc.videoMode() == 0x13 ? pc.videoMemory().data() : blank.data();
     const auto rgb = zarkon::displayToRgb(shown, pc.dac().data());
     std::string error;
-    if (!zarkon::writePng(file, rgb.data(), 320, 200, error))
+    if (!zarkon::writePng(file, rgb.data(), zarkon::kDisplayWidth, zarkon::kDisplayHeight, error))
         std::cerr << "zarkon: " << error << "\n";
 }
 

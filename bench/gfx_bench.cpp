@@ -26,7 +26,7 @@ class NullHost : public Host {
 public:
     std::int64_t epochSeconds() const override { return 0; }
     void takeInput(std::uint64_t, std::vector<std::uint8_t>&) override {}
-    std::uint64_t nextInputMicros(std::uint64_t) const override { return UINT64_MAX; }
+    std::uint64_t nextInputMicros(std::uint64_t) override { return UINT64_MAX; }
     void advanceTo(std::uint64_t) override {}
     void present(std::uint64_t, const std::uint8_t*, const std::uint8_t*) override {}
     void speaker(std::uint64_t, bool, std::uint16_t) override {}

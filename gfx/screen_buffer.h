@@ -5,10 +5,12 @@
 #include <array>
 #include <cstdint>
 
+#include "platform/display.h"
+
 namespace zarkon {
 
-inline constexpr int kScreenWidth = 320;
-inline constexpr int kScreenHeight = 200;
+inline constexpr int kScreenWidth = kDisplayWidth;
+inline constexpr int kScreenHeight = kDisplayHeight;
 inline constexpr int kScreenBytes = kScreenWidth * kScreenHeight;
 
 using ScreenBuffer = std::array<std::uint8_t, kScreenBytes>;  // row-major, 320 bytes a row

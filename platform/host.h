@@ -29,8 +29,9 @@ public:
     virtual void takeInput(std::uint64_t nowMicros, std::vector<std::uint8_t>& scanCodes) = 0;
 
     // The earliest emulated time after `now` at which new input may arrive;
-    // live back ends return `now` plus a short poll interval.
-    virtual std::uint64_t nextInputMicros(std::uint64_t nowMicros) const = 0;
+    // live back ends return `now` plus a short poll interval. Not const: the
+    // answer is input too, which a recording keeps and a replay gives back.
+    virtual std::uint64_t nextInputMicros(std::uint64_t nowMicros) = 0;
 
     // Lets emulated time reach `micros`: live, sleeps until real time has
     // caught up; headless, returns at once.

@@ -92,7 +92,6 @@ Pc::Pc(Host& host, GameDirectory& files) : state_(std::make_unique<State>(*this,
 
 Pc::~Pc() = default;
 
-Host& Pc::host() { return state_->host; }
 GameDirectory& Pc::files() { return state_->files; }
 std::uint64_t Pc::nowMicros() const { return state_->now; }
 

@@ -12,12 +12,13 @@
 #include <memory>
 #include <vector>
 
+#include "platform/display.h"
 #include "platform/game_directory.h"
 #include "platform/host.h"
 
 namespace zarkon {
 
-inline constexpr std::size_t kVideoMemoryBytes = 64000;
+inline constexpr std::size_t kVideoMemoryBytes = kDisplayPixels;  // mode 13h
 inline constexpr std::size_t kDacBytes = 768;
 
 using VideoMemory = std::array<std::uint8_t, kVideoMemoryBytes>;
@@ -81,11 +82,9 @@ public:
     // --- emulated time --------------------------------------------------
     std::uint64_t nowMicros() const;  // emulated time since power-on
 
-    Host& host();
-
-    struct State;
-
 private:
+    struct State;  // the machine's registers, devices and the host behind them
+
     void safePoint();
     void advance(std::uint64_t micros);
     void waitForInput(std::uint64_t longestMicros);

@@ -11,9 +11,6 @@
 namespace zarkon {
 namespace {
 
-constexpr int kWidth = 320;
-constexpr int kHeight = 200;
-
 // libpng reports faults through this; it must not return, so it jumps back
 // to writePng with the message kept.
 struct WriteContext {
@@ -63,20 +60,6 @@ bool encode(std::FILE* file, const std::uint8_t* rgb, int width, int height,
 }
 
 }  // namespace
-
-std::vector<std::uint8_t> displayToRgb(const std::uint8_t* videoMemory, const std::uint8_t* dac) {
-    std::vector<std::uint8_t> rgb(static_cast<std::size_t>(kWidth) * kHeight * 3);
-    for (std::size_t i = 0; i < static_cast<std::size_t>(kWidth) * kHeight; ++i) {
-        const std::uint8_t* entry = dac + videoMemory[i] * 3;
-        for (int c = 0; c < 3; ++c) {
-            // The DAC keeps 6 bits a colour; repeating the top bits below
-            // them spreads 0..63 evenly over 0..255.
-            auto v = static_cast<std::uint8_t>(entry[c] & 0x3F);
-            rgb[i * 3 + c] = static_cast<std::uint8_t>((v << 2) | (v >> 4));
-        }
-    }
-    return rgb;
-}
 
 bool writePng(const std::filesystem::path& path, const std::uint8_t* rgb, int width, int height,
               std::string& error) {

@@ -72,7 +72,7 @@ void RecordingHost::takeInput(std::uint64_t now, std::vector<std::uint8_t>& code
     }
 }
 
-std::uint64_t RecordingHost::nextInputMicros(std::uint64_t now) const {
+std::uint64_t RecordingHost::nextInputMicros(std::uint64_t now) {
     const std::uint64_t next = inner_.nextInputMicros(now);
     const std::uint64_t delay = next > now ? next - now : 0;
     if (!lastWait_ || *lastWait_ != delay) {
@@ -194,7 +194,7 @@ void ReplayHost::takeInput(std::uint64_t now, std::vector<std::uint8_t>& codes) 
         codes.insert(codes.end(), k->second.begin(), k->second.end());
 }
 
-std::uint64_t ReplayHost::nextInputMicros(std::uint64_t now) const {
+std::uint64_t ReplayHost::nextInputMicros(std::uint64_t now) {
     if (auto w = waits_.find(waitAnswers_); w != waits_.end()) wait_ = w->second;
     ++waitAnswers_;
     return now + wait_;

@@ -64,18 +64,18 @@ public:
 
     std::int64_t epochSeconds() const override;
     void takeInput(std::uint64_t nowMicros, std::vector<std::uint8_t>& scanCodes) override;
-    std::uint64_t nextInputMicros(std::uint64_t nowMicros) const override;
+    std::uint64_t nextInputMicros(std::uint64_t nowMicros) override;
     JoystickState joystick(std::uint64_t nowMicros) override;
 
     bool good() const { return static_cast<bool>(out_); }
 
 private:
-    mutable std::ofstream out_;
+    std::ofstream out_;
     std::int64_t epoch_;
     std::uint64_t safePoint_ = 0;
     std::uint64_t joystickReads_ = 0;
-    mutable std::uint64_t waitAnswers_ = 0;
-    mutable std::optional<std::uint64_t> lastWait_;
+    std::uint64_t waitAnswers_ = 0;
+    std::optional<std::uint64_t> lastWait_;
     std::optional<JoystickState> lastStick_;
     bool endedAtSafePoint_ = false;
 };
@@ -95,7 +95,7 @@ public:
 
     std::int64_t epochSeconds() const override { return epoch_; }
     void takeInput(std::uint64_t nowMicros, std::vector<std::uint8_t>& scanCodes) override;
-    std::uint64_t nextInputMicros(std::uint64_t nowMicros) const override;
+    std::uint64_t nextInputMicros(std::uint64_t nowMicros) override;
     JoystickState joystick(std::uint64_t nowMicros) override;
 
     const std::string& recordedBuild() const { return build_; }
@@ -115,8 +115,8 @@ private:
 
     std::uint64_t safePoint_ = 0;
     std::uint64_t joystickReads_ = 0;
-    mutable std::uint64_t waitAnswers_ = 0;
-    mutable std::uint64_t wait_ = 2000;
+    std::uint64_t waitAnswers_ = 0;
+    std::uint64_t wait_ = 2000;
     JoystickState stick_{};
 };
 

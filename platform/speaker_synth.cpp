@@ -8,9 +8,6 @@ namespace {
 
 constexpr double kTimerClockHz = 1193182.0;
 constexpr double kAmplitude = 6000.0;
-// The shortest a tone may sound on the audio timeline. The game writes some
-// sweeps with no time between the tones; spread out like this they are heard.
-constexpr std::uint64_t kShortestToneMicros = 1000;
 
 double frequencyOf(std::uint16_t divisor) {
     return kTimerClockHz / (divisor == 0 ? 65536.0 : static_cast<double>(divisor));

@@ -11,6 +11,10 @@
 
 namespace zarkon {
 
+// The shortest a tone may sound on the audio timeline. The game writes some
+// sweeps with no time between the tones; spread out like this they are heard.
+inline constexpr std::uint64_t kShortestToneMicros = 1000;
+
 class SpeakerSynth {
 public:
     explicit SpeakerSynth(int sampleRate = 44100);

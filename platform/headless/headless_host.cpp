@@ -7,6 +7,7 @@
 #include <limits>
 #include <system_error>
 
+#include "platform/display.h"
 #include "platform/pc.h"
 #include "platform/png_writer.h"
 #include "platform/wav_writer.h"
@@ -14,16 +15,11 @@
 namespace zarkon {
 namespace {
 
-constexpr int kScreenWidth = 320;
-constexpr int kScreenHeight = 200;
 // Scripts are short texts; anything this big is the wrong file.
 constexpr std::uintmax_t kLargestScriptBytes = 16u << 20;
 // Over a hundred days of emulated time: no run is meant to be longer, and
 // the limit keeps the microsecond count well inside 64 bits.
 constexpr double kLongestRunSeconds = 1e7;
-// Must match the shortest tone of SpeakerSynth: the sound of a burst of
-// tones at the very end of a run reaches this far past its emulated time.
-constexpr std::uint64_t kShortestToneMicros = 1000;
 
 std::uint64_t sampleAt(std::uint64_t micros) { return micros * kAudioSampleRate / 1'000'000; }
 
@@ -76,7 +72,7 @@ void HeadlessHost::takeInput(std::uint64_t nowMicros, std::vector<std::uint8_t>&
     }
 }
 
-std::uint64_t HeadlessHost::nextInputMicros(std::uint64_t nowMicros) const {
+std::uint64_t HeadlessHost::nextInputMicros(std::uint64_t nowMicros) {
     std::uint64_t next = std::min(script_.endMicros, maxMicros_);
     if (nextEvent_ < script_.events.size()) {
         next = std::min(next, script_.events[nextEvent_].micros);
@@ -96,9 +92,9 @@ void HeadlessHost::present(std::uint64_t nowMicros, const std::uint8_t* videoMem
 void HeadlessHost::speaker(std::uint64_t nowMicros, bool on, std::uint16_t divisor) {
     noteTime(nowMicros);
     if (!options_.audioOut) return;
-    // A change that is heard lands at least one tone after the one before
-    // (as SpeakerSynth places it); keep track of where the last one lands so
-    // that finish() plays it out.
+    // A change that is heard lands at least one shortest tone after the one
+    // before (as SpeakerSynth places it); keep track of where the last one
+    // lands so that finish() plays out a burst of tones at the very end.
     if (on != speakerOn_ || (on && divisor != speakerDivisor_)) {
         soundEndMicros_ =
             heardSpeaker_ ? std::max(nowMicros, soundEndMicros_ + kShortestToneMicros) : nowMicros;
@@ -140,9 +136,9 @@ void HeadlessHost::writeShot(const ScriptEvent& shot) {
     std::vector<std::uint8_t> rgb =
         videoMemory_ && dac_
             ? displayToRgb(videoMemory_, dac_)
-            : std::vector<std::uint8_t>(static_cast<std::size_t>(kScreenWidth) * kScreenHeight * 3);
+            : std::vector<std::uint8_t>(kDisplayPixels * 3);
     std::string error;
-    if (!writePng(*options_.shotsDir / shot.shotFile, rgb.data(), kScreenWidth, kScreenHeight,
+    if (!writePng(*options_.shotsDir / shot.shotFile, rgb.data(), kDisplayWidth, kDisplayHeight,
                   error)) {
         std::cerr << options_.script.string() << ":" << shot.line << ": " << error << "\n";
         failedShots_.push_back(shot.shotFile);

@@ -1,38 +1,27 @@
-// Keys as a script names them and as the keyboard sends them: set-1 scan
-// codes, the grey keys with their 0xE0 prefix.
+// Keys as a script names them: `Up`, `Ctrl`, `F10`, a letter or a digit, and
+// the keys that type each character. Each is a key of the PC's key table.
 #pragma once
 
-#include <cstdint>
 #include <optional>
 #include <string_view>
-#include <vector>
+
+#include "platform/key_table.h"
 
 namespace zarkon {
 
-inline constexpr std::uint8_t kExtendedPrefix = 0xE0;
-inline constexpr std::uint8_t kBreakBit = 0x80;
-inline constexpr std::uint8_t kLeftShiftCode = 0x2A;
-
-struct KeyCode {
-    std::uint8_t make = 0;  // set-1 make code; the break code is make | 0x80
-    bool extended = false;  // a grey key: each code is preceded by 0xE0
-
-    friend bool operator==(const KeyCode&, const KeyCode&) = default;
-};
-
 // `Up`, `Enter`, `F10`, a letter or a digit, ... in any case; nothing for an
 // unknown name.
-std::optional<KeyCode> keyByName(std::string_view name);
+std::optional<Set1Key> keyByName(std::string_view name);
 
 // The key that types `c` on a US keyboard and whether Shift must be held for
 // it; nothing for a character no key types.
 struct TypedCharacter {
-    KeyCode key;
+    Set1Key key;
     bool shifted = false;
 };
 std::optional<TypedCharacter> keyForCharacter(char c);
 
-// Appends what the keyboard sends when `key` goes down (make) or up (break).
-void appendScanCodes(KeyCode key, bool release, std::vector<std::uint8_t>& out);
+// The Shift that `type` holds for capitals.
+inline constexpr std::string_view kShiftKeyName = "ShiftLeft";
 
 }  // namespace zarkon

@@ -105,7 +105,7 @@ public:
             addKey(key(args[0]), command == "release", cursor_);
         } else if (command == "tap") {
             expectArgs(command, args, 1, "a key");
-            KeyCode k = key(args[0]);
+            Set1Key k = key(args[0]);
             addKey(k, false, cursor_);
             addKey(k, true, cursor_ + kTapMicros);
             cursor_ += kTapMicros;
@@ -160,7 +160,7 @@ private:
         return e;
     }
 
-    void addKey(KeyCode k, bool release, std::uint64_t micros) {
+    void addKey(Set1Key k, bool release, std::uint64_t micros) {
         appendScanCodes(k, release, add(ScriptEvent::Kind::Keys, micros).scanCodes);
     }
 
@@ -172,7 +172,7 @@ private:
         }
     }
 
-    static KeyCode key(std::string_view name) {
+    static Set1Key key(std::string_view name) {
         if (auto k = keyByName(name)) return *k;
         throw LineFault{"unknown key '" + std::string(name) + "'"};
     }
@@ -213,7 +213,7 @@ private:
             if (!typed) throw LineFault{"cannot type " + shown(c)};
             keys.push_back(*typed);
         }
-        const KeyCode shift{kLeftShiftCode, false};
+        constexpr Set1Key shift = *pcKey(kShiftKeyName);
         for (const auto& typed : keys) {
             if (typed.shifted) addKey(shift, false, cursor_);
             addKey(typed.key, false, cursor_);

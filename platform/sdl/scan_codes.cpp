@@ -12,7 +12,12 @@ struct Lookup {
 
 constexpr Lookup buildLookup() {
     Lookup lookup;
-    for (const ScanCodeEntry& entry : kScanCodeTable) lookup.keys[entry.key] = entry.set1;
+    for (const ScanCodeEntry& entry : kScanCodeTable) {
+        const auto set1 = pcKey(entry.pcKey);
+        // A name that is not in the PC's key table stops the build here.
+        if (!set1) throw "scan code table names a key the PC keyboard lacks";
+        lookup.keys[entry.key] = *set1;
+    }
     return lookup;
 }
 
@@ -23,18 +28,8 @@ constexpr Lookup kLookup = buildLookup();
 std::optional<Set1Key> set1Key(SDL_Scancode key) {
     if (key < 0 || key >= SDL_NUM_SCANCODES) return std::nullopt;
     const Set1Key& found = kLookup.keys[key];
-    if (found.code == 0) return std::nullopt;
+    if (found.make == 0) return std::nullopt;
     return found;
-}
-
-void appendMake(Set1Key key, std::vector<std::uint8_t>& out) {
-    if (key.extended) out.push_back(kExtendedPrefix);
-    out.push_back(key.code);
-}
-
-void appendBreak(Set1Key key, std::vector<std::uint8_t>& out) {
-    if (key.extended) out.push_back(kExtendedPrefix);
-    out.push_back(static_cast<std::uint8_t>(key.code | kBreakBit));
 }
 
 }  // namespace zarkon

@@ -1,147 +1,131 @@
-// The keys of the PC keyboard as the keyboard controller reported them:
-// SDL's scan codes (positions on the keyboard, not characters) to the XT
-// set-1 codes the game and the BIOS read from port 0x60. Only SDL's enum is
-// used here, so this table needs nothing of SDL when the program runs.
+// The keys of the PC keyboard as SDL knows them: SDL's scan codes (positions
+// on the keyboard, not characters) to the names of the PC's key table, which
+// holds their set-1 codes. Only SDL's enum is used here, so this table needs
+// nothing of SDL when the program runs.
 #pragma once
 
 #include <SDL_scancode.h>
 
-#include <cstdint>
 #include <optional>
-#include <vector>
+#include <string_view>
+
+#include "platform/key_table.h"
 
 namespace zarkon {
 
-struct Set1Key {
-    std::uint8_t code = 0;  // make code; the break code is code | 0x80
-    bool extended = false;  // the grey keys of the enhanced keyboard send 0xE0 first
-
-    bool operator==(const Set1Key&) const = default;
-};
-
 struct ScanCodeEntry {
     SDL_Scancode key;
-    Set1Key set1;
+    std::string_view pcKey;  // a name of kPcKeys
 };
 
-inline constexpr std::uint8_t kExtendedPrefix = 0xE0;
-inline constexpr std::uint8_t kBreakBit = 0x80;
-
-// Print Screen and Pause send odd multi-byte sequences that the game never
-// needed, and the Windows keys came after it; they are left out.
 inline constexpr ScanCodeEntry kScanCodeTable[] = {
     // main block, top row
-    {SDL_SCANCODE_ESCAPE, {0x01}},
-    {SDL_SCANCODE_1, {0x02}},
-    {SDL_SCANCODE_2, {0x03}},
-    {SDL_SCANCODE_3, {0x04}},
-    {SDL_SCANCODE_4, {0x05}},
-    {SDL_SCANCODE_5, {0x06}},
-    {SDL_SCANCODE_6, {0x07}},
-    {SDL_SCANCODE_7, {0x08}},
-    {SDL_SCANCODE_8, {0x09}},
-    {SDL_SCANCODE_9, {0x0A}},
-    {SDL_SCANCODE_0, {0x0B}},
-    {SDL_SCANCODE_MINUS, {0x0C}},
-    {SDL_SCANCODE_EQUALS, {0x0D}},
-    {SDL_SCANCODE_BACKSPACE, {0x0E}},
-    {SDL_SCANCODE_TAB, {0x0F}},
-    {SDL_SCANCODE_Q, {0x10}},
-    {SDL_SCANCODE_W, {0x11}},
-    {SDL_SCANCODE_E, {0x12}},
-    {SDL_SCANCODE_R, {0x13}},
-    {SDL_SCANCODE_T, {0x14}},
-    {SDL_SCANCODE_Y, {0x15}},
-    {SDL_SCANCODE_U, {0x16}},
-    {SDL_SCANCODE_I, {0x17}},
-    {SDL_SCANCODE_O, {0x18}},
-    {SDL_SCANCODE_P, {0x19}},
-    {SDL_SCANCODE_LEFTBRACKET, {0x1A}},
-    {SDL_SCANCODE_RIGHTBRACKET, {0x1B}},
-    {SDL_SCANCODE_RETURN, {0x1C}},
-    {SDL_SCANCODE_LCTRL, {0x1D}},
-    {SDL_SCANCODE_A, {0x1E}},
-    {SDL_SCANCODE_S, {0x1F}},
-    {SDL_SCANCODE_D, {0x20}},
-    {SDL_SCANCODE_F, {0x21}},
-    {SDL_SCANCODE_G, {0x22}},
-    {SDL_SCANCODE_H, {0x23}},
-    {SDL_SCANCODE_J, {0x24}},
-    {SDL_SCANCODE_K, {0x25}},
-    {SDL_SCANCODE_L, {0x26}},
-    {SDL_SCANCODE_SEMICOLON, {0x27}},
-    {SDL_SCANCODE_APOSTROPHE, {0x28}},
-    {SDL_SCANCODE_GRAVE, {0x29}},
-    {SDL_SCANCODE_LSHIFT, {0x2A}},
-    {SDL_SCANCODE_BACKSLASH, {0x2B}},
-    {SDL_SCANCODE_NONUSHASH, {0x2B}},  // the same key on ISO keyboards
-    {SDL_SCANCODE_Z, {0x2C}},
-    {SDL_SCANCODE_X, {0x2D}},
-    {SDL_SCANCODE_C, {0x2E}},
-    {SDL_SCANCODE_V, {0x2F}},
-    {SDL_SCANCODE_B, {0x30}},
-    {SDL_SCANCODE_N, {0x31}},
-    {SDL_SCANCODE_M, {0x32}},
-    {SDL_SCANCODE_COMMA, {0x33}},
-    {SDL_SCANCODE_PERIOD, {0x34}},
-    {SDL_SCANCODE_SLASH, {0x35}},
-    {SDL_SCANCODE_RSHIFT, {0x36}},
-    {SDL_SCANCODE_KP_MULTIPLY, {0x37}},
-    {SDL_SCANCODE_LALT, {0x38}},
-    {SDL_SCANCODE_SPACE, {0x39}},
-    {SDL_SCANCODE_CAPSLOCK, {0x3A}},
-    {SDL_SCANCODE_F1, {0x3B}},
-    {SDL_SCANCODE_F2, {0x3C}},
-    {SDL_SCANCODE_F3, {0x3D}},
-    {SDL_SCANCODE_F4, {0x3E}},
-    {SDL_SCANCODE_F5, {0x3F}},
-    {SDL_SCANCODE_F6, {0x40}},
-    {SDL_SCANCODE_F7, {0x41}},
-    {SDL_SCANCODE_F8, {0x42}},
-    {SDL_SCANCODE_F9, {0x43}},
-    {SDL_SCANCODE_F10, {0x44}},
-    {SDL_SCANCODE_NUMLOCKCLEAR, {0x45}},
-    {SDL_SCANCODE_SCROLLLOCK, {0x46}},
+    {SDL_SCANCODE_ESCAPE, "Escape"},
+    {SDL_SCANCODE_1, "Digit1"},
+    {SDL_SCANCODE_2, "Digit2"},
+    {SDL_SCANCODE_3, "Digit3"},
+    {SDL_SCANCODE_4, "Digit4"},
+    {SDL_SCANCODE_5, "Digit5"},
+    {SDL_SCANCODE_6, "Digit6"},
+    {SDL_SCANCODE_7, "Digit7"},
+    {SDL_SCANCODE_8, "Digit8"},
+    {SDL_SCANCODE_9, "Digit9"},
+    {SDL_SCANCODE_0, "Digit0"},
+    {SDL_SCANCODE_MINUS, "Minus"},
+    {SDL_SCANCODE_EQUALS, "Equal"},
+    {SDL_SCANCODE_BACKSPACE, "Backspace"},
+    {SDL_SCANCODE_TAB, "Tab"},
+    {SDL_SCANCODE_Q, "KeyQ"},
+    {SDL_SCANCODE_W, "KeyW"},
+    {SDL_SCANCODE_E, "KeyE"},
+    {SDL_SCANCODE_R, "KeyR"},
+    {SDL_SCANCODE_T, "KeyT"},
+    {SDL_SCANCODE_Y, "KeyY"},
+    {SDL_SCANCODE_U, "KeyU"},
+    {SDL_SCANCODE_I, "KeyI"},
+    {SDL_SCANCODE_O, "KeyO"},
+    {SDL_SCANCODE_P, "KeyP"},
+    {SDL_SCANCODE_LEFTBRACKET, "BracketLeft"},
+    {SDL_SCANCODE_RIGHTBRACKET, "BracketRight"},
+    {SDL_SCANCODE_RETURN, "Enter"},
+    {SDL_SCANCODE_LCTRL, "ControlLeft"},
+    {SDL_SCANCODE_A, "KeyA"},
+    {SDL_SCANCODE_S, "KeyS"},
+    {SDL_SCANCODE_D, "KeyD"},
+    {SDL_SCANCODE_F, "KeyF"},
+    {SDL_SCANCODE_G, "KeyG"},
+    {SDL_SCANCODE_H, "KeyH"},
+    {SDL_SCANCODE_J, "KeyJ"},
+    {SDL_SCANCODE_K, "KeyK"},
+    {SDL_SCANCODE_L, "KeyL"},
+    {SDL_SCANCODE_SEMICOLON, "Semicolon"},
+    {SDL_SCANCODE_APOSTROPHE, "Quote"},
+    {SDL_SCANCODE_GRAVE, "Backquote"},
+    {SDL_SCANCODE_LSHIFT, "ShiftLeft"},
+    {SDL_SCANCODE_BACKSLASH, "Backslash"},
+    {SDL_SCANCODE_NONUSHASH, "Backslash"},  // the same key on ISO keyboards
+    {SDL_SCANCODE_Z, "KeyZ"},
+    {SDL_SCANCODE_X, "KeyX"},
+    {SDL_SCANCODE_C, "KeyC"},
+    {SDL_SCANCODE_V, "KeyV"},
+    {SDL_SCANCODE_B, "KeyB"},
+    {SDL_SCANCODE_N, "KeyN"},
+    {SDL_SCANCODE_M, "KeyM"},
+    {SDL_SCANCODE_COMMA, "Comma"},
+    {SDL_SCANCODE_PERIOD, "Period"},
+    {SDL_SCANCODE_SLASH, "Slash"},
+    {SDL_SCANCODE_RSHIFT, "ShiftRight"},
+    {SDL_SCANCODE_KP_MULTIPLY, "NumpadMultiply"},
+    {SDL_SCANCODE_LALT, "AltLeft"},
+    {SDL_SCANCODE_SPACE, "Space"},
+    {SDL_SCANCODE_CAPSLOCK, "CapsLock"},
+    {SDL_SCANCODE_F1, "F1"},
+    {SDL_SCANCODE_F2, "F2"},
+    {SDL_SCANCODE_F3, "F3"},
+    {SDL_SCANCODE_F4, "F4"},
+    {SDL_SCANCODE_F5, "F5"},
+    {SDL_SCANCODE_F6, "F6"},
+    {SDL_SCANCODE_F7, "F7"},
+    {SDL_SCANCODE_F8, "F8"},
+    {SDL_SCANCODE_F9, "F9"},
+    {SDL_SCANCODE_F10, "F10"},
+    {SDL_SCANCODE_NUMLOCKCLEAR, "NumLock"},
+    {SDL_SCANCODE_SCROLLLOCK, "ScrollLock"},
     // numeric keypad: the arrows of the original keyboard
-    {SDL_SCANCODE_KP_7, {0x47}},
-    {SDL_SCANCODE_KP_8, {0x48}},
-    {SDL_SCANCODE_KP_9, {0x49}},
-    {SDL_SCANCODE_KP_MINUS, {0x4A}},
-    {SDL_SCANCODE_KP_4, {0x4B}},
-    {SDL_SCANCODE_KP_5, {0x4C}},
-    {SDL_SCANCODE_KP_6, {0x4D}},
-    {SDL_SCANCODE_KP_PLUS, {0x4E}},
-    {SDL_SCANCODE_KP_1, {0x4F}},
-    {SDL_SCANCODE_KP_2, {0x50}},
-    {SDL_SCANCODE_KP_3, {0x51}},
-    {SDL_SCANCODE_KP_0, {0x52}},
-    {SDL_SCANCODE_KP_PERIOD, {0x53}},
-    {SDL_SCANCODE_NONUSBACKSLASH, {0x56}},
-    {SDL_SCANCODE_F11, {0x57}},
-    {SDL_SCANCODE_F12, {0x58}},
+    {SDL_SCANCODE_KP_7, "Numpad7"},
+    {SDL_SCANCODE_KP_8, "Numpad8"},
+    {SDL_SCANCODE_KP_9, "Numpad9"},
+    {SDL_SCANCODE_KP_MINUS, "NumpadSubtract"},
+    {SDL_SCANCODE_KP_4, "Numpad4"},
+    {SDL_SCANCODE_KP_5, "Numpad5"},
+    {SDL_SCANCODE_KP_6, "Numpad6"},
+    {SDL_SCANCODE_KP_PLUS, "NumpadAdd"},
+    {SDL_SCANCODE_KP_1, "Numpad1"},
+    {SDL_SCANCODE_KP_2, "Numpad2"},
+    {SDL_SCANCODE_KP_3, "Numpad3"},
+    {SDL_SCANCODE_KP_0, "Numpad0"},
+    {SDL_SCANCODE_KP_PERIOD, "NumpadDecimal"},
+    {SDL_SCANCODE_NONUSBACKSLASH, "IntlBackslash"},
+    {SDL_SCANCODE_F11, "F11"},
+    {SDL_SCANCODE_F12, "F12"},
     // grey keys of the enhanced keyboard: 0xE0, then the code of their keypad twin
-    {SDL_SCANCODE_KP_ENTER, {0x1C, true}},
-    {SDL_SCANCODE_RCTRL, {0x1D, true}},
-    {SDL_SCANCODE_KP_DIVIDE, {0x35, true}},
-    {SDL_SCANCODE_RALT, {0x38, true}},
-    {SDL_SCANCODE_HOME, {0x47, true}},
-    {SDL_SCANCODE_UP, {0x48, true}},
-    {SDL_SCANCODE_PAGEUP, {0x49, true}},
-    {SDL_SCANCODE_LEFT, {0x4B, true}},
-    {SDL_SCANCODE_RIGHT, {0x4D, true}},
-    {SDL_SCANCODE_END, {0x4F, true}},
-    {SDL_SCANCODE_DOWN, {0x50, true}},
-    {SDL_SCANCODE_PAGEDOWN, {0x51, true}},
-    {SDL_SCANCODE_INSERT, {0x52, true}},
-    {SDL_SCANCODE_DELETE, {0x53, true}},
+    {SDL_SCANCODE_KP_ENTER, "NumpadEnter"},
+    {SDL_SCANCODE_RCTRL, "ControlRight"},
+    {SDL_SCANCODE_KP_DIVIDE, "NumpadDivide"},
+    {SDL_SCANCODE_RALT, "AltRight"},
+    {SDL_SCANCODE_HOME, "Home"},
+    {SDL_SCANCODE_UP, "ArrowUp"},
+    {SDL_SCANCODE_PAGEUP, "PageUp"},
+    {SDL_SCANCODE_LEFT, "ArrowLeft"},
+    {SDL_SCANCODE_RIGHT, "ArrowRight"},
+    {SDL_SCANCODE_END, "End"},
+    {SDL_SCANCODE_DOWN, "ArrowDown"},
+    {SDL_SCANCODE_PAGEDOWN, "PageDown"},
+    {SDL_SCANCODE_INSERT, "Insert"},
+    {SDL_SCANCODE_DELETE, "Delete"},
 };
 
 // The set-1 key at that position, or nothing for a key the PC keyboard lacks.
 std::optional<Set1Key> set1Key(SDL_Scancode key);
-
-// Append the bytes the keyboard sends when the key goes down (make) or up
-// (break).
-void appendMake(Set1Key key, std::vector<std::uint8_t>& out);
-void appendBreak(Set1Key key, std::vector<std::uint8_t>& out);
 
 }  // namespace zarkon

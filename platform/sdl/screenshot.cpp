@@ -6,6 +6,7 @@
 #include <system_error>
 #include <vector>
 
+#include "platform/display.h"
 #include "platform/png_writer.h"
 #include "platform/sdl/sdl_video.h"
 

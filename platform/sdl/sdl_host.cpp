@@ -114,7 +114,7 @@ public:
         pending_.clear();
     }
 
-    std::uint64_t nextInputMicros(std::uint64_t nowMicros) const override {
+    std::uint64_t nextInputMicros(std::uint64_t nowMicros) override {
         return nowMicros + kPollIntervalMicros;
     }
 

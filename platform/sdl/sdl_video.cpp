@@ -12,17 +12,11 @@ namespace {
 
 constexpr int kAspectWidth = 4;
 constexpr int kAspectHeight = 3;
-constexpr int kLogicalWidth = 320;   // 320x200 shown as 320x240 square pixels
+constexpr int kLogicalWidth = kDisplayWidth;  // 320x200 shown as 320x240 square pixels
 constexpr int kLogicalHeight = 240;
 // Room left for the title bar and frame that the window manager adds.
 constexpr int kDecorationAllowance = 64;
 constexpr int kLargestDefaultScale = 3;
-
-// A 6-bit DAC value to 8 bits, its top bits repeated into the bottom ones.
-constexpr std::uint32_t expandDac(std::uint8_t v) {
-    v &= 0x3F;
-    return static_cast<std::uint32_t>((v << 2) | (v >> 4));
-}
 
 }  // namespace
 
@@ -123,8 +117,8 @@ void SdlVideo::draw(const std::uint8_t* videoMemory, const std::uint8_t* dac) {
     if (texture_ == nullptr) return;
     std::array<std::uint32_t, 256> colours;
     for (std::size_t i = 0; i < colours.size(); ++i)
-        colours[i] = 0xFF000000u | expandDac(dac[3 * i]) << 16 | expandDac(dac[3 * i + 1]) << 8 |
-                     expandDac(dac[3 * i + 2]);
+        colours[i] = 0xFF000000u | std::uint32_t{dacTo8Bits(dac[3 * i])} << 16 |
+                     std::uint32_t{dacTo8Bits(dac[3 * i + 1])} << 8 | dacTo8Bits(dac[3 * i + 2]);
 
     void* pixels = nullptr;
     int pitch = 0;

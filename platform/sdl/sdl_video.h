@@ -7,14 +7,13 @@
 #include <memory>
 #include <string>
 
+#include "platform/display.h"
+
 struct SDL_Window;
 struct SDL_Renderer;
 struct SDL_Texture;
 
 namespace zarkon {
-
-inline constexpr int kDisplayWidth = 320;
-inline constexpr int kDisplayHeight = 200;
 
 struct DisplayRect {
     int x = 0, y = 0, w = 0, h = 0;

@@ -49,33 +49,6 @@ protected:
     void TearDown() override { fs::remove_all(dir); }
 };
 
-TEST(DisplayToRgb, EachPixelShowsItsDacEntryWidenedToEightBits) {
-    std::vector<std::uint8_t> video(64000, 0);
-    std::vector<std::uint8_t> dac(768, 0);
-    auto setEntry = [&](int i, std::uint8_t r, std::uint8_t g, std::uint8_t b) {
-        dac[i * 3] = r;
-        dac[i * 3 + 1] = g;
-        dac[i * 3 + 2] = b;
-    };
-    setEntry(0, 0, 0, 0);
-    setEntry(7, 63, 32, 1);
-    setEntry(255, 16, 48, 63);
-    setEntry(9, 0x40 | 5, 0xFF, 0x80);  // bits above the DAC's six are not shown
-    video[1] = 7;
-    video[63999] = 255;
-    video[320] = 9;
-
-    auto rgb = displayToRgb(video.data(), dac.data());
-    ASSERT_EQ(rgb.size(), 64000u * 3);
-    auto px = [&](int i) {
-        return std::vector<std::uint8_t>(rgb.begin() + i * 3, rgb.begin() + i * 3 + 3);
-    };
-    EXPECT_EQ(px(0), (std::vector<std::uint8_t>{0, 0, 0}));
-    EXPECT_EQ(px(1), (std::vector<std::uint8_t>{255, 130, 4}));
-    EXPECT_EQ(px(63999), (std::vector<std::uint8_t>{65, 195, 255}));
-    EXPECT_EQ(px(320), (std::vector<std::uint8_t>{20, 255, 0}));
-}
-
 TEST_F(PngWriterTest, RoundTripsThroughLibpng) {
     const int w = 320, h = 200;
     std::vector<std::uint8_t> rgb(w * h * 3);

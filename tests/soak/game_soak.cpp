@@ -20,7 +20,7 @@
 #include <string>
 #include <vector>
 
-#include "session/services.h"
+#include "session/machine.h"
 #include "game/game_context.h"
 #include "game/level_flow.h"
 #include "game/world.h"
@@ -230,33 +230,26 @@ int run(long frameTarget, unsigned seed) {
     SoakHost host;
     GameDirectory files(gameDir);
     Pc pc(host, files);
-    FrameBufferKit kit(pc);
-    PaletteFader fader(kit);
-    TextRenderer text(kit);
-    KeyboardHandler keyboard(pc);
-    Joystick joystick(pc, keyboard, kit, text);
-    Speaker speaker(pc);
-    auto sprites = std::make_unique<SpritePack>();
-    auto drawBuffer = std::make_unique<ScreenBuffer>();
-    auto backgroundBuffer = std::make_unique<ScreenBuffer>();
-    Palette masterPalette{};
-    ProgramState program;
-    Services services{pc,      kit,      fader,       text,              keyboard,      joystick,
-                      speaker, *sprites, *drawBuffer, *backgroundBuffer, masterPalette, program};
+    // On the heap: the sprite pack and the two screen buffers are large.
+    const auto machine = std::make_unique<Machine>(pc);
+    FrameBufferKit& kit = machine->kit;
+    KeyboardHandler& keyboard = machine->keyboard;
+    SpritePack& sprites = machine->sprites;
+    ProgramState& program = machine->program;
 
     std::string error;
-    if (!loadSpritePack(files, *sprites, error)) {
+    if (!loadSpritePack(files, sprites, error)) {
         std::fprintf(stderr, "game_soak: %s\n", error.c_str());
         return 2;
     }
     kit.setGraphicsMode();
-    kit.setDrawTarget(*drawBuffer);
+    kit.setDrawTarget(machine->drawBuffer);
     keyboard.installKeyboardHandler();
     pc.srand(seed);
 
     Hands hands(seed);
     World world;
-    GamePlay play(world, services);
+    GamePlay play(world, machine->services);
     program.gameRunning = false;
 
     long frames = 0;
@@ -313,7 +306,7 @@ int run(long frameTarget, unsigned seed) {
                     !before.heldRock[i])
                     ++strayEntries;
             Violations v;
-            checkWorld(world, program, *sprites, before, v);
+            checkWorld(world, program, sprites, before, v);
             if (!v.found.empty()) {
                 std::printf("frame %ld (game %ld, level %d): %zu violation(s)\n", frames, games,
                             world.level, v.found.size());

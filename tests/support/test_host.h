@@ -43,7 +43,7 @@ public:
             input.pop_front();
         }
     }
-    std::uint64_t nextInputMicros(std::uint64_t now) const override {
+    std::uint64_t nextInputMicros(std::uint64_t now) override {
         std::uint64_t next = input.empty() ? UINT64_MAX : input.front().first;
         if (quitAtMicros < next) next = quitAtMicros;
         return next > now ? next : now;

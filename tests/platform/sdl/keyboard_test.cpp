@@ -86,9 +86,9 @@ TEST(ScanCodes, EveryPositionHasItsOwnCode) {
     // on a real keyboard.
     std::map<std::pair<std::uint8_t, bool>, std::set<SDL_Scancode>> byCode;
     for (const ScanCodeEntry& e : kScanCodeTable) {
-        EXPECT_LT(e.set1.code, kBreakBit) << int(e.key);
-        EXPECT_NE(e.set1.code, 0) << int(e.key);
-        byCode[{e.set1.code, e.set1.extended}].insert(e.key);
+        const auto set1 = set1Key(e.key);
+        ASSERT_TRUE(set1.has_value()) << int(e.key);
+        byCode[{set1->make, set1->extended}].insert(e.key);
     }
     for (const auto& [code, keys] : byCode) {
         if (code == std::pair<std::uint8_t, bool>{0x2B, false}) {
