@@ -8,10 +8,12 @@
 #include <string>
 #include <string_view>
 
+#include "app/exit_codes.h"
 #include "app/program_flow.h"
 #include "platform/display.h"
 #include "platform/game_directory.h"
 #include "platform/headless/headless_host.h"
+#include "platform/messages.h"
 #include "platform/pc.h"
 #include "platform/png_writer.h"
 #include "platform/recording.h"
@@ -20,6 +22,8 @@
 #endif
 
 namespace {
+
+using zarkon::PlayerMessage;
 
 struct Options {
     bool headless = false;
@@ -40,7 +44,11 @@ constexpr std::string_view kUsage =
     "              [--audio-out FILE.wav] [--dir GAMEDIR] [--max-seconds N]\n"
     "              [--record FILE] [--final-shot FILE.png]\n"
     "       zarkon --headless --replay FILE [--shots DIR] [--audio-out FILE.wav]\n"
-    "              [--dir GAMEDIR] [--final-shot FILE.png]\n";
+    "              [--dir GAMEDIR] [--final-shot FILE.png]\n"
+    "exit codes: 0 a normal end; 1 the game cannot run (a data file missing or unusable,\n"
+    "            no window, a screenshot or sound file not written); 2 a bad command line\n"
+    "            (an option, script or recording that cannot be used); 3 a replay that\n"
+    "            the program no longer plays as recorded\n";
 
 bool parseNumber(std::string_view text, double& out) {
     const std::string s(text);
@@ -124,7 +132,7 @@ void writeFinalShot(zarkon::Pc& pc, const std::filesystem::path& file) {
     const auto rgb = zarkon::displayToRgb(shown, pc.dac().data());
     std::string error;
     if (!zarkon::writePng(file, rgb.data(), zarkon::kDisplayWidth, zarkon::kDisplayHeight, error))
-        std::cerr << "zarkon: " << error << "\n";
+        PlayerMessage() << error;
 }
 
 // Runs the program on a back end, with the recording or replay wrapped
@@ -137,34 +145,34 @@ int runOn(zarkon::Host& backEnd, zarkon::GameDirectory& files, const Options& op
     if (options.record) {
         std::ofstream out(*options.record, std::ios::trunc);
         if (!out) {
-            std::cerr << "zarkon: cannot write the recording " << options.record->string() << "\n";
-            return 2;
+            PlayerMessage() << "cannot write the recording " << options.record->string();
+            return zarkon::kExitBadCommandLine;
         }
         recorder = std::make_unique<zarkon::RecordingHost>(backEnd, std::move(out));
         host = recorder.get();
     } else if (options.replay) {
         player = zarkon::ReplayHost::open(*options.replay, backEnd, error);
         if (!player) {
-            std::cerr << "zarkon: " << error << "\n";
-            return 2;
+            PlayerMessage() << error;
+            return zarkon::kExitBadCommandLine;
         }
         if (player->recordedBuild() != zarkon::buildId())
-            std::cerr << "zarkon: the recording was made by build " << player->recordedBuild()
-                      << ", this is build " << zarkon::buildId()
-                      << "; playing it as long as it matches\n";
+            PlayerMessage() << "the recording was made by build " << player->recordedBuild()
+                            << ", this is build " << zarkon::buildId()
+                            << "; playing it as long as it matches";
         host = player.get();
     }
 
     zarkon::Pc pc(*host, files);
     auto program = std::make_unique<zarkon::ProgramFlow>(pc);
-    int code = 0;
+    int code = zarkon::kExitNormal;
     try {
         code = program->run();
     } catch (const zarkon::ProgramExit&) {
-        code = 0;  // window closed or script ended: every file is already saved
+        code = zarkon::kExitNormal;  // window closed or script ended: every file is already saved
     } catch (const zarkon::ReplayMismatch& m) {
-        std::cerr << "zarkon: " << m.what << "; stopped\n";
-        code = 3;
+        PlayerMessage() << m.what << "; stopped";
+        code = zarkon::kExitReplayMismatch;
     }
     if (options.finalShot) writeFinalShot(pc, *options.finalShot);
     return code;
@@ -176,9 +184,13 @@ int main(int argc, char** argv) {
     Options options;
     std::string error;
     if (!parseOptions(argc, argv, options, error)) {
-        if (!error.empty()) std::cerr << "zarkon: " << error << "\n";
+        if (error.empty()) {  // --help
+            std::cout << kUsage;
+            return zarkon::kExitNormal;
+        }
+        PlayerMessage() << error;
         std::cerr << kUsage;
-        return error.empty() ? 0 : 2;
+        return zarkon::kExitBadCommandLine;
     }
 
     const auto root = zarkon::findGameDirectory(options.dir, programPath(argv[0]));
@@ -199,31 +211,31 @@ int main(int argc, char** argv) {
             host = zarkon::makeHeadlessHost("", "replay", h, error);
         }
         if (!host) {
-            std::cerr << "zarkon: " << error << "\n";
-            return 2;
+            PlayerMessage() << error;
+            return zarkon::kExitBadCommandLine;
         }
         const int code = runOn(*host, files, options);
         if (!host->finish(error)) {
-            std::cerr << "zarkon: " << error << "\n";
-            return code == 0 ? 1 : code;
+            PlayerMessage() << error;
+            return code == zarkon::kExitNormal ? zarkon::kExitFatal : code;
         }
         return code;
     }
 
 #ifdef ZARKON_HAVE_SDL
     if (!zarkon::sdlDisplayAvailable(error)) {
-        std::cerr << "zarkon: no display to open a window on (" << error
-                  << "); to play without one: zarkon --headless --script FILE\n";
-        return 1;
+        PlayerMessage() << "no display to open a window on (" << error
+                        << "); to play without one: zarkon --headless --script FILE";
+        return zarkon::kExitFatal;
     }
     auto host = zarkon::makeSdlHost(files, error);
     if (!host) {
-        std::cerr << "zarkon: " << error << "\n";
-        return 1;
+        PlayerMessage() << error;
+        return zarkon::kExitFatal;
     }
     return runOn(*host, files, options);
 #else
-    std::cerr << "zarkon: built without a window; to play: zarkon --headless --script FILE\n";
-    return 1;
+    PlayerMessage() << "built without a window; to play: zarkon --headless --script FILE";
+    return zarkon::kExitFatal;
 #endif
 }

@@ -2,8 +2,8 @@
 
 #include <array>
 #include <cstdint>
-#include <iostream>
 
+#include "platform/messages.h"
 #include "screens/configuration_screen.h"
 #include "screens/help_screen.h"
 #include "screens/high_score_screens.h"
@@ -200,8 +200,8 @@ void readSpeedFile(Services& s) {
     const auto bytes = s.files().readFile(kSpeedFileName);
     if (!bytes) return;
     if (bytes->size() < 2) {
-        std::cerr << "zarkon: " << kSpeedFileName << " holds " << bytes->size()
-                  << " bytes, 2 are needed; the game speed is " << kDefaultFrameDelay << " ms\n";
+        PlayerMessage() << kSpeedFileName << " holds " << bytes->size()
+                        << " bytes, 2 are needed; the game speed is " << kDefaultFrameDelay << " ms";
         return;
     }
     const auto stored = static_cast<std::int16_t>((*bytes)[0] | ((*bytes)[1] << 8));
@@ -209,8 +209,8 @@ void readSpeedFile(Services& s) {
     // Outside 0..200 the speed bar would run off its span.
     if (delay < kFastestFrameDelay || delay > kSlowestFrameDelay) {
         delay = delay < kFastestFrameDelay ? kFastestFrameDelay : kSlowestFrameDelay;
-        std::cerr << "zarkon: " << kSpeedFileName << " holds a delay of " << stored
-                  << " ms, outside 0 to 200; the game speed is " << delay << " ms\n";
+        PlayerMessage() << kSpeedFileName << " holds a delay of " << stored
+                        << " ms, outside 0 to 200; the game speed is " << delay << " ms";
     }
 }
 

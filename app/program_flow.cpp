@@ -1,11 +1,12 @@
 #include "app/program_flow.h"
 
-#include <iostream>
 #include <string>
 
+#include "app/exit_codes.h"
 #include "app/main_menu.h"
 #include "game/level_flow.h"
 #include "gfx/gif_loader.h"
+#include "platform/messages.h"
 #include "screens/configuration_screen.h"
 #include "screens/high_score_screens.h"
 
@@ -14,10 +15,10 @@ namespace zarkon {
 ProgramFlow::ProgramFlow(Pc& pc) : machine_(pc) {}
 
 int ProgramFlow::run() {
-    if (!startUp()) return 1;
+    if (!startUp()) return kExitFatal;
     outerLoop();
     shutDown();
-    return 0;
+    return kExitNormal;
 }
 
 bool ProgramFlow::startUp() {
@@ -42,7 +43,7 @@ bool ProgramFlow::startUp() {
     if (!loadSpritePack(machine_.pc.files(), machine_.sprites, error)) {
         // Without its sprites the game cannot be played at all.
         machine_.kit.setTextMode();
-        std::cerr << "zarkon: " << error << " in " << machine_.pc.files().root().string() << "\n";
+        PlayerMessage() << error << " in " << machine_.pc.files().root().string();
         return false;
     }
     machine_.keyboard.installKeyboardHandler();

@@ -16,7 +16,7 @@ public:
 
     // Runs the program to its end; returns the exit code (1 only when the
     // sprite pack cannot be read). A ProgramExit from the PC passes through.
-    int run();
+    int run();  // an ExitCode
 
     Services& services() { return machine_.services; }
     World& world() { return world_; }

@@ -2,9 +2,10 @@
 
 #include <array>
 #include <cstddef>
-#include <iostream>
 #include <memory>
 #include <optional>
+
+#include "platform/messages.h"
 
 namespace zarkon {
 
@@ -279,7 +280,7 @@ int loadGif(const GameDirectory& files, std::string_view fileName, ScreenBuffer*
     if (!bytes) return 0;
     const int result = loadGif(*bytes, destination, palette, widthOut, heightOut);
     if (result == 0)
-        std::cerr << "zarkon: " << fileName << " is not a picture the game can show\n";
+        PlayerMessage() << fileName << " is not a picture the game can show";
     return result;
 }
 

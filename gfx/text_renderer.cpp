@@ -2,7 +2,8 @@
 
 #include <algorithm>
 #include <cstdlib>
-#include <iostream>
+
+#include "platform/messages.h"
 
 namespace zarkon {
 
@@ -68,7 +69,7 @@ int TextRenderer::loadFont(const GameDirectory& files, std::string_view fileName
     if (!bytes) return 0;
     const int result = loadFont(*bytes);
     if (result == 0)
-        std::cerr << "zarkon: " << fileName << " is not a font the game can use\n";
+        PlayerMessage() << fileName << " is not a font the game can use";
     return result;
 }
 

@@ -2,10 +2,11 @@
 
 #include <cstdio>
 #include <fstream>
-#include <iostream>
 #include <system_error>
 
 #include <unistd.h>
+
+#include "platform/messages.h"
 
 namespace zarkon {
 namespace {
@@ -34,7 +35,7 @@ std::optional<std::vector<std::uint8_t>> GameDirectory::readFile(std::string_vie
 bool GameDirectory::writeFile(std::string_view name, std::span<const std::uint8_t> bytes) {
     const std::string shown(name);
     if (!isPlainName(name)) {
-        std::cerr << "zarkon: refusing to write '" << shown << "': not a plain file name\n";
+        PlayerMessage() << "refusing to write '" << shown << "': not a plain file name";
         return false;
     }
     const std::filesystem::path target = root_ / shown;
@@ -42,8 +43,8 @@ bool GameDirectory::writeFile(std::string_view name, std::span<const std::uint8_
         root_ / ("." + shown + ".tmp" + std::to_string(static_cast<long>(::getpid())));
     std::error_code ec;
     if (writeTemporary(temp, bytes, ec) && replace(temp, target, ec)) return true;
-    std::cerr << "zarkon: could not save " << target.string() << ": " << ec.message()
-              << " (the previous file is unchanged)\n";
+    PlayerMessage() << "could not save " << target.string() << ": " << ec.message()
+                    << " (the previous file is unchanged)";
     std::error_code ignored;
     if (std::filesystem::is_regular_file(temp, ignored)) std::filesystem::remove(temp, ignored);
     return false;

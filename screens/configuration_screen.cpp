@@ -1,8 +1,8 @@
 #include "screens/configuration_screen.h"
 
 #include <array>
-#include <iostream>
 
+#include "platform/messages.h"
 #include "screens/key_codes.h"
 
 namespace zarkon {
@@ -103,8 +103,8 @@ void readConfigFile(Services& s) {
     const auto bytes = s.files().readFile(kConfigFileName);
     if (!bytes) return;
     if (bytes->size() < 2) {
-        std::cerr << "zarkon: " << kConfigFileName << " holds " << bytes->size()
-                  << " bytes, 2 are needed; playing with the keyboard\n";
+        PlayerMessage() << kConfigFileName << " holds " << bytes->size()
+                        << " bytes, 2 are needed; playing with the keyboard";
         return;
     }
     s.program.inputDevice = static_cast<std::int16_t>((*bytes)[0] | ((*bytes)[1] << 8));

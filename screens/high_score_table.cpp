@@ -1,9 +1,10 @@
 #include "screens/high_score_table.h"
 
 #include <algorithm>
-#include <iostream>
 #include <optional>
 #include <vector>
+
+#include "platform/messages.h"
 
 namespace zarkon {
 
@@ -27,8 +28,8 @@ void takeNames(const std::vector<std::uint8_t>& bytes, HighScoreTable& table) {
 }
 
 void reportShortFile(std::string_view name, std::size_t found, std::size_t needed) {
-    std::cerr << "zarkon: " << name << " holds " << found << " bytes, " << needed
-              << " are needed; the default high scores stay in its place\n";
+    PlayerMessage() << name << " holds " << found << " bytes, " << needed
+                    << " are needed; the default high scores stay in its place";
 }
 
 }  // namespace

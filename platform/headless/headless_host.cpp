@@ -3,11 +3,11 @@
 #include <algorithm>
 #include <cmath>
 #include <fstream>
-#include <iostream>
 #include <limits>
 #include <system_error>
 
 #include "platform/display.h"
+#include "platform/messages.h"
 #include "platform/pc.h"
 #include "platform/png_writer.h"
 #include "platform/wav_writer.h"
@@ -66,8 +66,8 @@ void HeadlessHost::takeInput(std::uint64_t nowMicros, std::vector<std::uint8_t>&
     }
     if (nowMicros >= maxMicros_) {
         ended_ = true;
-        std::cerr << options_.script.string() << ": stopped after " << options_.maxSeconds
-                  << " s of emulated time\n";
+        PlayerMessage() << options_.script.string() << ": stopped after " << options_.maxSeconds
+                        << " s of emulated time";
         throw ProgramExit{};
     }
 }
@@ -126,8 +126,8 @@ JoystickState HeadlessHost::joystick(std::uint64_t nowMicros) {
 void HeadlessHost::writeShot(const ScriptEvent& shot) {
     if (!options_.shotsDir) {
         if (!warnedNoShotsDir_) {
-            std::cerr << options_.script.string() << ":" << shot.line
-                      << ": no --shots directory given; screenshots are skipped\n";
+            PlayerMessage() << options_.script.string() << ":" << shot.line
+                            << ": no --shots directory given; screenshots are skipped";
             warnedNoShotsDir_ = true;
         }
         return;
@@ -140,7 +140,7 @@ void HeadlessHost::writeShot(const ScriptEvent& shot) {
     std::string error;
     if (!writePng(*options_.shotsDir / shot.shotFile, rgb.data(), kDisplayWidth, kDisplayHeight,
                   error)) {
-        std::cerr << options_.script.string() << ":" << shot.line << ": " << error << "\n";
+        PlayerMessage() << options_.script.string() << ":" << shot.line << ": " << error;
         failedShots_.push_back(shot.shotFile);
     }
 }

@@ -6,13 +6,13 @@
 
 #include <algorithm>
 #include <chrono>
-#include <cstdio>
 #include <filesystem>
 #include <memory>
 #include <string>
 #include <utility>
 #include <vector>
 
+#include "platform/messages.h"
 #include "platform/pc.h"
 #include "platform/sdl/key_translator.h"
 #include "platform/sdl/live_clock.h"
@@ -218,10 +218,10 @@ private:
             std::filesystem::path written;
             std::string error;
             if (saveScreenshot(screenshotDir_, videoMemory_, dac_, written, error))
-                std::printf("zarkon: screenshot saved as %s\n", written.string().c_str());
+                PlayerMessage(PlayerMessage::Stream::output)
+                    << "screenshot saved as " << written.string();
             else
-                std::fprintf(stderr, "zarkon: screenshot not saved: %s\n", error.c_str());
-            std::fflush(stdout);
+                PlayerMessage() << "screenshot not saved: " << error;
             break;
         }
         case HostKey::none:
@@ -231,7 +231,7 @@ private:
 
     void resetRenderer() {
         std::string error;
-        if (!video_->recreate(error)) std::fprintf(stderr, "zarkon: %s\n", error.c_str());
+        if (!video_->recreate(error)) PlayerMessage() << error;
         dirty_ = true;
         shownValid_ = false;
     }

@@ -2,7 +2,13 @@
 // picture, the main menu, and leaving through EXIT TO DOS.
 #include <gtest/gtest.h>
 
+#include <sys/wait.h>
+
+#include <cstdlib>
 #include <filesystem>
+#include <fstream>
+#include <iterator>
+#include <string>
 
 #include "gfx/frame_buffer_kit.h"
 #include "gfx/gif_loader.h"
@@ -110,6 +116,47 @@ TEST_F(StartupTest, MissingSpritePackIsTheOneFatalError) {
     EXPECT_EQ(code, 1);
     EXPECT_NE(run.output().find("zarkon.dat"), std::string::npos) << run.output();
     EXPECT_NE(run.output().find("5000"), std::string::npos) << run.output();
+}
+
+std::string fileText(const std::filesystem::path& file) {
+    std::ifstream in(file);
+    return std::string((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+}
+
+TEST_F(StartupTest, ExitCodesAndMessagesOfTheCommandLine) {
+    ProgramRun run("command-line");
+    std::ofstream(run.root() / "bad.txt") << "wait 100\npress Hyperdrive\n";
+    std::ofstream(run.root() / "bad.rec") << "not a recording\n";
+    struct Case {
+        std::string args;
+        int code;
+        std::string out;  // expected in standard output
+        std::string err;  // expected in standard error
+    };
+    const std::string bad = "'" + (run.root() / "bad.txt").string() + "'";
+    const Case cases[] = {
+        {"--help", 0, "exit codes: 0 a normal end; 1 the game cannot run", ""},
+        {"--frobnicate", 2, "", "zarkon: unknown option: --frobnicate\nusage: zarkon"},
+        {"--headless", 2, "", "zarkon: --headless needs --script FILE or --replay FILE\n"},
+        {"--headless --script " + bad, 2, "", "zarkon: " + (run.root() / "bad.txt").string() + ":2"},
+        {"--headless --replay '" + (run.root() / "bad.rec").string() + "'", 2, "", "zarkon: "},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.args);
+        const auto out = run.root() / "stdout.txt";
+        const auto err = run.root() / "stderr.txt";
+        const std::string command = std::string("'") + ZARKON_PROGRAM + "' --dir '" +
+                                    run.gameDir().string() + "' " + c.args + " > '" +
+                                    out.string() + "' 2> '" + err.string() + "'";
+        const int status = std::system(command.c_str());
+        ASSERT_TRUE(WIFEXITED(status));
+        EXPECT_EQ(WEXITSTATUS(status), c.code);
+        const std::string said = fileText(out), complained = fileText(err);
+        if (c.out.empty()) EXPECT_EQ(said, "");
+        else EXPECT_NE(said.find(c.out), std::string::npos) << said;
+        if (c.err.empty()) EXPECT_EQ(complained, "");
+        else EXPECT_EQ(complained.find(c.err), 0u) << complained;
+    }
 }
 
 }  // namespace
