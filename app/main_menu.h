@@ -5,8 +5,8 @@
 
 #include <string_view>
 
-#include "session/services.h"
 #include "screens/high_score_table.h"
+#include "session/services.h"
 
 namespace zarkon {
 

@@ -3,10 +3,10 @@
 // whole run.
 #pragma once
 
-#include "session/machine.h"
 #include "game/world.h"
 #include "platform/pc.h"
 #include "screens/high_score_table.h"
+#include "session/machine.h"
 
 namespace zarkon {
 

@@ -8,10 +8,10 @@
 #include <memory>
 #include <string>
 
-#include "session/machine.h"
-#include "session/services.h"
 #include "game/level_flow.h"
 #include "game/world.h"
+#include "session/machine.h"
+#include "session/services.h"
 #include "tests/support/test_host.h"
 
 namespace zarkon {

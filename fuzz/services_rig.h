@@ -3,8 +3,8 @@
 // for the whole run and resets what it uses before each input.
 #pragma once
 
-#include "session/machine.h"
 #include "fuzz/memory_directory.h"
+#include "session/machine.h"
 #include "tests/support/test_host.h"
 
 namespace zarkon::fuzzing {

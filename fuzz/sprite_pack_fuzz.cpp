@@ -7,8 +7,8 @@
 #include <span>
 #include <string>
 
-#include "session/sprite_pack.h"
 #include "fuzz/fuzz_check.h"
+#include "session/sprite_pack.h"
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
     using namespace zarkon;

@@ -2,8 +2,8 @@
 // services, and the source of random numbers.
 #pragma once
 
-#include "session/services.h"
 #include "game/world.h"
+#include "session/services.h"
 
 namespace zarkon {
 

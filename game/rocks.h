@@ -4,8 +4,8 @@
 
 #include <cstdint>
 
-#include "session/sprite_pack.h"
 #include "game/game_context.h"
+#include "session/sprite_pack.h"
 
 namespace zarkon {
 

@@ -6,8 +6,8 @@
 #include <cstdint>
 #include <string_view>
 
-#include "session/services.h"
 #include "platform/game_directory.h"
+#include "session/services.h"
 
 namespace zarkon {
 

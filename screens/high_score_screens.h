@@ -5,8 +5,8 @@
 
 #include <cstdint>
 
-#include "session/services.h"
 #include "screens/high_score_table.h"
+#include "session/services.h"
 
 namespace zarkon {
 

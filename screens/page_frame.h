@@ -5,8 +5,8 @@
 
 #include <string_view>
 
-#include "session/services.h"
 #include "gfx/screen_buffer.h"
+#include "session/services.h"
 
 namespace zarkon {
 

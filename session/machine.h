@@ -5,9 +5,6 @@
 // way on a test back end.
 #pragma once
 
-#include "session/program_state.h"
-#include "session/services.h"
-#include "session/sprite_pack.h"
 #include "gfx/frame_buffer_kit.h"
 #include "gfx/palette.h"
 #include "gfx/screen_buffer.h"
@@ -16,6 +13,9 @@
 #include "input/keyboard_handler.h"
 #include "input/speaker.h"
 #include "platform/pc.h"
+#include "session/program_state.h"
+#include "session/services.h"
+#include "session/sprite_pack.h"
 
 namespace zarkon {
 

@@ -2,8 +2,6 @@
 // flow. There are no singletons: a test builds its own set.
 #pragma once
 
-#include "session/program_state.h"
-#include "session/sprite_pack.h"
 #include "gfx/frame_buffer_kit.h"
 #include "gfx/palette.h"
 #include "gfx/screen_buffer.h"
@@ -12,6 +10,8 @@
 #include "input/keyboard_handler.h"
 #include "input/speaker.h"
 #include "platform/pc.h"
+#include "session/program_state.h"
+#include "session/sprite_pack.h"
 
 namespace zarkon {
 

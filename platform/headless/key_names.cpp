@@ -7,8 +7,8 @@ namespace zarkon {
 namespace {
 
 struct NamedKey {
-    std::string_view name;    // as a script writes it
-    std::string_view pcKey;   // a name of kPcKeys
+    std::string_view name;   // as a script writes it
+    std::string_view pcKey;  // a name of kPcKeys
 };
 
 // Keys that type no character. The arrows are the grey ones beside the
@@ -49,26 +49,26 @@ struct CharacterKey {
 
 // The US keyboard, row by row.
 constexpr std::array<CharacterKey, 48> kCharacterKeys{{
-    {'`', '~', "Backquote"},  {'1', '!', "Digit1"},  {'2', '@', "Digit2"},
-    {'3', '#', "Digit3"},     {'4', '$', "Digit4"},  {'5', '%', "Digit5"},
-    {'6', '^', "Digit6"},     {'7', '&', "Digit7"},  {'8', '*', "Digit8"},
-    {'9', '(', "Digit9"},     {'0', ')', "Digit0"},  {'-', '_', "Minus"},
+    {'`', '~', "Backquote"},  {'1', '!', "Digit1"},      {'2', '@', "Digit2"},
+    {'3', '#', "Digit3"},     {'4', '$', "Digit4"},      {'5', '%', "Digit5"},
+    {'6', '^', "Digit6"},     {'7', '&', "Digit7"},      {'8', '*', "Digit8"},
+    {'9', '(', "Digit9"},     {'0', ')', "Digit0"},      {'-', '_', "Minus"},
     {'=', '+', "Equal"},
 
-    {'q', 'Q', "KeyQ"},       {'w', 'W', "KeyW"},    {'e', 'E', "KeyE"},
-    {'r', 'R', "KeyR"},       {'t', 'T', "KeyT"},    {'y', 'Y', "KeyY"},
-    {'u', 'U', "KeyU"},       {'i', 'I', "KeyI"},    {'o', 'O', "KeyO"},
+    {'q', 'Q', "KeyQ"},       {'w', 'W', "KeyW"},        {'e', 'E', "KeyE"},
+    {'r', 'R', "KeyR"},       {'t', 'T', "KeyT"},        {'y', 'Y', "KeyY"},
+    {'u', 'U', "KeyU"},       {'i', 'I', "KeyI"},        {'o', 'O', "KeyO"},
     {'p', 'P', "KeyP"},       {'[', '{', "BracketLeft"}, {']', '}', "BracketRight"},
     {'\\', '|', "Backslash"},
 
-    {'a', 'A', "KeyA"},       {'s', 'S', "KeyS"},    {'d', 'D', "KeyD"},
-    {'f', 'F', "KeyF"},       {'g', 'G', "KeyG"},    {'h', 'H', "KeyH"},
-    {'j', 'J', "KeyJ"},       {'k', 'K', "KeyK"},    {'l', 'L', "KeyL"},
+    {'a', 'A', "KeyA"},       {'s', 'S', "KeyS"},        {'d', 'D', "KeyD"},
+    {'f', 'F', "KeyF"},       {'g', 'G', "KeyG"},        {'h', 'H', "KeyH"},
+    {'j', 'J', "KeyJ"},       {'k', 'K', "KeyK"},        {'l', 'L', "KeyL"},
     {';', ':', "Semicolon"},  {'\'', '"', "Quote"},
 
-    {'z', 'Z', "KeyZ"},       {'x', 'X', "KeyX"},    {'c', 'C', "KeyC"},
-    {'v', 'V', "KeyV"},       {'b', 'B', "KeyB"},    {'n', 'N', "KeyN"},
-    {'m', 'M', "KeyM"},       {',', '<', "Comma"},   {'.', '>', "Period"},
+    {'z', 'Z', "KeyZ"},       {'x', 'X', "KeyX"},        {'c', 'C', "KeyC"},
+    {'v', 'V', "KeyV"},       {'b', 'B', "KeyB"},        {'n', 'N', "KeyN"},
+    {'m', 'M', "KeyM"},       {',', '<', "Comma"},       {'.', '>', "Period"},
     {'/', '?', "Slash"},
 
     {' ', 0, "Space"},

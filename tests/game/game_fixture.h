@@ -13,11 +13,11 @@
 
 #include <stdlib.h>
 
-#include "session/machine.h"
-#include "session/services.h"
 #include "game/game_context.h"
 #include "game/level_flow.h"
 #include "game/world.h"
+#include "session/machine.h"
+#include "session/services.h"
 #include "tests/support/test_host.h"
 
 namespace zarkon::testing {

@@ -20,7 +20,8 @@ TEST(KeyTable, EveryKeyHasItsOwnNameAndCode) {
         EXPECT_TRUE(names.insert(key.name).second) << key.name << " twice";
         EXPECT_NE(key.set1.make, 0) << key.name;
         EXPECT_LT(key.set1.make, kBreakBit) << key.name;
-        const auto [at, fresh] = byCode.emplace(std::pair{key.set1.make, key.set1.extended}, key.name);
+        const auto [at, fresh] =
+            byCode.emplace(std::pair{key.set1.make, key.set1.extended}, key.name);
         EXPECT_TRUE(fresh) << key.name << " sends the code of " << at->second;
     }
 }
@@ -32,10 +33,14 @@ TEST(KeyTable, KeysSendMakeAndBreakWithThePrefixOfTheGreyKeys) {
         std::vector<std::uint8_t> brk;
     };
     const Case cases[] = {
-        {"ArrowUp", {0xE0, 0x48}, {0xE0, 0xC8}},  {"Numpad8", {0x48}, {0xC8}},
-        {"ControlLeft", {0x1D}, {0x9D}},          {"ControlRight", {0xE0, 0x1D}, {0xE0, 0x9D}},
-        {"NumpadEnter", {0xE0, 0x1C}, {0xE0, 0x9C}}, {"Escape", {0x01}, {0x81}},
-        {"KeyA", {0x1E}, {0x9E}},                 {"F12", {0x58}, {0xD8}},
+        {"ArrowUp", {0xE0, 0x48}, {0xE0, 0xC8}},
+        {"Numpad8", {0x48}, {0xC8}},
+        {"ControlLeft", {0x1D}, {0x9D}},
+        {"ControlRight", {0xE0, 0x1D}, {0xE0, 0x9D}},
+        {"NumpadEnter", {0xE0, 0x1C}, {0xE0, 0x9C}},
+        {"Escape", {0x01}, {0x81}},
+        {"KeyA", {0x1E}, {0x9E}},
+        {"F12", {0x58}, {0xD8}},
         {"IntlBackslash", {0x56}, {0xD6}},
     };
     for (const Case& c : cases) {

@@ -20,10 +20,10 @@
 #include <string>
 #include <vector>
 
-#include "session/machine.h"
 #include "game/game_context.h"
 #include "game/level_flow.h"
 #include "game/world.h"
+#include "session/machine.h"
 #include "tests/support/test_host.h"
 
 namespace zarkon {
