@@ -13,6 +13,7 @@
 #include "platform/devices/system_port_b.h"
 #include "platform/devices/timer_channel2.h"
 #include "platform/devices/vga_status.h"
+#include "platform/host.h"
 
 namespace zarkon {
 namespace {

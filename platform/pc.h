@@ -14,7 +14,6 @@
 
 #include "platform/display.h"
 #include "platform/game_directory.h"
-#include "platform/host.h"
 
 namespace zarkon {
 
@@ -30,6 +29,7 @@ using DacTable = std::array<std::uint8_t, kDacBytes>;
 struct ProgramExit {};
 
 class Devices;  // the device models behind the ports (platform/devices)
+class Host;     // the back end (platform/host.h); the game never sees it
 
 class Pc {
 public:
