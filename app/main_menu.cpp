@@ -197,7 +197,10 @@ void runMainMenu(Services& s, const HighScoreTable& table) {
 void readSpeedFile(Services& s) {
     float& delay = s.program.frameDelay;
     delay = kDefaultFrameDelay;
-    const auto bytes = s.files().readFile(kSpeedFileName);
+    const auto bytes = s.files().readFile(kSpeedFileName, kSmallFileLimit);
+    if (bytes.unusable())
+        PlayerMessage() << bytes.problem() << "; the game speed is " << kDefaultFrameDelay
+                        << " ms";
     if (!bytes) return;
     if (bytes->size() < 2) {
         PlayerMessage() << kSpeedFileName << " holds " << bytes->size()

@@ -9,6 +9,7 @@
 #include "platform/messages.h"
 #include "screens/configuration_screen.h"
 #include "screens/high_score_screens.h"
+#include "screens/high_score_table.h"
 
 namespace zarkon {
 
@@ -22,6 +23,12 @@ int ProgramFlow::run() {
 }
 
 bool ProgramFlow::startUp() {
+    // A save that a kill or a power cut stopped half-way is finished or
+    // undone before any file is read.
+    static constexpr std::string_view kSavedFiles[] = {kSpeedFileName, kNamesFileName,
+                                                       kScoreFileName, kConfigFileName};
+    machine_.pc.files().finishInterruptedSaves(kSavedFiles);
+
     machine_.pc.srand(static_cast<unsigned>(machine_.pc.time()) & 0xFFFFu);
     readConfigFile(machine_.services);
 

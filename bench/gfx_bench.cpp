@@ -136,7 +136,7 @@ bool giflibSlurp(const std::vector<std::uint8_t>& bytes) {
 void BM_LoadGifBesideGiflib(benchmark::State& state) {
     const std::string name = std::to_string(state.range(0)) + ".zkn";
     const GameDirectory files{ZARKON_GAME_DIR};
-    const auto bytes = files.readFile(name);
+    const auto bytes = files.readFile(name, kPictureFileLimit);
     if (!bytes) {
         state.SkipWithError((name + " is not in " ZARKON_GAME_DIR "; build the game data first").c_str());
         return;

@@ -30,7 +30,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
         FUZZ_CHECK(device == static_cast<std::int16_t>(data[0] | (data[1] << 8)));
 
     FUZZ_CHECK(writeConfigFile(rig->services));
-    const auto written = rig->files.readFile(kConfigFileName);
+    const auto written = rig->files.readFile(kConfigFileName, kSmallFileLimit);
     FUZZ_CHECK(written && written->size() == 2);
     rig->program.inputDevice = -7;
     readConfigFile(rig->services);

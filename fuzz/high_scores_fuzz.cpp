@@ -41,8 +41,8 @@ std::uint32_t throughTheFile(std::uint32_t score) {
 
 void checkLoaded(const HighScoreTable& table, const fuzzing::MemoryDirectory& dir) {
     const HighScoreTable defaults;
-    const auto scores = dir.readFile(kScoreFileName);
-    const auto names = dir.readFile(kNamesFileName);
+    const auto scores = dir.readFile(kScoreFileName, kSmallFileLimit);
+    const auto names = dir.readFile(kNamesFileName, kSmallFileLimit);
     for (std::size_t row = 0; row < kHighScoreRows; ++row) {
         const HighScoreEntry& entry = table.rows[row];
         FUZZ_CHECK(entry.initials[3] == 0);
@@ -117,12 +117,12 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     }
 
     const HighScoreTable placed = table;
-    const auto oldNames = dir->readFile(kNamesFileName);
-    const auto oldScores = dir->readFile(kScoreFileName);
+    const auto oldNames = dir->readFile(kNamesFileName, kSmallFileLimit);
+    const auto oldScores = dir->readFile(kScoreFileName, kSmallFileLimit);
     const bool saved = table.saveHighScores(*dir, row, newInitials);
-    const bool namesFail = (control & 0x04) != 0;
-    const bool scoresFail = (control & 0x08) != 0;
-    FUZZ_CHECK(saved == (!namesFail && !scoresFail));
+    // The two files are saved as one: a failure of either keeps both.
+    const bool pairFails = (control & 0x0C) != 0;
+    FUZZ_CHECK(saved == !pairFails);
 
     // The table shows the new order of initials whether or not the files
     // could be written.
@@ -135,12 +135,15 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
         FUZZ_CHECK(table.rows[r].score == placed.rows[r].score);
     }
 
-    const auto newNames = dir->readFile(kNamesFileName);
-    const auto newScores = dir->readFile(kScoreFileName);
-    if (namesFail) FUZZ_CHECK(newNames == oldNames);
-    else FUZZ_CHECK(newNames && newNames->size() == kNamesFileBytes);
-    if (scoresFail) FUZZ_CHECK(newScores == oldScores);
-    else FUZZ_CHECK(newScores && newScores->size() == kScoreFileBytes);
+    const auto newNames = dir->readFile(kNamesFileName, kSmallFileLimit);
+    const auto newScores = dir->readFile(kScoreFileName, kSmallFileLimit);
+    if (pairFails) {
+        FUZZ_CHECK(newNames.outcome == oldNames.outcome && newNames.bytes == oldNames.bytes);
+        FUZZ_CHECK(newScores.outcome == oldScores.outcome && newScores.bytes == oldScores.bytes);
+    } else {
+        FUZZ_CHECK(newNames && newNames->size() == kNamesFileBytes);
+        FUZZ_CHECK(newScores && newScores->size() == kScoreFileBytes);
+    }
 
     if (saved) {
         HighScoreTable reloaded;

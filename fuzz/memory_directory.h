@@ -34,15 +34,34 @@ public:
         files[std::string(name)].assign(bytes.begin(), bytes.end());
     }
 
-    std::optional<std::vector<std::uint8_t>> readFile(std::string_view name) const override {
+    FileRead readFile(std::string_view name, std::size_t maxBytes) const override {
+        FileRead read;
+        read.path = std::string(name);
         const auto found = files.find(name);
-        if (found == files.end()) return std::nullopt;
-        return found->second;
+        if (found == files.end()) return read;
+        if (found->second.size() > maxBytes) {
+            read.outcome = FileRead::Outcome::unusable;
+            read.reason = "is too large";
+            return read;
+        }
+        read.outcome = FileRead::Outcome::read;
+        read.bytes = found->second;
+        return read;
     }
 
     bool writeFile(std::string_view name, std::span<const std::uint8_t> bytes) override {
         if (failingWrites.contains(name)) return false;
         put(name, bytes);
+        return true;
+    }
+
+    // All or nothing, as on the disk.
+    bool writeFilePair(std::string_view firstName, std::span<const std::uint8_t> firstBytes,
+                       std::string_view secondName,
+                       std::span<const std::uint8_t> secondBytes) override {
+        if (failingWrites.contains(firstName) || failingWrites.contains(secondName)) return false;
+        put(firstName, firstBytes);
+        put(secondName, secondBytes);
         return true;
     }
 };

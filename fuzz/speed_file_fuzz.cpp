@@ -34,7 +34,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     }
 
     FUZZ_CHECK(writeSpeedFile(rig->services));
-    const auto written = rig->files.readFile(kSpeedFileName);
+    const auto written = rig->files.readFile(kSpeedFileName, kSmallFileLimit);
     FUZZ_CHECK(written && written->size() == 2);
     rig->program.frameDelay = -1.0f;
     readSpeedFile(rig->services);

@@ -43,12 +43,17 @@ struct ResidentFont {
     std::array<std::uint8_t, kFontBitmapBytes> bitmap{};
 };
 
+// The largest font file read: a font is 1288 bytes of header and at most
+// 4096 of bitmaps.
+inline constexpr std::size_t kFontFileLimit = 64 * 1024;
+
 class TextRenderer {
 public:
     explicit TextRenderer(FrameBufferKit& kit);
 
-    // 1 on success. 0 when the file is missing or would not fit the resident
-    // slot; the previous font then stays.
+    // 1 on success. 0 when the file is missing, cannot be read (said on
+    // standard error) or would not fit the resident slot; the previous font
+    // then stays.
     int loadFont(std::span<const std::uint8_t> fileBytes);
     int loadFont(const GameDirectory& files, std::string_view fileName);
 

@@ -1,46 +1,42 @@
 #include "platform/game_directory.h"
 
-#include <cstdio>
-#include <fstream>
-#include <system_error>
-
+#include <fcntl.h>
+#include <sys/stat.h>
 #include <unistd.h>
+
+#include <cerrno>
+#include <cstdio>
+#include <system_error>
 
 #include "platform/messages.h"
 
 namespace zarkon {
-namespace {
 
-// A game file is a plain name inside the game directory, never a path.
-bool isPlainName(std::string_view name) {
+bool isPlainFileName(std::string_view name) {
     if (name.empty() || name == "." || name == "..") return false;
     return name.find('/') == std::string_view::npos && name.find('\\') == std::string_view::npos &&
            name.find('\0') == std::string_view::npos;
 }
 
-}  // namespace
+std::string temporaryNameFor(std::string_view name, long pid) {
+    return "." + std::string(name) + ".tmp" + std::to_string(pid);
+}
 
 GameDirectory::GameDirectory(std::filesystem::path root) : root_(std::move(root)) {}
 
-std::optional<std::vector<std::uint8_t>> GameDirectory::readFile(std::string_view name) const {
-    if (!isPlainName(name)) return std::nullopt;
-    std::ifstream in(root_ / std::string(name), std::ios::binary);
-    if (!in) return std::nullopt;
-    std::vector<std::uint8_t> bytes((std::istreambuf_iterator<char>(in)),
-                                    std::istreambuf_iterator<char>());
-    if (in.bad()) return std::nullopt;
-    return bytes;
+FileRead GameDirectory::readFile(std::string_view name, std::size_t maxBytes) const {
+    if (!isPlainFileName(name)) return FileRead{};
+    return readRegularFile(root_ / std::string(name), maxBytes);
 }
 
 bool GameDirectory::writeFile(std::string_view name, std::span<const std::uint8_t> bytes) {
     const std::string shown(name);
-    if (!isPlainName(name)) {
+    if (!isPlainFileName(name)) {
         PlayerMessage() << "refusing to write '" << shown << "': not a plain file name";
         return false;
     }
     const std::filesystem::path target = root_ / shown;
-    const std::filesystem::path temp =
-        root_ / ("." + shown + ".tmp" + std::to_string(static_cast<long>(::getpid())));
+    const std::filesystem::path temp = root_ / temporaryNameFor(shown, static_cast<long>(::getpid()));
     std::error_code ec;
     if (writeTemporary(temp, bytes, ec) && replace(temp, target, ec)) return true;
     PlayerMessage() << "could not save " << target.string() << ": " << ec.message()
@@ -72,6 +68,42 @@ bool GameDirectory::replace(const std::filesystem::path& temp, const std::filesy
                             std::error_code& error) {
     std::filesystem::rename(temp, target, error);
     return !error;
+}
+
+bool GameDirectory::keepCopy(const std::filesystem::path& original,
+                             const std::filesystem::path& copy, std::error_code& error) {
+    // A second name for the old file keeps it exactly as it was, whatever it is.
+    if (::linkat(AT_FDCWD, original.c_str(), AT_FDCWD, copy.c_str(), 0) == 0) return true;
+    const int linkError = errno;
+    if (linkError == EEXIST) {
+        error = std::error_code(linkError, std::generic_category());
+        return false;
+    }
+    // Some file systems have no second names: keep the bytes instead.
+    const FileRead old = readRegularFile(original, kSmallFileLimit);
+    if (!old) {
+        struct stat info {};
+        const bool directory = ::lstat(original.c_str(), &info) == 0 && S_ISDIR(info.st_mode);
+        error = directory ? std::make_error_code(std::errc::is_a_directory)
+                          : std::error_code(linkError, std::generic_category());
+        return false;
+    }
+    return writeTemporary(copy, old.bytes, error);
+}
+
+bool GameDirectory::removeFile(const std::filesystem::path& file, std::error_code& error) {
+    // unlink, not remove: a directory of that name is never taken away.
+    if (::unlink(file.c_str()) == 0 || errno == ENOENT) return true;
+    error = std::error_code(errno, std::generic_category());
+    return false;
+}
+
+void GameDirectory::syncDirectory() {
+    // The renames reach the disk in the order they were made.
+    const int fd = ::open(root_.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+    if (fd < 0) return;
+    ::fsync(fd);
+    ::close(fd);
 }
 
 std::filesystem::path findGameDirectory(const std::optional<std::filesystem::path>& given,

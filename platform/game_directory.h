@@ -1,8 +1,11 @@
 // Files in the game directory: the data files and the four files the game
-// writes. Writes go through a temporary file and a rename, so a failed write
-// leaves the previous file whole.
+// writes. Reads take only plain files of a size that fits their kind. Writes
+// go through a temporary file and a rename, so a failed write leaves the
+// previous file whole; two files that belong together are saved as a pair,
+// all or nothing.
 #pragma once
 
+#include <cstddef>
 #include <cstdint>
 #include <filesystem>
 #include <optional>
@@ -12,7 +15,13 @@
 #include <system_error>
 #include <vector>
 
+#include "platform/regular_file.h"
+
 namespace zarkon {
+
+// The most any of the four small files the game writes may hold (they are a
+// few bytes each).
+inline constexpr std::size_t kSmallFileLimit = 1024;
 
 class GameDirectory {
 public:
@@ -21,26 +30,59 @@ public:
 
     const std::filesystem::path& root() const { return root_; }
 
-    // The whole file, or nothing when it is missing or unreadable. Names are
-    // plain file names; anything that would leave the directory is refused.
-    virtual std::optional<std::vector<std::uint8_t>> readFile(std::string_view name) const;
+    // The whole file when it is a plain file of at most maxBytes bytes. A
+    // missing file is Outcome::missing; anything else that stands in its
+    // place is Outcome::unusable with the reason. Names are plain file names;
+    // anything that would leave the directory counts as missing.
+    virtual FileRead readFile(std::string_view name, std::size_t maxBytes) const;
 
     // Writes the whole file atomically. On failure says so on standard error,
     // leaves any previous file as it was and returns false.
     virtual bool writeFile(std::string_view name, std::span<const std::uint8_t> bytes);
 
+    // Writes two files that must always describe one thing: afterwards both
+    // are new, or (on failure, said on standard error, result false) both are
+    // as they were. A kill at any moment leaves a state that the next
+    // finishInterruptedSaves completes or undoes.
+    virtual bool writeFilePair(std::string_view firstName, std::span<const std::uint8_t> firstBytes,
+                               std::string_view secondName,
+                               std::span<const std::uint8_t> secondBytes);
+
+    // Run once at start-up, before any game file is read: completes a pair
+    // save that was committed when the program was stopped, undoes one that
+    // was not, and removes the temporary files that a kill left behind. Only
+    // the game's own temporaries of the given file names are touched.
+    void finishInterruptedSaves(std::span<const std::string_view> savedNames);
+
 protected:
-    // The two steps of a save, apart so that a test can make either fail:
-    // writing the whole temporary file (a full disk fails here), then putting
-    // it in place of the old one.
+    // The steps of a save, apart so that a test can make any of them fail
+    // (or stop the program there): writing a whole temporary file (a full
+    // disk fails here), putting a file in place of another, keeping the old
+    // file of a pair under another name until the pair is in place, and
+    // removing a file.
     virtual bool writeTemporary(const std::filesystem::path& temp,
                                 std::span<const std::uint8_t> bytes, std::error_code& error);
     virtual bool replace(const std::filesystem::path& temp, const std::filesystem::path& target,
                          std::error_code& error);
+    virtual bool keepCopy(const std::filesystem::path& original,
+                          const std::filesystem::path& copy, std::error_code& error);
+    virtual bool removeFile(const std::filesystem::path& file, std::error_code& error);
 
 private:
+    struct PairSave;
+    bool completePairSave(const PairSave& save, std::string& problem);
+    bool undoPairSave(const PairSave& save, std::string& problem);
+    void syncDirectory();
+    void removeLeftovers(std::span<const std::string_view> savedNames);
+
     std::filesystem::path root_;
 };
+
+// A game file is a plain name inside the game directory, never a path.
+bool isPlainFileName(std::string_view name);
+
+// The temporary file that a save of `name` writes first, e.g. ".score.dat.tmp123".
+std::string temporaryNameFor(std::string_view name, long pid);
 
 // The game directory of this run: the one given on the command line; else
 // the current directory when it holds zarkon.dat; else the one the build

@@ -27,6 +27,10 @@ void takeNames(const std::vector<std::uint8_t>& bytes, HighScoreTable& table) {
     }
 }
 
+void reportUnusableFile(const FileRead& file) {
+    PlayerMessage() << file.problem() << "; the default high scores stay in its place";
+}
+
 void reportShortFile(std::string_view name, std::size_t found, std::size_t needed) {
     PlayerMessage() << name << " holds " << found << " bytes, " << needed
                     << " are needed; the default high scores stay in its place";
@@ -57,7 +61,9 @@ HighScoreTable::HighScoreTable() {
 void HighScoreTable::loadHighScores(const GameDirectory& files) {
     *this = HighScoreTable{};
 
-    if (const auto scores = files.readFile(kScoreFileName)) {
+    const FileRead scores = files.readFile(kScoreFileName, kSmallFileLimit);
+    if (scores.unusable()) reportUnusableFile(scores);
+    if (scores) {
         if (scores->size() < kScoreFileBytes) {
             reportShortFile(kScoreFileName, scores->size(), kScoreFileBytes);
         } else {
@@ -70,7 +76,9 @@ void HighScoreTable::loadHighScores(const GameDirectory& files) {
         }
     }
 
-    if (const auto names = files.readFile(kNamesFileName)) {
+    const FileRead names = files.readFile(kNamesFileName, kSmallFileLimit);
+    if (names.unusable()) reportUnusableFile(names);
+    if (names) {
         if (names->size() < kNamesFileBytes)
             reportShortFile(kNamesFileName, names->size(), kNamesFileBytes);
         else
@@ -104,7 +112,6 @@ bool HighScoreTable::saveHighScores(GameDirectory& files, std::int16_t row,
                                             : rows[out - 1].initials;
         for (std::size_t k = 0; k < 3; ++k) names[out * 3 + k] = source[k];
     }
-    const bool namesWritten = files.writeFile(kNamesFileName, names);
 
     std::array<std::uint8_t, kScoreFileBytes> scores{};
     for (std::size_t out = 0; out < kHighScoreRows; ++out) {
@@ -112,19 +119,20 @@ bool HighScoreTable::saveHighScores(GameDirectory& files, std::int16_t row,
         scores[out * 2] = static_cast<std::uint8_t>(quotient & 0xFF);
         scores[out * 2 + 1] = static_cast<std::uint8_t>(quotient >> 8);
     }
-    const bool scoresWritten = files.writeFile(kScoreFileName, scores);
+    // The two files are one table: both are saved or neither is.
+    const bool saved = files.writeFilePair(kNamesFileName, names, kScoreFileName, scores);
 
     // The table takes its names back from the file, so that table and file
-    // agree; when the file could not be written the old one is still there,
-    // and the new order comes from memory instead.
-    std::optional<std::vector<std::uint8_t>> readBack;
-    if (namesWritten) readBack = files.readFile(kNamesFileName);
+    // agree; when the files could not be written the old ones are still
+    // there, and the new order comes from memory instead.
+    FileRead readBack;
+    if (saved) readBack = files.readFile(kNamesFileName, kSmallFileLimit);
     if (readBack && readBack->size() >= kNamesFileBytes)
         takeNames(*readBack, *this);
     else
         takeNames(std::vector<std::uint8_t>(names.begin(), names.end()), *this);
 
-    return namesWritten && scoresWritten;
+    return saved;
 }
 
 }  // namespace zarkon

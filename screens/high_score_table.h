@@ -37,7 +37,8 @@ public:
 
     // Fills the table from score.dat and names.dat. A missing file keeps the
     // defaults for its half of the table; a file too short to hold all five
-    // rows does too, and says so on standard error.
+    // rows, or one that cannot be read, does too, and says so on standard
+    // error.
     void loadHighScores(const GameDirectory& files);
 
     // A score equal to row 4's qualifies.
@@ -48,10 +49,10 @@ public:
     // are until saveHighScores.
     std::int16_t placeScore(std::uint32_t score);
 
-    // Writes names.dat with the new initials in `row`, then score.dat, then
-    // takes the initials back from names.dat. The table shows the new order
-    // even when a write fails; the result is false then, and the old file
-    // stays whole.
+    // Saves names.dat with the new initials in `row` and score.dat as one
+    // pair, then takes the initials back from names.dat. The table shows the
+    // new order even when the save fails; the result is false then, and both
+    // old files stay as they were.
     bool saveHighScores(GameDirectory& files, std::int16_t row, const Initials& newInitials);
 
     std::array<HighScoreEntry, kHighScoreRows> rows;

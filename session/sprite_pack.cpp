@@ -75,7 +75,11 @@ bool loadSpritePack(std::span<const std::uint8_t> file, SpritePack& pack, std::s
 }
 
 bool loadSpritePack(const GameDirectory& files, SpritePack& pack, std::string& error) {
-    const auto bytes = files.readFile(kSpritePackName);
+    const auto bytes = files.readFile(kSpritePackName, kSpritePackFileLimit);
+    if (bytes.unusable()) {
+        error = std::string(kSpritePackName) + " " + bytes.reason;
+        return false;
+    }
     if (!bytes) {
         error = sizeError(0, true);
         return false;

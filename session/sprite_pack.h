@@ -14,6 +14,8 @@
 namespace zarkon {
 
 inline constexpr std::size_t kSpritePackFileBytes = 11212;
+// The largest zarkon.dat read; only its first 11212 bytes are sprites.
+inline constexpr std::size_t kSpritePackFileLimit = 64 * 1024;
 
 struct SpritePack {
     std::array<std::array<std::uint8_t, 81>, 8> shipImages{};        // 9x9, entry = heading
@@ -30,7 +32,8 @@ struct SpritePack {
 };
 
 // Fills the pack from the file's bytes. A file shorter than 11212 bytes is
-// refused: the result is false and `error` names the file and the size found.
+// refused: the result is false and `error` names the file and the size found
+// (or, for the game directory, why the file could not be read).
 bool loadSpritePack(std::span<const std::uint8_t> file, SpritePack& pack, std::string& error);
 bool loadSpritePack(const GameDirectory& files, SpritePack& pack, std::string& error);
 

@@ -79,8 +79,8 @@ TEST_P(FaultInjectionTest, FailedSavesKeepEveryOldFileAndTheGameGoesOn) {
     EXPECT_THROW(program->run(), ProgramExit);
     const std::string err = ::testing::internal::GetCapturedStderr();
 
-    for (const char* name : {"names.dat", "score.dat", "speed.dat", "config.dat"})
-        EXPECT_NE(err.find(std::string(name) + ": "), std::string::npos) << name << "\n" << err;
+    for (const char* name : {"names.dat and score.dat", "speed.dat", "config.dat"})
+        EXPECT_NE(err.find(std::string(name)), std::string::npos) << name << "\n" << err;
     EXPECT_EQ(file("score.dat"), kOldScores);
     EXPECT_EQ(file("names.dat"), kOldNames);
     EXPECT_EQ(file("speed.dat"), kOldSpeed);

@@ -405,9 +405,12 @@ TEST_F(ScreensE2eTest, UnwritableGameDirectoryKeepsEveryOldFileAndTheGameGoesOn)
     ASSERT_EQ(code, 0) << run.output();
 
     const std::string out = run.output();
-    for (const char* file : {"speed.dat", "config.dat", "names.dat", "score.dat"})
+    for (const char* file : {"speed.dat", "config.dat"})
         EXPECT_NE(out.find("could not save " + (run.gameDir() / file).string()), std::string::npos)
             << file << " in:\n" << out;
+    EXPECT_NE(out.find("could not save names.dat and score.dat in " + run.gameDir().string()),
+              std::string::npos)
+        << out;
     EXPECT_EQ(fileBytes(run.gameDir() / "speed.dat"), speed);
     EXPECT_EQ(fileBytes(run.gameDir() / "config.dat"), config);
     EXPECT_EQ(fileBytes(run.gameDir() / "score.dat"), kZeroScores);

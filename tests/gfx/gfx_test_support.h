@@ -19,10 +19,19 @@ public:
     MemoryDirectory() : GameDirectory("/nonexistent-game-dir") {}
     std::map<std::string, std::vector<std::uint8_t>, std::less<>> contents;
 
-    std::optional<std::vector<std::uint8_t>> readFile(std::string_view name) const override {
+    FileRead readFile(std::string_view name, std::size_t maxBytes) const override {
+        FileRead read;
+        read.path = std::string(name);
         auto it = contents.find(name);
-        if (it == contents.end()) return std::nullopt;
-        return it->second;
+        if (it == contents.end()) return read;
+        if (it->second.size() > maxBytes) {
+            read.outcome = FileRead::Outcome::unusable;
+            read.reason = "is too large";
+            return read;
+        }
+        read.outcome = FileRead::Outcome::read;
+        read.bytes = it->second;
+        return read;
     }
 };
 

@@ -593,7 +593,7 @@ TEST(LoadGif, TheGamesPicturesDecodeAsAnotherDecoderSeesThem) {
     for (int n = 3; n <= 10; ++n) {
         const std::string name = std::to_string(n) + ".zkn";
         SCOPED_TRACE(name);
-        const auto bytes = files.readFile(name);
+        const auto bytes = files.readFile(name, kPictureFileLimit);
         if (!bytes) GTEST_SKIP() << name << " is not built yet";
         MemoryRead in{&*bytes};
         int error = 0;

@@ -34,8 +34,8 @@ TEST_F(GameDirectoryTest, WritesAndReadsWholeFiles) {
     GameDirectory dir(root);
     const std::vector<std::uint8_t> bytes = {1, 2, 3, 0, 255};
     ASSERT_TRUE(dir.writeFile("score.dat", bytes));
-    EXPECT_EQ(dir.readFile("score.dat"), bytes);
-    EXPECT_FALSE(dir.readFile("missing.dat").has_value());
+    EXPECT_EQ(dir.readFile("score.dat", kSmallFileLimit).bytes, bytes);
+    EXPECT_EQ(dir.readFile("missing.dat", kSmallFileLimit).outcome, FileRead::Outcome::missing);
     // No temporary file is left behind.
     EXPECT_EQ(std::distance(fs::directory_iterator(root), fs::directory_iterator{}), 1);
 }
@@ -44,7 +44,7 @@ TEST_F(GameDirectoryTest, RefusesNamesThatLeaveTheDirectory) {
     GameDirectory dir(root / "inner");
     fs::create_directories(root / "inner");
     std::ofstream(root / "outside.dat") << "x";
-    EXPECT_FALSE(dir.readFile("../outside.dat").has_value());
+    EXPECT_FALSE(dir.readFile("../outside.dat", kSmallFileLimit));
     EXPECT_FALSE(dir.writeFile("../outside.dat", std::vector<std::uint8_t>{1}));
     EXPECT_FALSE(dir.writeFile("", std::vector<std::uint8_t>{1}));
     std::ifstream check(root / "outside.dat");
@@ -63,7 +63,7 @@ TEST_F(GameDirectoryTest, FailedWriteKeepsThePreviousFile) {
     EXPECT_FALSE(dir.writeFile("names.dat", std::vector<std::uint8_t>{1, 2, 3}));
     const std::string err = ::testing::internal::GetCapturedStderr();
     EXPECT_NE(err.find("names.dat"), std::string::npos);
-    EXPECT_EQ(dir.readFile("names.dat"), old);
+    EXPECT_EQ(dir.readFile("names.dat", kSmallFileLimit).bytes, old);
 }
 
 TEST_F(GameDirectoryTest, FindsTheGameDirectory) {
@@ -97,7 +97,7 @@ TEST_F(GameDirectoryTest, EveryFailedSaveKeepsTheOldFileAndLeavesNoTemporary) {
         EXPECT_FALSE(dir.writeFile("score.dat", std::vector<std::uint8_t>{1, 2, 3, 4, 5, 6}));
         const std::string err = ::testing::internal::GetCapturedStderr();
         EXPECT_NE(err.find("score.dat"), std::string::npos) << err;
-        EXPECT_EQ(dir.readFile("score.dat"), old);
+        EXPECT_EQ(dir.readFile("score.dat", kSmallFileLimit).bytes, old);
         EXPECT_EQ(std::distance(fs::directory_iterator(root), fs::directory_iterator{}), 1);
         // The next save goes through again.
         dir.fault = FaultyDirectory::Fault::none;

@@ -84,7 +84,7 @@ TEST(HelpScreen, EveryLineFitsOnOneLineInTheGameFont) {
 #else
     GameDirectory gameFiles(".");
 #endif
-    if (!gameFiles.readFile("2.zkn")) GTEST_SKIP() << "the game's data files are not built";
+    if (!gameFiles.readFile("2.zkn", kFontFileLimit)) GTEST_SKIP() << "the game's data files are not built";
     ScreenRig rig;
     rig.text.loadFont(gameFiles, "2.zkn");
     for (const auto& line : kExpectedLines) {

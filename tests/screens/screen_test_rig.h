@@ -37,6 +37,17 @@ public:
         }
         return GameDirectory::writeFile(name, bytes);
     }
+    bool writeFilePair(std::string_view firstName, std::span<const std::uint8_t> firstBytes,
+                       std::string_view secondName,
+                       std::span<const std::uint8_t> secondBytes) override {
+        ++writes;
+        if (failWrites) {
+            std::cerr << "zarkon: could not save " << firstName << " and " << secondName
+                      << " (test: disk full)\n";
+            return false;
+        }
+        return GameDirectory::writeFilePair(firstName, firstBytes, secondName, secondBytes);
+    }
 };
 
 inline constexpr std::uint64_t kMs = 1000;
