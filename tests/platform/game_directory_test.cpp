@@ -8,6 +8,7 @@
 #include <fstream>
 
 #include "support/faulty_directory.h"
+#include "support/unprivileged.h"
 
 namespace zarkon {
 namespace {
@@ -54,15 +55,18 @@ TEST_F(GameDirectoryTest, RefusesNamesThatLeaveTheDirectory) {
 }
 
 TEST_F(GameDirectoryTest, FailedWriteKeepsThePreviousFile) {
-    if (::geteuid() == 0) GTEST_SKIP() << "root ignores directory permissions";
     GameDirectory dir(root);
     const std::vector<std::uint8_t> old = {9, 9};
     ASSERT_TRUE(dir.writeFile("names.dat", old));
     ::chmod(root.c_str(), 0555);
-    ::testing::internal::CaptureStderr();
-    EXPECT_FALSE(dir.writeFile("names.dat", std::vector<std::uint8_t>{1, 2, 3}));
-    const std::string err = ::testing::internal::GetCapturedStderr();
-    EXPECT_NE(err.find("names.dat"), std::string::npos);
+    // Root writes anywhere: the save is tried by an ordinary user.
+    const std::string said = testing::asUnprivilegedUser([&] {
+        ::testing::internal::CaptureStderr();
+        const bool saved = dir.writeFile("names.dat", std::vector<std::uint8_t>{1, 2, 3});
+        return std::string(saved ? "saved\n" : "") + ::testing::internal::GetCapturedStderr();
+    });
+    EXPECT_EQ(said.rfind("zarkon: could not save " + (root / "names.dat").string(), 0), 0u) << said;
+    EXPECT_NE(said.find("Permission denied"), std::string::npos) << said;
     EXPECT_EQ(dir.readFile("names.dat", kSmallFileLimit).bytes, old);
 }
 
