@@ -199,8 +199,7 @@ void readSpeedFile(Services& s) {
     delay = kDefaultFrameDelay;
     const auto bytes = s.files().readFile(kSpeedFileName, kSmallFileLimit);
     if (bytes.unusable())
-        PlayerMessage() << bytes.problem() << "; the game speed is " << kDefaultFrameDelay
-                        << " ms";
+        s.files().reportUnusable(bytes, "the game speed is " + std::to_string(static_cast<int>(kDefaultFrameDelay)) + " ms");
     if (!bytes) return;
     if (bytes->size() < 2) {
         PlayerMessage() << kSpeedFileName << " holds " << bytes->size()

@@ -29,6 +29,12 @@ FileRead GameDirectory::readFile(std::string_view name, std::size_t maxBytes) co
     return readRegularFile(root_ / std::string(name), maxBytes);
 }
 
+void GameDirectory::reportUnusable(const FileRead& read, std::string_view consequence) const {
+    const std::string problem = read.problem();
+    if (!reported_.insert(problem).second) return;
+    PlayerMessage() << problem << "; " << consequence;
+}
+
 bool GameDirectory::writeFile(std::string_view name, std::span<const std::uint8_t> bytes) {
     const std::string shown(name);
     if (!isPlainFileName(name)) {

@@ -9,6 +9,7 @@
 #include <cstdint>
 #include <filesystem>
 #include <optional>
+#include <set>
 #include <span>
 #include <string>
 #include <string_view>
@@ -35,6 +36,11 @@ public:
     // place is Outcome::unusable with the reason. Names are plain file names;
     // anything that would leave the directory counts as missing.
     virtual FileRead readFile(std::string_view name, std::size_t maxBytes) const;
+
+    // Says on standard error, in one line, which file cannot be used, why,
+    // and what the game does instead; the same problem is told only once a
+    // run, however often the game tries the file.
+    void reportUnusable(const FileRead& read, std::string_view consequence) const;
 
     // Writes the whole file atomically. On failure says so on standard error,
     // leaves any previous file as it was and returns false.
@@ -76,6 +82,7 @@ private:
     void removeLeftovers(std::span<const std::string_view> savedNames);
 
     std::filesystem::path root_;
+    mutable std::set<std::string> reported_;
 };
 
 // A game file is a plain name inside the game directory, never a path.

@@ -27,10 +27,6 @@ void takeNames(const std::vector<std::uint8_t>& bytes, HighScoreTable& table) {
     }
 }
 
-void reportUnusableFile(const FileRead& file) {
-    PlayerMessage() << file.problem() << "; the default high scores stay in its place";
-}
-
 void reportShortFile(std::string_view name, std::size_t found, std::size_t needed) {
     PlayerMessage() << name << " holds " << found << " bytes, " << needed
                     << " are needed; the default high scores stay in its place";
@@ -62,7 +58,7 @@ void HighScoreTable::loadHighScores(const GameDirectory& files) {
     *this = HighScoreTable{};
 
     const FileRead scores = files.readFile(kScoreFileName, kSmallFileLimit);
-    if (scores.unusable()) reportUnusableFile(scores);
+    if (scores.unusable()) files.reportUnusable(scores, "the default high scores stay in its place");
     if (scores) {
         if (scores->size() < kScoreFileBytes) {
             reportShortFile(kScoreFileName, scores->size(), kScoreFileBytes);
@@ -77,7 +73,7 @@ void HighScoreTable::loadHighScores(const GameDirectory& files) {
     }
 
     const FileRead names = files.readFile(kNamesFileName, kSmallFileLimit);
-    if (names.unusable()) reportUnusableFile(names);
+    if (names.unusable()) files.reportUnusable(names, "the default high scores stay in its place");
     if (names) {
         if (names->size() < kNamesFileBytes)
             reportShortFile(kNamesFileName, names->size(), kNamesFileBytes);

@@ -130,7 +130,7 @@ TEST_P(UnusableFileTest, TheRunEndsSaysWhichFileAndWhyAndLosesNothing) {
     EXPECT_EQ(code, spritePack ? 1 : 0) << out;  // 124 would be a hang, 134 an abort
     EXPECT_EQ(out.find("terminate"), std::string::npos) << out;
 
-    // Every line that names the file is the one line with the reason.
+    // One line names the file, with the reason.
     std::istringstream lines(out);
     int naming = 0;
     for (std::string line; std::getline(lines, line);) {
@@ -140,7 +140,7 @@ TEST_P(UnusableFileTest, TheRunEndsSaysWhichFileAndWhyAndLosesNothing) {
         EXPECT_EQ(line.find("missing"), std::string::npos) << line;
         EXPECT_EQ(line.rfind("zarkon: ", 0), 0u) << line;
     }
-    EXPECT_GE(naming, 1) << out;
+    EXPECT_EQ(naming, 1) << out;
 
     if (!spritePack) {
         EXPECT_TRUE(fs::exists(run.shot("menu")));
