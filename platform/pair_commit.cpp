@@ -59,6 +59,8 @@ std::optional<PairSaveRecord> parsePairMark(std::string_view text) {
     if (lines.size() != 4 || lines[0] != kMarkTitle || !lines[1].starts_with("pid ")) return std::nullopt;
     PairSaveRecord record;
     const std::string_view pid = lines[1].substr(4);
+    // Written in the plain decimal form only.
+    if (pid.empty() || pid[0] < '1' || pid[0] > '9') return std::nullopt;
     const auto [end, error] = std::from_chars(pid.data(), pid.data() + pid.size(), record.pid);
     if (error != std::errc{} || end != pid.data() + pid.size() || record.pid <= 0) return std::nullopt;
     const auto space = lines[2].rfind(' ');

@@ -221,7 +221,7 @@ TEST_F(PairCommitTest, StartUpRemovesOnlyTheGamesOwnLeftovers) {
     // game's temporary (pid 1 is always running).
     const std::vector<std::string> kept = {
         ".other.dat.tmp" + gone, ".speed.dat.tmpx", ".speed.dat.tmp", "speed.dat.tmp" + gone,
-        ".speed.dat.tmp1", "notes.txt", "speed.dat",
+        ".speed.dat.tmp1", ".speed.dat.tmp0" + gone, "notes.txt", "speed.dat",
     };
     for (const auto& name : leftovers) put(name.c_str(), Bytes{1});
     for (const auto& name : kept) put(name.c_str(), Bytes{1});
