@@ -1,0 +1,66 @@
+// The real program started on a game directory that a killed save left
+// behind: a committed pair is put in place, an uncommitted or undone one is
+// thrown away, and none of the save's files are left.
+#include <gtest/gtest.h>
+
+#include <filesystem>
+
+#include "platform/pair_commit.h"
+#include "support/program_runner.h"
+#include "support/screenshot_checks.h"
+
+namespace zarkon {
+namespace {
+
+namespace fs = std::filesystem;
+using testing::Bytes;
+using testing::fileBytes;
+using testing::ProgramRun;
+using testing::writeBytes;
+
+Bytes textBytes(std::string_view text) { return Bytes(text.begin(), text.end()); }
+
+TEST(InterruptedSave, TheNextStartFinishesOrUndoesItAndLeavesNoTemporary) {
+    if (!fs::exists(fs::path(ZARKON_GAME_DIR) / "zarkon.dat")) GTEST_SKIP() << "game data not built";
+    struct Case {
+        const char* what;
+        std::string_view mark;  // the mark the killed save left, if any
+        bool newTable;
+    };
+    const long gone = 2147483646;  // no such process
+    const std::string mark = pairMarkText({gone, "names.dat", "score.dat", true});
+    for (const Case& c : {Case{"killed before the commit", "", false},
+                          Case{"killed between the two renames", kPairCommitMark, true},
+                          Case{"killed while undoing", kPairUndoMark, false}}) {
+        SCOPED_TRACE(c.what);
+        ProgramRun run("interrupted");
+        const fs::path game = run.gameDir();
+        const Bytes oldNames = textBytes("AAABBBCCCDDDEEE"), newNames = textBytes("xyzAAABBBCCCDDD");
+        const Bytes oldScore = {5, 0, 4, 0, 3, 0, 2, 0, 1, 0}, newScore = {6, 0, 5, 0, 4, 0, 3, 0, 2, 0};
+        const std::string pid = std::to_string(gone);
+        // After the first rename: names.dat is new, its old self kept aside.
+        writeBytes(game / "names.dat", c.newTable || !c.mark.empty() ? newNames : oldNames);
+        writeBytes(game / (".names.dat.old" + pid), oldNames);
+        writeBytes(game / "score.dat", oldScore);
+        writeBytes(game / (".score.dat.tmp" + pid), newScore);
+        if (c.mark.empty()) {
+            // Before the commit nothing has been renamed yet.
+            writeBytes(game / "names.dat", oldNames);
+            writeBytes(game / (".names.dat.tmp" + pid), newNames);
+            writeBytes(game / (".pair-save.commit.tmp" + pid), textBytes(mark.substr(0, 20)));
+        } else {
+            writeBytes(game / std::string(c.mark), textBytes(mark));
+        }
+        writeBytes(game / (".speed.dat.tmp" + pid), Bytes{1});  // another save's leftover
+
+        ASSERT_EQ(run.run("wait 4500\ntap Up\nwait 50\ntap Enter\nwait 2000\n"), 0) << run.output();
+
+        EXPECT_EQ(fileBytes(game / "names.dat"), c.newTable ? newNames : oldNames);
+        EXPECT_EQ(fileBytes(game / "score.dat"), c.newTable ? newScore : oldScore);
+        for (const auto& e : fs::directory_iterator(game))
+            EXPECT_NE(e.path().filename().string()[0], '.') << e.path();
+    }
+}
+
+}  // namespace
+}  // namespace zarkon
