@@ -19,10 +19,12 @@ namespace {
 std::optional<long> pidAfter(std::string_view fileName, std::string_view prefix) {
     if (!fileName.starts_with(prefix)) return std::nullopt;
     const std::string_view digits = fileName.substr(prefix.size());
-    if (digits.empty() || digits.size() > 10 || digits[0] < '1' || digits[0] > '9') return std::nullopt;
+    if (digits.empty() || digits.size() > 10 || digits[0] < '1' || digits[0] > '9')
+        return std::nullopt;
     long pid = 0;
     const auto [end, error] = std::from_chars(digits.data(), digits.data() + digits.size(), pid);
-    if (error != std::errc{} || end != digits.data() + digits.size() || pid <= 0) return std::nullopt;
+    if (error != std::errc{} || end != digits.data() + digits.size() || pid <= 0)
+        return std::nullopt;
     return pid;
 }
 

@@ -56,13 +56,15 @@ std::string pairMarkText(const PairSaveRecord& record) {
 
 std::optional<PairSaveRecord> parsePairMark(std::string_view text) {
     const auto lines = linesOf(text);
-    if (lines.size() != 4 || lines[0] != kMarkTitle || !lines[1].starts_with("pid ")) return std::nullopt;
+    if (lines.size() != 4 || lines[0] != kMarkTitle || !lines[1].starts_with("pid "))
+        return std::nullopt;
     PairSaveRecord record;
     const std::string_view pid = lines[1].substr(4);
     // Written in the plain decimal form only.
     if (pid.empty() || pid[0] < '1' || pid[0] > '9') return std::nullopt;
     const auto [end, error] = std::from_chars(pid.data(), pid.data() + pid.size(), record.pid);
-    if (error != std::errc{} || end != pid.data() + pid.size() || record.pid <= 0) return std::nullopt;
+    if (error != std::errc{} || end != pid.data() + pid.size() || record.pid <= 0)
+        return std::nullopt;
     const auto space = lines[2].rfind(' ');
     if (space == std::string_view::npos) return std::nullopt;
     const std::string_view state = lines[2].substr(space + 1);
@@ -109,17 +111,19 @@ bool GameDirectory::writeFilePair(std::string_view firstName,
         for (const auto& leftover : {save.newFirst, save.newSecond, save.keptFirst, markTemp})
             if (isRegularFile(leftover)) removeFile(leftover, ignored);
         PlayerMessage() << "could not save " << names << " in " << root_.string() << ": " << what
-                  << ": " << error.message() << " (the previous files are unchanged)";
+                        << ": " << error.message() << " (the previous files are unchanged)";
         return false;
     };
 
     std::error_code error;
-    if (!writeTemporary(save.newFirst, firstBytes, error)) return giveUp(save.record.firstName, error);
+    if (!writeTemporary(save.newFirst, firstBytes, error))
+        return giveUp(save.record.firstName, error);
     if (!writeTemporary(save.newSecond, secondBytes, error))
         return giveUp(save.record.secondName, error);
     PairSave committed = save;
     if (isPresent(save.first)) {
-        if (!keepCopy(save.first, save.keptFirst, error)) return giveUp(save.record.firstName, error);
+        if (!keepCopy(save.first, save.keptFirst, error))
+            return giveUp(save.record.firstName, error);
         committed.record.firstKept = true;
     }
     const std::string mark = pairMarkText(committed.record);
@@ -170,16 +174,18 @@ bool GameDirectory::undoPairSave(const PairSave& save, std::string& problem) {
     std::error_code ignored;
     // First the mark says "undo", so that a kill from here on never finishes the save.
     if (isRegularFile(save.commitMark) && !replace(save.commitMark, save.undoMark, error)) {
-        problem = "the old " + save.record.firstName + " could not be put back: " +
-                  error.message() + " (it is put back at the next start)";
+        problem = "the old " + save.record.firstName +
+                  " could not be put back: " + error.message() +
+                  " (it is put back at the next start)";
         return false;
     }
     removeFile(save.newSecond, ignored);
     removeFile(save.newFirst, ignored);
     if (save.record.firstKept) {
         if (isPresent(save.keptFirst) && !replace(save.keptFirst, save.first, error)) {
-            problem = "the old " + save.record.firstName + " could not be put back: " +
-                      error.message() + " (it is put back at the next start)";
+            problem = "the old " + save.record.firstName +
+                      " could not be put back: " + error.message() +
+                      " (it is put back at the next start)";
             return false;
         }
     } else if (isRegularFile(save.first)) {
@@ -203,8 +209,9 @@ void GameDirectory::finishInterruptedSaves(std::span<const std::string_view> sav
         const std::filesystem::path markPath = root_ / markName;
         if (!isRegularFile(markPath)) continue;
         const FileRead mark = readRegularFile(markPath, kSmallFileLimit);
-        const auto record = mark ? parsePairMark({reinterpret_cast<const char*>(mark->data()), mark->size()})
-                                 : std::nullopt;
+        const auto record =
+            mark ? parsePairMark({reinterpret_cast<const char*>(mark->data()), mark->size()})
+                 : std::nullopt;
         if (!record || !ours(*record)) {
             // Not a mark this game wrote whole: it stands for no save.
             removeFile(markPath, ignored);
@@ -217,14 +224,14 @@ void GameDirectory::finishInterruptedSaves(std::span<const std::string_view> sav
         if (markName == kPairUndoMark) {
             if (undoPairSave(save, problem))
                 PlayerMessage() << "an unfinished save of " << names
-                          << " was undone; the previous files are back";
+                                << " was undone; the previous files are back";
             else
                 PlayerMessage() << "an unfinished save of " << names << ": " << problem;
         } else if (completePairSave(save, problem)) {
             PlayerMessage() << "an interrupted save of " << names << " was finished";
         } else {
             PlayerMessage() << "an interrupted save of " << names
-                      << " could not be finished: " << problem;
+                            << " could not be finished: " << problem;
         }
         break;  // one pair save at a time
     }

@@ -49,14 +49,16 @@ FileRead attempt(const std::filesystem::path& path, std::size_t maxBytes) {
         if (error == ENOENT) {
             struct stat link {};
             // A link that points nowhere is there, but is no file.
-            if (::lstat(path.c_str(), &link) == 0) return refuse("is a link to a file that does not exist");
+            if (::lstat(path.c_str(), &link) == 0)
+                return refuse("is a link to a file that does not exist");
             return result;  // missing
         }
         return refuse(std::string("cannot be opened: ") + std::strerror(error));
     }
 
     struct stat info {};
-    if (::fstat(file.fd, &info) != 0) return refuse(std::string("cannot be examined: ") + std::strerror(errno));
+    if (::fstat(file.fd, &info) != 0)
+        return refuse(std::string("cannot be examined: ") + std::strerror(errno));
     if (!S_ISREG(info.st_mode)) return refuse(kindOf(info.st_mode));
     if (info.st_size < 0 || static_cast<std::uintmax_t>(info.st_size) > maxBytes)
         return refuse(tooLarge(maxBytes));
@@ -70,7 +72,8 @@ FileRead attempt(const std::filesystem::path& path, std::size_t maxBytes) {
             if (filled > maxBytes) return refuse(tooLarge(maxBytes));
             result.bytes.resize(std::min(maxBytes + 1, filled * 2 + 64));
         }
-        const ssize_t got = ::read(file.fd, result.bytes.data() + filled, result.bytes.size() - filled);
+        const ssize_t got =
+            ::read(file.fd, result.bytes.data() + filled, result.bytes.size() - filled);
         if (got < 0) {
             if (errno == EINTR) continue;
             return refuse(std::string("could not be read: ") + std::strerror(errno));

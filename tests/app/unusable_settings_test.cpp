@@ -21,17 +21,23 @@ using Bytes = std::vector<std::uint8_t>;
 
 void put(const fs::path& file, const Bytes& bytes) {
     std::ofstream(file, std::ios::binary)
-        .write(reinterpret_cast<const char*>(bytes.data()), static_cast<std::streamsize>(bytes.size()));
+        .write(reinterpret_cast<const char*>(bytes.data()),
+               static_cast<std::streamsize>(bytes.size()));
 }
 
 TEST(UnusableSettings, EachSmallFileThatCannotBeUsedGivesItsDefaults) {
     if (!fs::exists(fs::path(ZARKON_GAME_DIR) / "zarkon.dat")) GTEST_SKIP() << "no game data";
-    const fs::path root = fs::temp_directory_path() / ("zarkon-settings-" + std::to_string(::getpid()));
+    const fs::path root =
+        fs::temp_directory_path() / ("zarkon-settings-" + std::to_string(::getpid()));
     const std::vector<std::pair<const char*, std::function<void(const fs::path&)>>> kinds = {
         {"directory", [](const fs::path& p) { fs::create_directory(p); }},
         {"FIFO", [](const fs::path& p) { ::mkfifo(p.c_str(), 0644); }},
         {"link to /dev/zero", [](const fs::path& p) { fs::create_symlink("/dev/zero", p); }},
-        {"50 MB", [](const fs::path& p) { std::ofstream{p}; fs::resize_file(p, 50'000'000); }},
+        {"50 MB",
+         [](const fs::path& p) {
+             std::ofstream{p};
+             fs::resize_file(p, 50'000'000);
+         }},
     };
     for (const char* file : {"speed.dat", "config.dat", "score.dat", "names.dat"}) {
         for (const auto& [kind, make] : kinds) {

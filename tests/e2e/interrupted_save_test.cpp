@@ -21,7 +21,8 @@ using testing::writeBytes;
 Bytes textBytes(std::string_view text) { return Bytes(text.begin(), text.end()); }
 
 TEST(InterruptedSave, TheNextStartFinishesOrUndoesItAndLeavesNoTemporary) {
-    if (!fs::exists(fs::path(ZARKON_GAME_DIR) / "zarkon.dat")) GTEST_SKIP() << "game data not built";
+    if (!fs::exists(fs::path(ZARKON_GAME_DIR) / "zarkon.dat"))
+        GTEST_SKIP() << "game data not built";
     struct Case {
         const char* what;
         std::string_view mark;  // the mark the killed save left, if any
@@ -35,8 +36,10 @@ TEST(InterruptedSave, TheNextStartFinishesOrUndoesItAndLeavesNoTemporary) {
         SCOPED_TRACE(c.what);
         ProgramRun run("interrupted");
         const fs::path game = run.gameDir();
-        const Bytes oldNames = textBytes("AAABBBCCCDDDEEE"), newNames = textBytes("xyzAAABBBCCCDDD");
-        const Bytes oldScore = {5, 0, 4, 0, 3, 0, 2, 0, 1, 0}, newScore = {6, 0, 5, 0, 4, 0, 3, 0, 2, 0};
+        const Bytes oldNames = textBytes("AAABBBCCCDDDEEE"),
+                    newNames = textBytes("xyzAAABBBCCCDDD");
+        const Bytes oldScore = {5, 0, 4, 0, 3, 0, 2, 0, 1, 0},
+                    newScore = {6, 0, 5, 0, 4, 0, 3, 0, 2, 0};
         const std::string pid = std::to_string(gone);
         // After the first rename: names.dat is new, its old self kept aside.
         writeBytes(game / "names.dat", c.newTable || !c.mark.empty() ? newNames : oldNames);

@@ -33,22 +33,32 @@ struct Case {
 
 std::string kindName(Kind kind) {
     switch (kind) {
-        case Kind::directory: return "directory";
-        case Kind::fifo: return "fifo";
-        case Kind::deviceLink: return "devzero";
-        case Kind::unreadable: return "mode000";
-        case Kind::huge: return "50mb";
+        case Kind::directory:
+            return "directory";
+        case Kind::fifo:
+            return "fifo";
+        case Kind::deviceLink:
+            return "devzero";
+        case Kind::unreadable:
+            return "mode000";
+        case Kind::huge:
+            return "50mb";
     }
     return "?";
 }
 
 std::string expectedReason(Kind kind) {
     switch (kind) {
-        case Kind::directory: return "is a directory";
-        case Kind::fifo: return "is a FIFO";
-        case Kind::deviceLink: return "is a device";
-        case Kind::unreadable: return "cannot be opened: Permission denied";
-        case Kind::huge: return "is larger than";
+        case Kind::directory:
+            return "is a directory";
+        case Kind::fifo:
+            return "is a FIFO";
+        case Kind::deviceLink:
+            return "is a device";
+        case Kind::unreadable:
+            return "cannot be opened: Permission denied";
+        case Kind::huge:
+            return "is larger than";
     }
     return "?";
 }
@@ -56,9 +66,15 @@ std::string expectedReason(Kind kind) {
 void makeUnusable(const fs::path& file, Kind kind) {
     fs::remove(file);
     switch (kind) {
-        case Kind::directory: fs::create_directory(file); break;
-        case Kind::fifo: ASSERT_EQ(::mkfifo(file.c_str(), 0644), 0); break;
-        case Kind::deviceLink: fs::create_symlink("/dev/zero", file); break;
+        case Kind::directory:
+            fs::create_directory(file);
+            break;
+        case Kind::fifo:
+            ASSERT_EQ(::mkfifo(file.c_str(), 0644), 0);
+            break;
+        case Kind::deviceLink:
+            fs::create_symlink("/dev/zero", file);
+            break;
         case Kind::unreadable:
             writeBytes(file, Bytes(16, 7));
             ::chmod(file.c_str(), 0);
@@ -92,7 +108,8 @@ std::string epochFor(const std::string& file) {
 class UnusableFileTest : public ::testing::TestWithParam<Case> {
 protected:
     void SetUp() override {
-        if (!fs::exists(fs::path(ZARKON_GAME_DIR) / "zarkon.dat")) GTEST_SKIP() << "game data not built";
+        if (!fs::exists(fs::path(ZARKON_GAME_DIR) / "zarkon.dat"))
+            GTEST_SKIP() << "game data not built";
     }
 };
 
@@ -154,12 +171,13 @@ TEST_P(UnusableFileTest, TheRunEndsSaysWhichFileAndWhyAndLosesNothing) {
 }
 
 std::vector<Case> everyFileAndKind() {
-    std::vector<std::string> files = {"1.zkn", "2.zkn", "zarkon.dat", "speed.dat",
+    std::vector<std::string> files = {"1.zkn",     "2.zkn",     "zarkon.dat", "speed.dat",
                                       "score.dat", "names.dat", "config.dat"};
     for (int n = 3; n <= 10; ++n) files.push_back(std::to_string(n) + ".zkn");
     std::vector<Case> cases;
     for (const auto& file : files)
-        for (Kind kind : {Kind::directory, Kind::fifo, Kind::deviceLink, Kind::unreadable, Kind::huge})
+        for (Kind kind :
+             {Kind::directory, Kind::fifo, Kind::deviceLink, Kind::unreadable, Kind::huge})
             cases.push_back({file, kind});
     return cases;
 }

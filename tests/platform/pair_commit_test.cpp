@@ -71,7 +71,8 @@ protected:
 
     void put(const char* name, const Bytes& bytes) {
         std::ofstream(root / name, std::ios::binary)
-            .write(reinterpret_cast<const char*>(bytes.data()), static_cast<std::streamsize>(bytes.size()));
+            .write(reinterpret_cast<const char*>(bytes.data()),
+                   static_cast<std::streamsize>(bytes.size()));
     }
     std::optional<Bytes> get(const char* name) {
         const FileRead read = readRegularFile(root / name, kSmallFileLimit);
@@ -80,7 +81,8 @@ protected:
     }
     std::vector<std::string> entries() {
         std::vector<std::string> names;
-        for (const auto& e : fs::directory_iterator(root)) names.push_back(e.path().filename().string());
+        for (const auto& e : fs::directory_iterator(root))
+            names.push_back(e.path().filename().string());
         std::sort(names.begin(), names.end());
         return names;
     }
@@ -100,8 +102,9 @@ protected:
 };
 
 // Runs one save stopped at `stopAt`; false once the save has fewer steps.
-bool saveStoppedAt(const fs::path& root, int stopAt, SteppingDirectory::Stop how, const Bytes& names,
-                   const Bytes& score, std::optional<bool>& result, std::string& said) {
+bool saveStoppedAt(const fs::path& root, int stopAt, SteppingDirectory::Stop how,
+                   const Bytes& names, const Bytes& score, std::optional<bool>& result,
+                   std::string& said) {
     SteppingDirectory files(root, stopAt, how);
     ::testing::internal::CaptureStderr();
     try {
@@ -214,14 +217,14 @@ TEST_F(PairCommitTest, StartUpRemovesOnlyTheGamesOwnLeftovers) {
     // A process id that is surely not running.
     const std::string gone = "2147483646";
     const std::vector<std::string> leftovers = {
-        ".speed.dat.tmp" + gone, ".names.dat.tmp" + self, ".score.dat.tmp" + gone,
+        ".speed.dat.tmp" + gone,  ".names.dat.tmp" + self, ".score.dat.tmp" + gone,
         ".config.dat.tmp" + gone, ".names.dat.old" + gone, ".pair-save.commit.tmp" + gone,
     };
     // Not the game's: other names, other patterns, a directory, a running
     // game's temporary (pid 1 is always running).
     const std::vector<std::string> kept = {
-        ".other.dat.tmp" + gone, ".speed.dat.tmpx", ".speed.dat.tmp", "speed.dat.tmp" + gone,
-        ".speed.dat.tmp1", ".speed.dat.tmp0" + gone, "notes.txt", "speed.dat",
+        ".other.dat.tmp" + gone, ".speed.dat.tmpx",        ".speed.dat.tmp", "speed.dat.tmp" + gone,
+        ".speed.dat.tmp1",       ".speed.dat.tmp0" + gone, "notes.txt",      "speed.dat",
     };
     for (const auto& name : leftovers) put(name.c_str(), Bytes{1});
     for (const auto& name : kept) put(name.c_str(), Bytes{1});

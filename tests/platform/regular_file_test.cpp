@@ -67,7 +67,11 @@ TEST_F(RegularFileTest, AnythingButAPlainFileOfItsSizeIsUnusableWithItsReason) {
          "link to a file that does not exist"},
         {"one byte too many", [this](const fs::path& p) { putBytes(p, 1025); },
          "larger than the 1024 bytes"},
-        {"50 MB", [](const fs::path& p) { std::ofstream{p}; fs::resize_file(p, 50'000'000); },
+        {"50 MB",
+         [](const fs::path& p) {
+             std::ofstream{p};
+             fs::resize_file(p, 50'000'000);
+         },
          "larger than the 1024 bytes"},
     };
     for (const Case& c : cases) {
