@@ -106,6 +106,14 @@ bool GameDirectory::writeFilePair(std::string_view firstName,
                                               std::string(secondName), false});
     const std::filesystem::path markTemp =
         root_ / temporaryNameFor(kPairCommitMark.substr(1), save.record.pid);
+    // A save that could not be finished or undone is still on the disk, with
+    // the only copy of the old first file: it goes first, at the next start.
+    if (isPresent(save.commitMark) || isPresent(save.undoMark)) {
+        PlayerMessage()
+            << "could not save " << names << " in " << root_.string()
+            << ": an earlier save of them is not finished (the files are left as they are)";
+        return false;
+    }
     auto giveUp = [&](const std::string& what, const std::error_code& error) {
         std::error_code ignored;
         for (const auto& leftover : {save.newFirst, save.newSecond, save.keptFirst, markTemp})
@@ -121,6 +129,9 @@ bool GameDirectory::writeFilePair(std::string_view firstName,
     if (!writeTemporary(save.newSecond, secondBytes, error))
         return giveUp(save.record.secondName, error);
     PairSave committed = save;
+    std::error_code ignored;
+    // Without a mark, a kept copy of ours is one a finished save failed to remove.
+    if (isRegularFile(save.keptFirst)) removeFile(save.keptFirst, ignored);
     if (isPresent(save.first)) {
         if (!keepCopy(save.first, save.keptFirst, error))
             return giveUp(save.record.firstName, error);

@@ -212,6 +212,39 @@ TEST_F(PairCommitTest, ASecondFileThatCannotBeReplacedPutsTheFirstBack) {
     EXPECT_EQ(entries(), (std::vector<std::string>{"names.dat", "score.dat"}));
 }
 
+TEST_F(PairCommitTest, ASaveThatCouldNotBeUndoneIsLeftForTheNextStart) {
+    // The second rename fails, and so does putting the old first file back.
+    class Unlucky : public GameDirectory {
+    public:
+        using GameDirectory::GameDirectory;
+        int renames = 0;
+
+    protected:
+        bool replace(const fs::path& temp, const fs::path& target,
+                     std::error_code& error) override {
+            ++renames;
+            if (renames == 3 || renames == 5) {  // score.dat's rename, then the old names.dat's
+                error = std::make_error_code(std::errc::io_error);
+                return false;
+            }
+            return GameDirectory::replace(temp, target, error);
+        }
+    };
+    put("names.dat", oldNames);
+    put("score.dat", oldScore);
+    Unlucky files(root);
+    ::testing::internal::CaptureStderr();
+    EXPECT_FALSE(files.writeFilePair("names.dat", newNames, "score.dat", newScore));
+    // A second save in the same run must not take the kept old names.dat away.
+    EXPECT_FALSE(files.writeFilePair("names.dat", newNames, "score.dat", newScore));
+    const std::string said = ::testing::internal::GetCapturedStderr();
+    EXPECT_NE(said.find("not finished"), std::string::npos) << said;
+    restart();
+    EXPECT_EQ(get("names.dat"), oldNames);
+    EXPECT_EQ(get("score.dat"), oldScore);
+    EXPECT_EQ(entries(), (std::vector<std::string>{"names.dat", "score.dat"}));
+}
+
 TEST_F(PairCommitTest, StartUpRemovesOnlyTheGamesOwnLeftovers) {
     const std::string self = std::to_string(::getpid());
     // A process id that is surely not running.
