@@ -11,6 +11,7 @@
 #include "app/exit_codes.h"
 #include "app/program_flow.h"
 #include "platform/display.h"
+#include "platform/file_roots.h"
 #include "platform/game_directory.h"
 #include "platform/headless/headless_host.h"
 #include "platform/messages.h"
@@ -21,17 +22,24 @@
 #include "platform/sdl/sdl_host.h"
 #endif
 
+#ifndef ZARKON_VERSION
+#define ZARKON_VERSION "0.0.0"
+#endif
+
 namespace {
 
 using zarkon::PlayerMessage;
 
 struct Options {
+    bool help = false;
+    bool version = false;
     bool headless = false;
     std::optional<std::filesystem::path> script;
     std::optional<std::int64_t> epoch;
     std::optional<std::filesystem::path> shots;
     std::optional<std::filesystem::path> audioOut;
     std::optional<std::filesystem::path> dir;
+    std::optional<std::filesystem::path> saveDir;
     std::optional<double> maxSeconds;
     std::optional<std::filesystem::path> record;
     std::optional<std::filesystem::path> replay;
@@ -39,16 +47,52 @@ struct Options {
 };
 
 constexpr std::string_view kUsage =
-    "usage: zarkon [--dir GAMEDIR] [--record FILE | --replay FILE] [--final-shot FILE.png]\n"
-    "       zarkon --headless --script FILE [--epoch SECONDS] [--shots DIR]\n"
-    "              [--audio-out FILE.wav] [--dir GAMEDIR] [--max-seconds N]\n"
-    "              [--record FILE] [--final-shot FILE.png]\n"
-    "       zarkon --headless --replay FILE [--shots DIR] [--audio-out FILE.wav]\n"
-    "              [--dir GAMEDIR] [--final-shot FILE.png]\n"
-    "exit codes: 0 a normal end; 1 the game cannot run (a data file missing or unusable,\n"
-    "            no window, a screenshot or sound file not written); 2 a bad command line\n"
-    "            (an option, script or recording that cannot be used); 3 a replay that\n"
-    "            the program no longer plays as recorded\n";
+    "usage: zarkon [--dir DIR] [--savedir DIR] [--record FILE | --replay FILE] [--final-shot FILE.png]\n"
+    "       zarkon --headless --script FILE [OPTION]...\n"
+    "       zarkon --headless --replay FILE [OPTION]...\n"
+    "Try 'zarkon --help' for more.\n";
+
+// Kept in the shape help2man reads: the man page is made from it.
+constexpr std::string_view kHelp =
+    "Usage: zarkon [OPTION]...\n"
+    "Steer a ship through a field of drifting rocks and shoot them to pieces: the\n"
+    "arcade shooter from DOS, frame for frame, in a window with sound, or headless\n"
+    "with a script of key presses for tests and automation.\n"
+    "\n"
+    "Options:\n"
+    "      --dir DIR             play in place: read the game's data (pictures, fonts,\n"
+    "                            zarkon.dat) from DIR and save the player's files there\n"
+    "      --savedir DIR         save the player's files (speed, high scores, initials,\n"
+    "                            input device, screenshots) in DIR\n"
+    "      --record FILE         keep everything the game takes from outside (clock,\n"
+    "                            keys, joystick) in FILE, to replay it later\n"
+    "      --replay FILE         play a recorded game back as the same game\n"
+    "      --final-shot FILE.png write the last screen of the run as a PNG file\n"
+    "      --headless            run without a window or sound device, on emulated time,\n"
+    "                            as fast as the machine allows; needs --script or --replay\n"
+    "      --script FILE         drive a headless run by a script of timed key presses\n"
+    "      --epoch SECONDS       the clock at the start of a headless run, in seconds\n"
+    "                            since 1970 (default 1000000000)\n"
+    "      --shots DIR           where the script's 'shot NAME' writes NAME.png\n"
+    "      --audio-out FILE.wav  write the PC speaker's sound of a headless run\n"
+    "      --max-seconds N       end a headless run after N seconds of emulated time\n"
+    "                            (default 600)\n"
+    "  -h, --help                show this help and exit\n"
+    "      --version             show the version and the build's commit, and exit\n"
+    "\n"
+    "Keys: Left and Right turn, Up moves forward, Down brakes, Space fires, Ctrl\n"
+    "jumps, Escape ends the game. In the menu F9 and F10 make the game slower and\n"
+    "faster. In the window Alt+Enter toggles full screen and F12 saves a screenshot.\n"
+    "\n"
+    "Files: the game's data is read from the first of: --dir; the current directory\n"
+    "when it holds zarkon.dat; the game directory beside the program; the installed\n"
+    "data directory. The player's files go to --savedir, else, when the game plays in\n"
+    "place (--dir, or its own build tree), beside the data, else to\n"
+    "$XDG_DATA_HOME/zarkon (~/.local/share/zarkon when XDG_DATA_HOME is unset or\n"
+    "empty). A file there wins over the same name in the game's data.\n"
+    "\n"
+    "Exit status: 0 after a normal end, 1 when the game's data is missing or there\n"
+    "is no window to open, 2 for a bad command line, 3 when a replay stops matching.\n";
 
 bool parseNumber(std::string_view text, double& out) {
     const std::string s(text);
@@ -68,14 +112,16 @@ bool parseOptions(int argc, char** argv, Options& o, std::string& error) {
             }
             return std::string_view(argv[++i]);
         };
-        if (arg == "--help" || arg == "-h") {
-            error.clear();
-            return false;
+        if (arg == "--help" || arg == "-h" || arg == "--version") {
+            // Asked for help, the rest of the line does not matter.
+            o.help = arg != "--version";
+            o.version = arg == "--version";
+            return true;
         } else if (arg == "--headless") {
             o.headless = true;
         } else if (arg == "--script" || arg == "--shots" || arg == "--audio-out" ||
-                   arg == "--dir" || arg == "--record" || arg == "--replay" ||
-                   arg == "--final-shot") {
+                   arg == "--dir" || arg == "--savedir" || arg == "--record" ||
+                   arg == "--replay" || arg == "--final-shot") {
             auto v = value(arg);
             if (!v) return false;
             std::filesystem::path p{std::string(*v)};
@@ -86,6 +132,7 @@ bool parseOptions(int argc, char** argv, Options& o, std::string& error) {
             if (arg == "--shots") o.shots = p;
             if (arg == "--audio-out") o.audioOut = p;
             if (arg == "--dir") o.dir = p;
+            if (arg == "--savedir") o.saveDir = p;
         } else if (arg == "--epoch" || arg == "--max-seconds") {
             auto v = value(arg);
             if (!v) return false;
@@ -184,17 +231,29 @@ int main(int argc, char** argv) {
     Options options;
     std::string error;
     if (!parseOptions(argc, argv, options, error)) {
-        if (error.empty()) {  // --help
-            std::cout << kUsage;
-            return zarkon::kExitNormal;
-        }
         PlayerMessage() << error;
         std::cerr << kUsage;
         return zarkon::kExitBadCommandLine;
     }
+    if (options.help) {
+        std::cout << kHelp;
+        return zarkon::kExitNormal;
+    }
+    if (options.version) {
+        std::cout << "zarkon " << ZARKON_VERSION << " (build " << zarkon::buildId() << ")\n"
+                  << "Copyright (c) 2026 the ZARKON developers. MIT licence: see LICENSE.\n";
+        return zarkon::kExitNormal;
+    }
 
-    const auto root = zarkon::findGameDirectory(options.dir, programPath(argv[0]));
-    zarkon::GameDirectory files(root);
+    const auto found = zarkon::findFileRoots(
+        zarkon::rootSearchHere(options.dir, options.saveDir, programPath(argv[0])));
+    if (!found.roots) {
+        PlayerMessage() << zarkon::describeMissingData(found.searched);
+        return zarkon::kExitFatal;
+    }
+    if (const auto line = zarkon::describeRoots(*found.roots); !line.empty())
+        PlayerMessage() << line;
+    zarkon::GameDirectory files(found.roots->dataRoot, found.roots->userRoot);
 
     if (options.headless) {
         zarkon::HeadlessOptions h;

@@ -50,7 +50,7 @@ bool ProgramFlow::startUp() {
     if (!loadSpritePack(machine_.pc.files(), machine_.sprites, error)) {
         // Without its sprites the game cannot be played at all.
         machine_.kit.setTextMode();
-        PlayerMessage() << error << " in " << machine_.pc.files().root().string();
+        PlayerMessage() << error << " in " << machine_.pc.files().dataRoot().string();
         return false;
     }
     machine_.keyboard.installKeyboardHandler();

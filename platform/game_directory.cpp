@@ -22,11 +22,20 @@ std::string temporaryNameFor(std::string_view name, long pid) {
     return "." + std::string(name) + ".tmp" + std::to_string(pid);
 }
 
-GameDirectory::GameDirectory(std::filesystem::path root) : root_(std::move(root)) {}
+GameDirectory::GameDirectory(std::filesystem::path root) : dataRoot_(root), root_(std::move(root)) {}
+
+GameDirectory::GameDirectory(std::filesystem::path dataRoot, std::filesystem::path userRoot)
+    : dataRoot_(std::move(dataRoot)), root_(std::move(userRoot)) {}
 
 FileRead GameDirectory::readFile(std::string_view name, std::size_t maxBytes) const {
     if (!isPlainFileName(name)) return FileRead{};
-    return readRegularFile(root_ / std::string(name), maxBytes);
+    if (!root_.empty() && root_ != dataRoot_) {
+        // The player's own file wins over the shared one, even one that
+        // cannot be used: the player is told about it rather than surprised.
+        FileRead mine = readRegularFile(root_ / std::string(name), maxBytes);
+        if (mine.outcome != FileRead::Outcome::missing) return mine;
+    }
+    return readRegularFile(dataRoot_ / std::string(name), maxBytes);
 }
 
 void GameDirectory::reportUnusable(const FileRead& read, std::string_view consequence) const {
@@ -41,6 +50,7 @@ bool GameDirectory::writeFile(std::string_view name, std::span<const std::uint8_
         PlayerMessage() << "refusing to write '" << shown << "': not a plain file name";
         return false;
     }
+    if (!readyToSave(shown)) return false;
     const std::filesystem::path target = root_ / shown;
     const std::filesystem::path temp = root_ / temporaryNameFor(shown, static_cast<long>(::getpid()));
     std::error_code ec;
@@ -49,6 +59,36 @@ bool GameDirectory::writeFile(std::string_view name, std::span<const std::uint8_
                     << " (the previous file is unchanged)";
     std::error_code ignored;
     if (std::filesystem::is_regular_file(temp, ignored)) std::filesystem::remove(temp, ignored);
+    return false;
+}
+
+bool GameDirectory::readyToSave(const std::string& what) {
+    if (root_.empty()) {
+        PlayerMessage() << "could not save " << what
+                        << ": no home directory to save in (set HOME or use --savedir DIR)";
+        return false;
+    }
+    std::error_code ec;
+    if (makeUserRoot(ec)) return true;
+    PlayerMessage() << "could not save " << what << ": cannot make " << root_.string() << ": "
+                    << ec.message();
+    return false;
+}
+
+// The player's directory is private to them, as the base-directory rules ask:
+// every directory made on the way gets mode 0700.
+bool GameDirectory::makeUserRoot(std::error_code& error) {
+    if (std::filesystem::is_directory(root_, error)) return true;
+    std::filesystem::path made;
+    for (const auto& part : root_) {
+        made /= part;
+        if (::mkdir(made.c_str(), 0700) != 0 && errno != EEXIST) {
+            error = std::error_code(errno, std::generic_category());
+            return false;
+        }
+    }
+    if (std::filesystem::is_directory(root_, error)) return true;
+    if (!error) error = std::make_error_code(std::errc::not_a_directory);
     return false;
 }
 
@@ -110,17 +150,6 @@ void GameDirectory::syncDirectory() {
     if (fd < 0) return;
     ::fsync(fd);
     ::close(fd);
-}
-
-std::filesystem::path findGameDirectory(const std::optional<std::filesystem::path>& given,
-                                        const std::filesystem::path& programPath) {
-    if (given) return *given;
-    std::error_code ec;
-    const auto here = std::filesystem::current_path(ec);
-    if (!ec && std::filesystem::exists(here / "zarkon.dat", ec)) return here;
-    auto beside = programPath.parent_path() / "game";
-    if (std::filesystem::is_directory(beside, ec)) return beside;
-    return ec ? std::filesystem::path(".") : here;
 }
 
 }  // namespace zarkon

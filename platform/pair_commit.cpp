@@ -102,6 +102,7 @@ bool GameDirectory::writeFilePair(std::string_view firstName,
         PlayerMessage() << "refusing to save " << names << ": not two plain file names";
         return false;
     }
+    if (!readyToSave(names)) return false;
     const PairSave save(root_, PairSaveRecord{static_cast<long>(::getpid()), std::string(firstName),
                                               std::string(secondName), false});
     const std::filesystem::path markTemp =

@@ -70,16 +70,74 @@ TEST_F(GameDirectoryTest, FailedWriteKeepsThePreviousFile) {
     EXPECT_EQ(dir.readFile("names.dat", kSmallFileLimit).bytes, old);
 }
 
-TEST_F(GameDirectoryTest, FindsTheGameDirectory) {
-    EXPECT_EQ(findGameDirectory(root, "/nowhere/zarkon"), root);
-    fs::create_directories(root / "bin" / "game");
-    const auto cwd = fs::current_path();
-    fs::current_path(root);
-    EXPECT_EQ(findGameDirectory(std::nullopt, root / "bin" / "zarkon"), root / "bin" / "game");
+TEST_F(GameDirectoryTest, ThePlayersFileWinsAndSavesGoOnlyToTheUserRoot) {
+    const fs::path data = root / "data";
+    const fs::path user = root / "home" / ".local" / "share" / "zarkon";
+    fs::create_directories(data);
+    std::ofstream(data / "4.zkn") << "shared";
+    std::ofstream(data / "speed.dat") << "ab";
+    ::chmod(data.c_str(), 0555);
+    GameDirectory dir(data, user);
+    EXPECT_EQ(dir.dataRoot(), data);
+    EXPECT_EQ(dir.root(), user);
+
+    // Nothing of the player's yet: every read comes from the data root.
+    const std::vector<std::uint8_t> shared = {'s', 'h', 'a', 'r', 'e', 'd'};
+    EXPECT_EQ(dir.readFile("4.zkn", kSmallFileLimit).bytes, shared);
+    EXPECT_FALSE(fs::exists(user));
+
+    // The first save makes the player's directory, private to them.
+    const std::vector<std::uint8_t> speed = {20, 0};
+    ASSERT_TRUE(dir.writeFile("speed.dat", speed));
+    EXPECT_EQ(fs::status(user).permissions() & fs::perms::all, fs::perms::owner_all);
+    EXPECT_EQ(fs::status(root / "home" / ".local").permissions() & fs::perms::all,
+              fs::perms::owner_all);
+    EXPECT_EQ(dir.readFile("speed.dat", kSmallFileLimit).bytes, speed);
+    const std::vector<std::uint8_t> names = {'a', 'b', 'c'}, scores = {1, 0};
+    ASSERT_TRUE(dir.writeFilePair("names.dat", names, "score.dat", scores));
+    EXPECT_EQ(dir.readFile("names.dat", kSmallFileLimit).bytes, names);
+    EXPECT_TRUE(fs::exists(user / "score.dat"));
+
+    // A picture of the player's own replaces the shared one.
+    std::ofstream(user / "4.zkn") << "mine";
+    EXPECT_EQ(dir.readFile("4.zkn", kSmallFileLimit).bytes,
+              (std::vector<std::uint8_t>{'m', 'i', 'n', 'e'}));
+    // Even a file of the player's that cannot be used: they hear of it.
+    fs::remove(user / "4.zkn");
+    fs::create_directory(user / "4.zkn");
+    EXPECT_TRUE(dir.readFile("4.zkn", kSmallFileLimit).unusable());
+
+    // The data root is as it was.
+    std::ifstream old(data / "speed.dat");
+    std::string s;
+    old >> s;
+    EXPECT_EQ(s, "ab");
+    EXPECT_EQ(std::distance(fs::directory_iterator(data), fs::directory_iterator{}), 2);
+    ::chmod(data.c_str(), 0755);
+}
+
+TEST_F(GameDirectoryTest, NowhereToSaveIsSaidAndReadsStillWork) {
     std::ofstream(root / "zarkon.dat") << "x";
-    EXPECT_EQ(fs::canonical(findGameDirectory(std::nullopt, root / "bin" / "zarkon")),
-              fs::canonical(root));
-    fs::current_path(cwd);
+    GameDirectory dir(root, "");
+    EXPECT_TRUE(dir.readFile("zarkon.dat", kSmallFileLimit));
+    ::testing::internal::CaptureStderr();
+    EXPECT_FALSE(dir.writeFile("score.dat", std::vector<std::uint8_t>{1}));
+    const std::string err = ::testing::internal::GetCapturedStderr();
+    EXPECT_NE(err.find("score.dat"), std::string::npos);
+    EXPECT_NE(err.find("--savedir"), std::string::npos);
+    ::testing::internal::CaptureStderr();
+    EXPECT_FALSE(dir.writeFilePair("names.dat", std::vector<std::uint8_t>{1}, "score.dat",
+                                   std::vector<std::uint8_t>{1}));
+    EXPECT_NE(::testing::internal::GetCapturedStderr().find("--savedir"), std::string::npos);
+    EXPECT_FALSE(fs::exists(root / "score.dat"));
+}
+
+TEST_F(GameDirectoryTest, AUserRootThatIsAFileFailsTheSave) {
+    std::ofstream(root / "taken") << "x";
+    GameDirectory dir(root, root / "taken");
+    ::testing::internal::CaptureStderr();
+    EXPECT_FALSE(dir.writeFile("score.dat", std::vector<std::uint8_t>{1}));
+    EXPECT_NE(::testing::internal::GetCapturedStderr().find("could not save"), std::string::npos);
 }
 
 }  // namespace
