@@ -7,6 +7,7 @@
 #include "tools/asset_builder/asset_error.h"
 #include "tools/asset_builder/font_compiler.h"
 #include "tools/asset_builder/gif_encoder.h"
+#include "tools/asset_builder/icon_painter.h"
 #include "tools/asset_builder/picture_recipe.h"
 #include "tools/asset_builder/space_painter.h"
 #include "tools/asset_builder/sprite_compiler.h"
@@ -35,6 +36,8 @@ constexpr PictureSource kPictures[] = {
     {"9.zkn", "pictures/twin-worlds.txt"},
     {"10.zkn", "pictures/deep-field.txt"},
 };
+
+constexpr const char* kIconSky = "6.zkn";  // the ringed giant
 
 constexpr const char* kSpriteLegend = "sprites/legend.txt";
 constexpr const char* kSpriteSources[] = {
@@ -75,6 +78,13 @@ BuiltAssets buildAssets(const std::filesystem::path& assetsDir) {
     for (const char* name : kSpriteSources) drawings.push_back({sourceName(assetsDir, name), readSource(assetsDir, name)});
     built.sprites = compileSprites(legend, drawings);
     built.files.push_back({"zarkon.dat", encodeSpritePack(built.sprites)});
+
+    for (const auto& [name, picture] : built.pictures) {
+        if (name != kIconSky) continue;
+        for (const int size : kIconSizes)
+            built.icons.push_back({"icon-" + std::to_string(size) + ".png",
+                                   encodeIconPng(paintIcon(picture, built.sprites, built.fixedColours, size))});
+    }
     return built;
 }
 

@@ -28,6 +28,7 @@ struct BuiltAssets {
     std::vector<std::pair<std::string, Picture>> pictures;  // 3.zkn .. 10.zkn, in order
     SpritePack sprites;
     std::vector<GameFile> files;  // 1.zkn .. 10.zkn, zarkon.dat
+    std::vector<GameFile> icons;  // icon-16.png .. icon-256.png, for the desktop and the window
 };
 
 // Throws AssetError naming the source file and line of the first mistake.

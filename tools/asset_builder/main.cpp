@@ -1,6 +1,7 @@
 // zarkon-assets <assets dir> <game dir>: makes the game's data files (the
 // fonts 1.zkn and 2.zkn, the pictures 3.zkn to 10.zkn and the sprite pack
-// zarkon.dat) from the sources under the assets directory.
+// zarkon.dat) and the icons (icon-16.png .. icon-256.png) from the sources
+// under the assets directory.
 #include <cstdio>
 #include <exception>
 
@@ -14,6 +15,7 @@ int main(int argc, char** argv) {
     try {
         const zarkon::BuiltAssets built = zarkon::buildAssets(argv[1]);
         zarkon::writeGameFiles(built.files, argv[2]);
+        zarkon::writeGameFiles(built.icons, argv[2]);
     } catch (const std::exception& e) {
         std::fprintf(stderr, "zarkon-assets: %s\n", e.what());
         return 1;
