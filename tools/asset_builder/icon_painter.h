@@ -6,7 +6,7 @@
 #include <cstdint>
 #include <vector>
 
-#include "app/sprite_pack.h"
+#include "session/sprite_pack.h"
 #include "tools/asset_builder/fixed_colours.h"
 #include "tools/asset_builder/picture.h"
 
