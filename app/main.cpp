@@ -47,7 +47,8 @@ struct Options {
 };
 
 constexpr std::string_view kUsage =
-    "usage: zarkon [--dir DIR] [--savedir DIR] [--record FILE | --replay FILE] [--final-shot FILE.png]\n"
+    "usage: zarkon [--dir DIR] [--savedir DIR] [--record FILE | --replay FILE]\n"
+    "              [--final-shot FILE.png]\n"
     "       zarkon --headless --script FILE [OPTION]...\n"
     "       zarkon --headless --replay FILE [OPTION]...\n"
     "Try 'zarkon --help' for more.\n";

@@ -1,0 +1,115 @@
+// The program's command line as a player or a packager meets it: help and
+// version on standard output, mistakes on standard error, and where the
+// player's files go when the game is not played in place.
+#include <gtest/gtest.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
+#include <iterator>
+#include <string>
+
+namespace zarkon {
+namespace {
+
+namespace fs = std::filesystem;
+
+struct Outcome {
+    int code = -1;
+    std::string out, err;
+};
+
+std::string slurp(const fs::path& file) {
+    std::ifstream in(file, std::ios::binary);
+    return {std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
+}
+
+class CommandLineTest : public ::testing::Test {
+protected:
+    void SetUp() override {
+        scratch = fs::temp_directory_path() /
+                  ("zarkon-cli-" + std::to_string(::getpid()) + "-" +
+                   ::testing::UnitTest::GetInstance()->current_test_info()->name());
+        fs::remove_all(scratch);
+        fs::create_directories(scratch);
+    }
+    void TearDown() override { fs::remove_all(scratch); }
+
+    // Runs the program from the scratch directory, standard output and error apart.
+    Outcome run(const std::string& args) const {
+        const std::string command = "cd '" + scratch.string() + "' && '" + ZARKON_PROGRAM + "' " +
+                                    args + " >'" + (scratch / "out").string() + "' 2>'" +
+                                    (scratch / "err").string() + "'";
+        const int status = std::system(command.c_str());
+        return {WIFEXITED(status) ? WEXITSTATUS(status) : -1, slurp(scratch / "out"),
+                slurp(scratch / "err")};
+    }
+
+    fs::path scratch;
+};
+
+TEST_F(CommandLineTest, HelpAndVersionGoToStandardOutput) {
+    const Outcome help = run("--help");
+    EXPECT_EQ(help.code, 0);
+    EXPECT_EQ(help.err, "");
+    // Every option is described in the list of options.
+    const auto from = help.out.find("Options:\n");
+    ASSERT_NE(from, std::string::npos);
+    const std::string options = help.out.substr(from, help.out.find("\n\n", from) - from);
+    for (const char* option : {"--dir", "--savedir", "--record", "--replay", "--final-shot",
+                               "--headless", "--script", "--epoch", "--shots", "--audio-out",
+                               "--max-seconds", "--help", "--version"})
+        EXPECT_NE(options.find(std::string(" ") + option + " "), std::string::npos) << option;
+    EXPECT_EQ(run("-h").out, help.out);
+    // Help wins over the rest of the line, even a line that is wrong.
+    EXPECT_EQ(run("--headless --help").code, 0);
+
+    const Outcome version = run("--version");
+    EXPECT_EQ(version.code, 0);
+    EXPECT_EQ(version.out.rfind("zarkon 1.0.0 (build ", 0), 0u) << version.out;
+    EXPECT_EQ(version.err, "");
+}
+
+TEST_F(CommandLineTest, MistakesAreNamedOnStandardError) {
+    struct Case {
+        const char* args;
+        const char* said;
+    };
+    for (const Case& c : {Case{"--bogus", "unknown option: --bogus"},
+                          Case{"--savedir", "--savedir needs a value"},
+                          Case{"--headless", "--headless needs --script"}}) {
+        SCOPED_TRACE(c.args);
+        const Outcome o = run(c.args);
+        EXPECT_EQ(o.code, 2);
+        EXPECT_EQ(o.out, "");
+        EXPECT_NE(o.err.find(c.said), std::string::npos) << o.err;
+        EXPECT_NE(o.err.find("zarkon --help"), std::string::npos);
+    }
+}
+
+// The build's own data with --savedir: the speed chosen is saved there and
+// the build's game directory keeps what it had.
+TEST_F(CommandLineTest, SavedirTakesThePlayersFilesAndTheStartUpLineNamesBothRoots) {
+    const fs::path gameDir = ZARKON_GAME_DIR;
+    if (!fs::exists(gameDir / "zarkon.dat")) GTEST_SKIP() << "game data not built";
+    const bool hadSpeed = fs::exists(gameDir / "speed.dat");
+    const std::string speedBefore = hadSpeed ? slurp(gameDir / "speed.dat") : "";
+    std::ofstream(scratch / "speed.txt")
+        << "wait 4500\ntap F9\nwait 100\ntap Up\nwait 100\ntap Enter\nwait 2000\n";
+
+    const fs::path saves = scratch / "saves" / "zarkon";
+    const Outcome o = run("--headless --script speed.txt --savedir '" + saves.string() + "'");
+    ASSERT_EQ(o.code, 0) << o.err;
+    EXPECT_NE(o.err.find("game data from " + gameDir.string() + ", saves in " + saves.string()),
+              std::string::npos)
+        << o.err;
+    EXPECT_EQ(slurp(saves / "speed.dat").size(), 2u);
+    EXPECT_EQ(fs::status(saves).permissions() & fs::perms::all, fs::perms::owner_all);
+    EXPECT_EQ(fs::exists(gameDir / "speed.dat"), hadSpeed);
+    if (hadSpeed) EXPECT_EQ(slurp(gameDir / "speed.dat"), speedBefore);
+}
+
+}  // namespace
+}  // namespace zarkon
