@@ -96,8 +96,10 @@ constexpr std::string_view kHelp =
     "to $XDG_DATA_HOME/zarkon (~/.local/share/zarkon when XDG_DATA_HOME is unset\n"
     "or empty). A file there wins over the same name in the game's data.\n"
     "\n"
-    "Exit status: 0 after a normal end, 1 when the game's data is missing or there\n"
-    "is no window to open, 2 for a bad command line, 3 when a replay stops matching.\n";
+    "exit codes: 0 a normal end; 1 the game cannot run (a data file missing or\n"
+    "unusable, no window, a screenshot or sound file not written); 2 a bad command\n"
+    "line (an option, script or recording that cannot be used); 3 a replay that the\n"
+    "program no longer plays as recorded.\n";
 
 bool parseNumber(std::string_view text, double& out) {
     const std::string s(text);

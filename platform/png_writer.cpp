@@ -85,4 +85,32 @@ bool writePng(const std::filesystem::path& path, const std::uint8_t* rgb, int wi
     return true;
 }
 
+std::vector<std::uint8_t> encodePngRgba(const std::uint8_t* rgba, int width, int height,
+                                        std::string& error) {
+    if (!rgba || width <= 0 || height <= 0) {
+        error = "no picture to encode";
+        return {};
+    }
+    png_image image{};
+    image.version = PNG_IMAGE_VERSION;
+    image.width = static_cast<png_uint_32>(width);
+    image.height = static_cast<png_uint_32>(height);
+    image.format = PNG_FORMAT_RGBA;
+    png_alloc_size_t size = 0;
+    // First the size the file needs, then the file.
+    if (!png_image_write_to_memory(&image, nullptr, &size, 0, rgba, 0, nullptr)) {
+        error = image.message;
+        png_image_free(&image);
+        return {};
+    }
+    std::vector<std::uint8_t> bytes(size);
+    if (!png_image_write_to_memory(&image, bytes.data(), &size, 0, rgba, 0, nullptr)) {
+        error = image.message;
+        png_image_free(&image);
+        return {};
+    }
+    bytes.resize(size);
+    return bytes;
+}
+
 }  // namespace zarkon

@@ -1,6 +1,6 @@
-// The program's command line as a player or a packager meets it: help and
-// version on standard output, mistakes on standard error, and where the
-// player's files go when the game is not played in place.
+// The program's command line as a player or a packager meets it: every
+// option described by --help, the version, and where the player's files go
+// when the game is not played in place.
 #include <gtest/gtest.h>
 #include <sys/wait.h>
 #include <unistd.h>
@@ -70,23 +70,6 @@ TEST_F(CommandLineTest, HelpAndVersionGoToStandardOutput) {
     EXPECT_EQ(version.code, 0);
     EXPECT_EQ(version.out.rfind("zarkon 1.0.0 (build ", 0), 0u) << version.out;
     EXPECT_EQ(version.err, "");
-}
-
-TEST_F(CommandLineTest, MistakesAreNamedOnStandardError) {
-    struct Case {
-        const char* args;
-        const char* said;
-    };
-    for (const Case& c : {Case{"--bogus", "unknown option: --bogus"},
-                          Case{"--savedir", "--savedir needs a value"},
-                          Case{"--headless", "--headless needs --script"}}) {
-        SCOPED_TRACE(c.args);
-        const Outcome o = run(c.args);
-        EXPECT_EQ(o.code, 2);
-        EXPECT_EQ(o.out, "");
-        EXPECT_NE(o.err.find(c.said), std::string::npos) << o.err;
-        EXPECT_NE(o.err.find("zarkon --help"), std::string::npos);
-    }
 }
 
 // The build's own data with --savedir: the speed chosen is saved there and

@@ -1,10 +1,10 @@
 #include "tools/asset_builder/icon_painter.h"
 
-#include <png.h>
-
 #include <algorithm>
 #include <cmath>
+#include <string>
 
+#include "platform/png_writer.h"
 #include "tools/asset_builder/asset_error.h"
 
 namespace zarkon {
@@ -92,33 +92,10 @@ IconImage paintIcon(const Picture& sky, const SpritePack& sprites, const FixedCo
 }
 
 std::vector<std::uint8_t> encodeIconPng(const IconImage& icon) {
-    std::vector<std::uint8_t> out;
-    png_structp png = png_create_write_struct(PNG_LIBPNG_VER_STRING, nullptr, nullptr, nullptr);
-    png_infop info = png ? png_create_info_struct(png) : nullptr;
-    if (png == nullptr || info == nullptr) {
-        png_destroy_write_struct(&png, nullptr);
-        failAt("icon", 0, "cannot be encoded: out of memory");
-    }
-    if (setjmp(png_jmpbuf(png))) {
-        png_destroy_write_struct(&png, &info);
-        failAt("icon", 0, "cannot be encoded");
-    }
-    png_set_write_fn(
-        png, &out,
-        [](png_structp p, png_bytep data, png_size_t length) {
-            auto* bytes = static_cast<std::vector<std::uint8_t>*>(png_get_io_ptr(p));
-            bytes->insert(bytes->end(), data, data + length);
-        },
-        nullptr);
-    png_set_IHDR(png, info, icon.size, icon.size, 8, PNG_COLOR_TYPE_RGBA, PNG_INTERLACE_NONE,
-                 PNG_COMPRESSION_TYPE_DEFAULT, PNG_FILTER_TYPE_DEFAULT);
-    png_set_compression_level(png, 9);
-    png_write_info(png, info);
-    for (int y = 0; y < icon.size; ++y)
-        png_write_row(png, icon.rgba.data() + static_cast<std::size_t>(y) * icon.size * 4);
-    png_write_end(png, nullptr);
-    png_destroy_write_struct(&png, &info);
-    return out;
+    std::string error;
+    auto bytes = encodePngRgba(icon.rgba.data(), icon.size, icon.size, error);
+    if (bytes.empty()) failAt("icon-" + std::to_string(icon.size) + ".png", 0, "cannot be encoded: " + error);
+    return bytes;
 }
 
 }  // namespace zarkon
