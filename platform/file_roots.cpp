@@ -88,9 +88,12 @@ RootsFound findFileRoots(const RootSearch& search) {
         // installed copy is shared and never written.
         roots.portable = roots.dataRoot == buildGameDir && isWritableDirectory(buildGameDir);
     }
-    if (search.saveDir) roots.userRoot = *search.saveDir;
-    else if (roots.portable) roots.userRoot = roots.dataRoot;
-    else roots.userRoot = playerDataDir(search.xdgDataHome, search.home);
+    if (search.saveDir)
+        roots.userRoot = *search.saveDir;
+    else if (roots.portable)
+        roots.userRoot = roots.dataRoot;
+    else
+        roots.userRoot = playerDataDir(search.xdgDataHome, search.home);
     if (roots.userRoot != roots.dataRoot) roots.portable = false;
     found.roots = roots;
     return found;
@@ -120,7 +123,8 @@ std::string describeRoots(const FileRoots& roots) {
 }
 
 std::string describeMissingData(const std::vector<fs::path>& searched) {
-    std::string message = "cannot find the game's data (" + std::string(kDataMarker) + "); looked in ";
+    std::string message =
+        "cannot find the game's data (" + std::string(kDataMarker) + "); looked in ";
     for (std::size_t i = 0; i < searched.size(); ++i)
         message += (i == 0 ? "" : ", ") + searched[i].string();
     return message + "; give the directory that holds it with --dir DIR";

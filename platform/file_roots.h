@@ -18,11 +18,11 @@ struct RootSearch {
     std::optional<std::filesystem::path> dataDir;  // --dir
     std::optional<std::filesystem::path> saveDir;  // --savedir
     std::filesystem::path currentDir;
-    std::filesystem::path programDir;          // the directory holding the program
-    std::filesystem::path besideProgramData;   // the installed layout relative to programDir
-    std::filesystem::path installedDataDir;    // compiled in from the install prefix
-    std::optional<std::string> xdgDataHome;    // $XDG_DATA_HOME
-    std::optional<std::string> home;           // $HOME, else the password database
+    std::filesystem::path programDir;         // the directory holding the program
+    std::filesystem::path besideProgramData;  // the installed layout relative to programDir
+    std::filesystem::path installedDataDir;   // compiled in from the install prefix
+    std::optional<std::string> xdgDataHome;   // $XDG_DATA_HOME
+    std::optional<std::string> home;          // $HOME, else the password database
 };
 
 struct FileRoots {
@@ -34,7 +34,7 @@ struct FileRoots {
 };
 
 struct RootsFound {
-    std::optional<FileRoots> roots;              // nothing when no data was found
+    std::optional<FileRoots> roots;               // nothing when no data was found
     std::vector<std::filesystem::path> searched;  // every place looked at, in order
 };
 

@@ -58,9 +58,9 @@ TEST_F(CommandLineTest, HelpAndVersionGoToStandardOutput) {
     const auto from = help.out.find("Options:\n");
     ASSERT_NE(from, std::string::npos);
     const std::string options = help.out.substr(from, help.out.find("\n\n", from) - from);
-    for (const char* option : {"--dir", "--savedir", "--record", "--replay", "--final-shot",
-                               "--headless", "--script", "--epoch", "--shots", "--audio-out",
-                               "--max-seconds", "--help", "--version"})
+    for (const char* option :
+         {"--dir", "--savedir", "--record", "--replay", "--final-shot", "--headless", "--script",
+          "--epoch", "--shots", "--audio-out", "--max-seconds", "--help", "--version"})
         EXPECT_NE(options.find(std::string(" ") + option + " "), std::string::npos) << option;
     EXPECT_EQ(run("-h").out, help.out);
     // Help wins over the rest of the line, even a line that is wrong.

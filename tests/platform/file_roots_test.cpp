@@ -20,8 +20,8 @@ protected:
                ("zarkon-roots-" + std::to_string(::getpid()) + "-" +
                 ::testing::UnitTest::GetInstance()->current_test_info()->name());
         fs::remove_all(tree);
-        for (const fs::path& dir : {build / "game", prefix / "share/games/zarkon", here(),
-                                    elsewhere / "games/zarkon"}) {
+        for (const fs::path& dir :
+             {build / "game", prefix / "share/games/zarkon", here(), elsewhere / "games/zarkon"}) {
             fs::create_directories(tree / dir);
             std::ofstream(tree / dir / "zarkon.dat") << "x";
         }
@@ -80,8 +80,8 @@ TEST_F(FileRootsTest, WhereTheDataIsFoundAndWhereTheGameWrites) {
          false},
         {"an installed copy, found beside the program", search(prefix / "games"),
          tree / prefix / "share/games/zarkon", xdgPlayer, false},
-        {"an installed copy, compiled in", compiledIn, tree / elsewhere / "games/zarkon",
-         xdgPlayer, false},
+        {"an installed copy, compiled in", compiledIn, tree / elsewhere / "games/zarkon", xdgPlayer,
+         false},
         {"XDG_DATA_HOME", xdg, tree / prefix / "share/games/zarkon", "/data/p/zarkon", false},
     };
     for (const Case& c : cases) {
@@ -109,9 +109,8 @@ TEST_F(FileRootsTest, DataFoundNowhereListsEveryPlaceSearched) {
     s.installedDataDir = tree / "nothing-installed";
     const RootsFound found = findFileRoots(s);
     EXPECT_FALSE(found.roots.has_value());
-    const std::vector<fs::path> expected = {tree / "empty", tree / "bin/game",
-                                            tree / "share/games/zarkon",
-                                            tree / "nothing-installed"};
+    const std::vector<fs::path> expected = {
+        tree / "empty", tree / "bin/game", tree / "share/games/zarkon", tree / "nothing-installed"};
     EXPECT_EQ(found.searched, expected);
     const std::string message = describeMissingData(found.searched);
     for (const fs::path& dir : expected)

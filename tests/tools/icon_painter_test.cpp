@@ -25,7 +25,8 @@ std::optional<Decoded> decode(const std::vector<std::uint8_t>& file) {
     image.version = PNG_IMAGE_VERSION;
     if (!png_image_begin_read_from_memory(&image, file.data(), file.size())) return std::nullopt;
     image.format = PNG_FORMAT_RGBA;
-    Decoded out{int(image.width), int(image.height), std::vector<std::uint8_t>(PNG_IMAGE_SIZE(image))};
+    Decoded out{int(image.width), int(image.height),
+                std::vector<std::uint8_t>(PNG_IMAGE_SIZE(image))};
     if (!png_image_finish_read(&image, nullptr, out.rgba.data(), 0, nullptr)) return std::nullopt;
     return out;
 }

@@ -14,7 +14,7 @@ namespace {
 // darkened so that the ship stands out at 16x16.
 constexpr int kSkyLeft = 190, kSkyTop = 0, kSkySide = 130;
 constexpr double kSkyShade = 0.8;
-constexpr int kShipHeading = 1;  // up and to the right
+constexpr int kShipHeading = 1;     // up and to the right
 constexpr double kShipShare = 0.6;  // of the icon's side, rounded down to whole ship pixels
 constexpr int kSamples = 4;         // per pixel and axis, for the sky and the corners
 
@@ -43,7 +43,9 @@ double coverage(int size, int x, int y) {
     return double(inside) / (kSamples * kSamples);
 }
 
-std::uint8_t byte(double v) { return static_cast<std::uint8_t>(std::clamp(std::lround(v), 0L, 255L)); }
+std::uint8_t byte(double v) {
+    return static_cast<std::uint8_t>(std::clamp(std::lround(v), 0L, 255L));
+}
 
 }  // namespace
 
@@ -94,7 +96,8 @@ IconImage paintIcon(const Picture& sky, const SpritePack& sprites, const FixedCo
 std::vector<std::uint8_t> encodeIconPng(const IconImage& icon) {
     std::string error;
     auto bytes = encodePngRgba(icon.rgba.data(), icon.size, icon.size, error);
-    if (bytes.empty()) failAt("icon-" + std::to_string(icon.size) + ".png", 0, "cannot be encoded: " + error);
+    if (bytes.empty())
+        failAt("icon-" + std::to_string(icon.size) + ".png", 0, "cannot be encoded: " + error);
     return bytes;
 }
 
