@@ -86,7 +86,7 @@ RootsFound findFileRoots(const RootSearch& search) {
         if (roots.dataRoot.empty()) return found;
         // Only the build's own game directory is played in place; an
         // installed copy is shared and never written.
-        roots.portable = roots.dataRoot == buildGameDir && isWritableDirectory(buildGameDir);
+        roots.portable = roots.dataRoot == buildGameDir && search.buildGameDirWritable;
     }
     if (search.saveDir)
         roots.userRoot = *search.saveDir;
@@ -107,6 +107,7 @@ RootSearch rootSearchHere(std::optional<fs::path> dataDir, std::optional<fs::pat
     std::error_code ec;
     search.currentDir = fs::current_path(ec);
     search.programDir = programPath.parent_path();
+    search.buildGameDirWritable = isWritableDirectory(search.programDir / kBuildGameDir);
     search.besideProgramData = ZARKON_BESIDE_PROGRAM_DATA;
     search.installedDataDir = ZARKON_INSTALLED_DATA_DIR;
     search.xdgDataHome = environment("XDG_DATA_HOME");

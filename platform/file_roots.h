@@ -19,6 +19,7 @@ struct RootSearch {
     std::optional<std::filesystem::path> saveDir;  // --savedir
     std::filesystem::path currentDir;
     std::filesystem::path programDir;         // the directory holding the program
+    bool buildGameDirWritable = false;        // programDir/game, the build's game directory
     std::filesystem::path besideProgramData;  // the installed layout relative to programDir
     std::filesystem::path installedDataDir;   // compiled in from the install prefix
     std::optional<std::string> xdgDataHome;   // $XDG_DATA_HOME

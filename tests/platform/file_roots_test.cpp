@@ -37,6 +37,7 @@ protected:
         RootSearch s;
         s.currentDir = tree / "empty";
         s.programDir = tree / programDir;
+        s.buildGameDirWritable = true;
         s.besideProgramData = "../share/games/zarkon";
         s.installedDataDir = tree / elsewhere / "games/zarkon";
         s.home = "/home/p";
@@ -95,13 +96,23 @@ TEST_F(FileRootsTest, WhereTheDataIsFoundAndWhereTheGameWrites) {
 }
 
 TEST_F(FileRootsTest, AReadOnlyBuildTreeSavesForThePlayer) {
-    if (::geteuid() == 0) GTEST_SKIP() << "root may write anywhere";
-    fs::permissions(tree / build / "game", fs::perms::owner_read | fs::perms::owner_exec);
-    const RootsFound found = findFileRoots(search(build));
-    fs::permissions(tree / build / "game", fs::perms::owner_all);
+    RootSearch readOnly = search(build);
+    readOnly.buildGameDirWritable = false;
+    const RootsFound found = findFileRoots(readOnly);
     ASSERT_TRUE(found.roots.has_value());
     EXPECT_EQ(found.roots->dataRoot, tree / build / "game");
     EXPECT_EQ(found.roots->userRoot, "/home/p/.local/share/zarkon");
+    EXPECT_FALSE(found.roots->portable);
+}
+
+TEST_F(FileRootsTest, TheBuildsGameDirectoryIsWritableOnlyWhenItIs) {
+    if (::geteuid() == 0) GTEST_SKIP() << "root may write anywhere";
+    fs::permissions(tree / build / "game", fs::perms::owner_read | fs::perms::owner_exec);
+    const RootSearch here = rootSearchHere(std::nullopt, std::nullopt, tree / build / "zarkon");
+    fs::permissions(tree / build / "game", fs::perms::owner_all);
+    EXPECT_FALSE(here.buildGameDirWritable);
+    EXPECT_TRUE(
+        rootSearchHere(std::nullopt, std::nullopt, tree / build / "zarkon").buildGameDirWritable);
 }
 
 TEST_F(FileRootsTest, DataFoundNowhereListsEveryPlaceSearched) {
