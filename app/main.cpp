@@ -192,8 +192,7 @@ int runOn(zarkon::Host& backEnd, zarkon::GameDirectory& files, const Options& op
         PlayerMessage() << error;
         if (code == zarkon::kExitNormal) code = zarkon::kExitFatal;
     }
-    if (options.finalShot && !writeFinalShot(pc, *options.finalShot) &&
-        code == zarkon::kExitNormal)
+    if (options.finalShot && !writeFinalShot(pc, *options.finalShot) && code == zarkon::kExitNormal)
         code = zarkon::kExitFatal;
     return code;
 }

@@ -225,8 +225,8 @@ void Pc::speakerChanged(bool divisorLoaded) {
     // Every divisor loaded while the speaker sounds goes to the host, even a
     // repeat: the first one after the gate opens replaces the stale divisor
     // at that instant, and the host must see which load that is.
-    const bool repeat = !(on && divisorLoaded) && on == s.speakerWasOn &&
-                        (divisor == s.speakerDivisor || !on);
+    const bool repeat =
+        !(on && divisorLoaded) && on == s.speakerWasOn && (divisor == s.speakerDivisor || !on);
     if (repeat) {
         s.speakerDivisor = divisor;
         return;

@@ -27,7 +27,8 @@ using testing::ProgramRun;
 class HeadlessRunTest : public ::testing::Test {
 protected:
     void SetUp() override {
-        if (!fs::exists(fs::path(ZARKON_GAME_DIR) / "zarkon.dat")) GTEST_SKIP() << "game data not built";
+        if (!fs::exists(fs::path(ZARKON_GAME_DIR) / "zarkon.dat"))
+            GTEST_SKIP() << "game data not built";
     }
 };
 
@@ -61,7 +62,8 @@ TEST_F(HeadlessRunTest, RecordingThatCannotBeWrittenFailsTheRun) {
     // Once when it happens, once at the end.
     const auto first = out.find("cannot write the recording /dev/full");
     ASSERT_NE(first, std::string::npos) << out;
-    EXPECT_NE(out.find("cannot write the recording /dev/full", first + 1), std::string::npos) << out;
+    EXPECT_NE(out.find("cannot write the recording /dev/full", first + 1), std::string::npos)
+        << out;
 }
 
 TEST_F(HeadlessRunTest, FinalShotThatCannotBeWrittenFailsTheRun) {
@@ -124,11 +126,11 @@ TEST_P(HeadlessSignalTest, EndsCleanlyWithEveryFileWhole) {
     const fs::path lastShot = run.root() / "last.png";
     // Into a game, then far longer than the test will wait.
     std::ofstream(script) << "wait 4500\ntap Enter\nwait 9000000\n";
-    const pid_t pid = start({ZARKON_PROGRAM, "--headless", "--script", script.string(), "--dir",
-                             run.gameDir().string(), "--max-seconds", "100000", "--record",
-                             recording.string(), "--audio-out", wav.string(), "--final-shot",
-                             lastShot.string()},
-                            run.root() / "out.txt");
+    const pid_t pid =
+        start({ZARKON_PROGRAM, "--headless", "--script", script.string(), "--dir",
+               run.gameDir().string(), "--max-seconds", "100000", "--record", recording.string(),
+               "--audio-out", wav.string(), "--final-shot", lastShot.string()},
+              run.root() / "out.txt");
     ASSERT_GT(pid, 0);
     // The recording's first lines are written at once; from there the run
     // needs well under a second of real time to get into the game.

@@ -118,7 +118,8 @@ TEST_F(StartupTest, TheTitleFadesOutInItsOwnColours) {
     title.text("1.zkn", 2, 125, 20, "ZARKON");
     auto atLevel = [&](int k, int index) {
         auto c = [&](int i) {
-            return testing::dacToByte(static_cast<std::uint8_t>((k * title.palette[index * 3 + i]) >> 5));
+            return testing::dacToByte(
+                static_cast<std::uint8_t>((k * title.palette[index * 3 + i]) >> 5));
         };
         return RgbImage::Rgb{c(0), c(1), c(2)};
     };

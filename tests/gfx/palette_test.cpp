@@ -106,7 +106,8 @@ TEST(Fades, AFadeOutFadesThePaletteLastFadedIn) {
     // Once out, the screen is black: another fade-out stays black.
     rig.fader.fadeOut();
     EXPECT_TRUE(allBlack(rig.pc.dac()));
-    for (std::size_t n = 32 + 31; n < rig.host.dacs.size(); ++n) EXPECT_TRUE(allBlack(rig.host.dacs[n]));
+    for (std::size_t n = 32 + 31; n < rig.host.dacs.size(); ++n)
+        EXPECT_TRUE(allBlack(rig.host.dacs[n]));
 }
 
 TEST(Fades, RangeFadesTouchOnlyTheirEntries) {

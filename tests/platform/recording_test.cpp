@@ -168,7 +168,8 @@ TEST_F(RecordingTest, CutRecordingPlaysWhatItHoldsThenSaysWhereItEnds) {
         std::string tail;  // what is left of the next line
         std::size_t endsAtLine;
     };
-    for (const Cut& cut : {Cut{"", secondKeys + 1}, Cut{all[secondKeys + 1].substr(0, 3), secondKeys + 2}}) {
+    for (const Cut& cut :
+         {Cut{"", secondKeys + 1}, Cut{all[secondKeys + 1].substr(0, 3), secondKeys + 2}}) {
         {
             std::ofstream out(file, std::ios::trunc);
             for (std::size_t i = 0; i <= secondKeys; ++i) out << all[i] << "\n";
@@ -189,9 +190,9 @@ TEST_F(RecordingTest, CutRecordingPlaysWhatItHoldsThenSaysWhereItEnds) {
                 pc.delay(37);
             }
         } catch (const ReplayEndsEarly& e) {
-            EXPECT_NE(e.what.find("the recording ends early, at line " +
-                                  std::to_string(cut.endsAtLine)),
-                      std::string::npos)
+            EXPECT_NE(
+                e.what.find("the recording ends early, at line " + std::to_string(cut.endsAtLine)),
+                std::string::npos)
                 << e.what;
         } catch (const ProgramExit&) {
             ADD_FAILURE() << "a cut recording ended as if it were whole";
