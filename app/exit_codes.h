@@ -8,7 +8,8 @@ enum ExitCode : int {
     kExitNormal = 0,          // the player left, the window was closed, a script ended
     kExitFatal = 1,           // the game cannot run: its data files, no window, a file not written
     kExitBadCommandLine = 2,  // an option, script or recording that cannot be used
-    kExitReplayMismatch = 3,  // a recording that the program no longer plays the same way
+    kExitReplayMismatch = 3,  // a replay stopped: no longer played the same way, or cut short
+    kExitBySignal = 128,      // plus the signal's number: a headless run ended by SIGTERM or SIGINT
 };
 
 }  // namespace zarkon

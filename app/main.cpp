@@ -14,6 +14,7 @@
 #include "platform/file_roots.h"
 #include "platform/game_directory.h"
 #include "platform/headless/headless_host.h"
+#include "platform/headless/stop_signals.h"
 #include "platform/messages.h"
 #include "platform/pc.h"
 #include "platform/png_writer.h"
@@ -97,9 +98,11 @@ constexpr std::string_view kHelp =
     "or empty). A file there wins over the same name in the game's data.\n"
     "\n"
     "exit codes: 0 a normal end; 1 the game cannot run (a data file missing or\n"
-    "unusable, no window, a screenshot or sound file not written); 2 a bad command\n"
-    "line (an option, script or recording that cannot be used); 3 a replay that the\n"
-    "program no longer plays as recorded.\n";
+    "unusable, no window, a recording, final shot, screenshot or sound file not\n"
+    "written whole); 2 a bad command line (an option, script or recording that\n"
+    "cannot be used); 3 a replay stopped: the program no longer plays it as\n"
+    "recorded, or the recording ends early; 128 + N a headless run ended by\n"
+    "signal N (SIGTERM, SIGINT).\n";
 
 bool parseNumber(std::string_view text, double& out) {
     const std::string s(text);
@@ -180,18 +183,22 @@ std::filesystem::path programPath(const char* argv0) {
     return ec ? std::filesystem::path(argv0) : self;
 }
 
-void writeFinalShot(zarkon::Pc& pc, const std::filesystem::path& file) {
+bool writeFinalShot(zarkon::Pc& pc, const std::filesystem::path& file) {
     static const zarkon::VideoMemory blank{};
     const std::uint8_t* shown = pc.videoMode() == 0x13 ? pc.videoMemory().data() : blank.data();
     const auto rgb = zarkon::displayToRgb(shown, pc.dac().data());
     std::string error;
-    if (!zarkon::writePng(file, rgb.data(), zarkon::kDisplayWidth, zarkon::kDisplayHeight, error))
-        PlayerMessage() << error;
+    if (zarkon::writePng(file, rgb.data(), zarkon::kDisplayWidth, zarkon::kDisplayHeight, error))
+        return true;
+    PlayerMessage() << error;
+    return false;
 }
 
 // Runs the program on a back end, with the recording or replay wrapped
-// around it; returns the exit code.
-int runOn(zarkon::Host& backEnd, zarkon::GameDirectory& files, const Options& options) {
+// around it (and, headless, the stop on SIGTERM and SIGINT around those);
+// returns the exit code.
+int runOn(zarkon::Host& backEnd, zarkon::GameDirectory& files, const Options& options,
+          bool stopOnSignals = false) {
     std::unique_ptr<zarkon::RecordingHost> recorder;
     std::unique_ptr<zarkon::ReplayHost> player;
     zarkon::Host* host = &backEnd;
@@ -202,7 +209,8 @@ int runOn(zarkon::Host& backEnd, zarkon::GameDirectory& files, const Options& op
             PlayerMessage() << "cannot write the recording " << options.record->string();
             return zarkon::kExitBadCommandLine;
         }
-        recorder = std::make_unique<zarkon::RecordingHost>(backEnd, std::move(out));
+        recorder = std::make_unique<zarkon::RecordingHost>(
+            backEnd, std::move(out), "the recording " + options.record->string());
         host = recorder.get();
     } else if (options.replay) {
         player = zarkon::ReplayHost::open(*options.replay, backEnd, error);
@@ -217,6 +225,9 @@ int runOn(zarkon::Host& backEnd, zarkon::GameDirectory& files, const Options& op
         host = player.get();
     }
 
+    std::optional<zarkon::StopOnSignal> stopper;
+    if (stopOnSignals) host = &stopper.emplace(*host);
+
     zarkon::Pc pc(*host, files);
     auto program = std::make_unique<zarkon::ProgramFlow>(pc);
     int code = zarkon::kExitNormal;
@@ -227,8 +238,16 @@ int runOn(zarkon::Host& backEnd, zarkon::GameDirectory& files, const Options& op
     } catch (const zarkon::ReplayMismatch& m) {
         PlayerMessage() << m.what << "; stopped";
         code = zarkon::kExitReplayMismatch;
+    } catch (const zarkon::ReplayEndsEarly& m) {
+        PlayerMessage() << m.what << "; stopped";
+        code = zarkon::kExitReplayMismatch;
     }
-    if (options.finalShot) writeFinalShot(pc, *options.finalShot);
+    if (recorder && !recorder->finish(error)) {
+        PlayerMessage() << error;
+        if (code == zarkon::kExitNormal) code = zarkon::kExitFatal;
+    }
+    if (options.finalShot && !writeFinalShot(pc, *options.finalShot) && code == zarkon::kExitNormal)
+        code = zarkon::kExitFatal;
     return code;
 }
 
@@ -280,10 +299,15 @@ int main(int argc, char** argv) {
             PlayerMessage() << error;
             return zarkon::kExitBadCommandLine;
         }
-        const int code = runOn(*host, files, options);
+        zarkon::installStopSignalHandlers();
+        int code = runOn(*host, files, options, true);
         if (!host->finish(error)) {
             PlayerMessage() << error;
-            return code == zarkon::kExitNormal ? zarkon::kExitFatal : code;
+            if (code == zarkon::kExitNormal) code = zarkon::kExitFatal;
+        }
+        if (const int signal = zarkon::stopSignal(); signal != 0) {
+            PlayerMessage() << "ended by signal " << signal;
+            return zarkon::kExitBySignal + signal;
         }
         return code;
     }

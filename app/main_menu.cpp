@@ -132,7 +132,7 @@ void chooseMenuItem(Services& s, const HighScoreTable& table) {
 }  // namespace
 
 void drawMenuScreen(Services& s) {
-    s.fader.fadeOut(s.masterPalette);
+    s.fader.fadeOut();
     s.kit.blit(0, 0, kScreenWidth, kScreenHeight, s.backgroundBuffer.data());
     s.kit.fillRect(0, 180, 320, 20, 0);
 

@@ -34,7 +34,7 @@ bool ProgramFlow::startUp() {
 
     machine_.kit.setGraphicsMode();
     machine_.kit.setDrawTarget(machine_.drawBuffer);
-    machine_.fader.fadeOut(machine_.masterPalette);  // still all zero: the display goes black
+    machine_.fader.fadeOut();  // nothing faded in yet: the display goes black
 
     loadGif(machine_.pc.files(), "3.zkn", &machine_.backgroundBuffer, &machine_.masterPalette);
     machine_.kit.blit(0, 0, kScreenWidth, kScreenHeight, machine_.backgroundBuffer.data());
@@ -83,7 +83,7 @@ void ProgramFlow::outerLoop() {
 
 void ProgramFlow::shutDown() {
     machine_.keyboard.removeKeyboardHandler();
-    machine_.fader.fadeOut(machine_.masterPalette);
+    machine_.fader.fadeOut();
     machine_.kit.setTextMode();
 }
 

@@ -97,7 +97,7 @@ void GamePlay::setUpLevel() {
 
     world.shield += 5.0f;
     if (world.shield > kMaxShield) world.shield = kMaxShield;
-    services.fader.fadeOut(services.masterPalette);
+    services.fader.fadeOut();
     ++world.level;
     world.rocksLeft = 5;  // so that the level runs at least one frame
     ship.x = kShipStartX;
@@ -228,7 +228,7 @@ void GamePlay::loseShip() {
         services.pc.delay(waits[frame]);
     }
 
-    services.fader.fadeOut(services.masterPalette);
+    services.fader.fadeOut();
     kit.blit(0, 0, kScreenWidth, kScreenHeight, services.backgroundBuffer.data());
     kit.flipToScreen();
     services.fader.fadeIn(services.masterPalette);

@@ -96,7 +96,10 @@ void updateStrayRockTimer(GameContext& game) {
         // One that never did rests at (319, 180) with no velocity: a stray
         // rock there would never show, could not be shot and would keep the
         // level from ending. It enters the field like a new rock instead.
-        if (!world.slotHasHeldRock[i]) {
+        // Not so in the slot past rockCount (every live slot taken): that one
+        // is freed at the start of the next frame before it is drawn, and
+        // placing it would only use up random numbers the game needs later.
+        if (!world.slotHasHeldRock[i] && i <= world.rockCount) {
             placeNewRock(world, game.random, i);
             world.slotHasHeldRock[i] = true;
         }

@@ -39,12 +39,14 @@ void awardExtraShip(World& world) {
 void drawLaserBar(GameContext& game) {
     const float energy = game.world.laserEnergy;
     if (energy < 1.0f) return;
-    drawBar(game, kLaserBarLeft, static_cast<std::int16_t>(energy / 250.0 * 100.0),
+    // In single precision, as the energies are: in double, 145 / 250 * 100
+    // comes out a hair below 58 and the bar one column short.
+    drawBar(game, kLaserBarLeft, static_cast<std::int16_t>(energy / 250.0f * 100.0f),
             kLaserBarColour);
 }
 
 void drawShieldBar(GameContext& game) {
-    drawBar(game, kShieldBarLeft, static_cast<std::int16_t>(game.world.shield / 40.0 * 100.0),
+    drawBar(game, kShieldBarLeft, static_cast<std::int16_t>(game.world.shield / 40.0f * 100.0f),
             kShieldBarColour);
 }
 

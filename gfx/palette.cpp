@@ -35,22 +35,25 @@ void PaletteFader::setPaletteRange(std::int16_t first, std::int16_t count,
 }
 
 void PaletteFader::fadeIn(const Palette& palette) {
+    shown_ = palette;
     for (int k = 0; k < kFadeLevels; ++k) {
         for (std::size_t i = 0; i < palette.size(); ++i) workPalette_[i] = atLevel(k, palette[i]);
         setPalette(workPalette_);
     }
 }
 
-void PaletteFader::fadeOut(const Palette& palette) {
+void PaletteFader::fadeOut() {
     for (int k = kFadeLevels - 1; k >= 0; --k) {
-        for (std::size_t i = 0; i < palette.size(); ++i) workPalette_[i] = atLevel(k, palette[i]);
+        for (std::size_t i = 0; i < shown_.size(); ++i) workPalette_[i] = atLevel(k, shown_[i]);
         setPalette(workPalette_);
     }
+    shown_.fill(0);
 }
 
 void PaletteFader::blackOut() {
     workPalette_.fill(0);
     setPalette(workPalette_);
+    shown_.fill(0);
 }
 
 void PaletteFader::fadeInRange(std::int16_t first, std::int16_t count, const std::uint8_t* data) {

@@ -48,11 +48,69 @@ constexpr std::array<KeyChars, 0x3A> kMainKeys = {{
 constexpr std::array<std::uint8_t, 13> kKeypadDigits = {'7', '8', '9', '-', '4', '5', '6',
                                                          '+', '1', '2', '3', '0', '.'};
 
+// The codes a function key reports, alone and with Shift, Ctrl or Alt (when
+// several are held, Alt wins over Ctrl and Ctrl over Shift, as in the BIOS).
+struct FunctionKeyCodes {
+    std::uint8_t scan;
+    std::uint8_t plain;
+    std::uint8_t shift;
+    std::uint8_t ctrl;
+    std::uint8_t alt;
+};
+
+constexpr std::array<FunctionKeyCodes, 12> kFunctionKeys = {{
+    {0x3B, 0x3B, 0x54, 0x5E, 0x68},  // F1
+    {0x3C, 0x3C, 0x55, 0x5F, 0x69},  // F2
+    {0x3D, 0x3D, 0x56, 0x60, 0x6A},  // F3
+    {0x3E, 0x3E, 0x57, 0x61, 0x6B},  // F4
+    {0x3F, 0x3F, 0x58, 0x62, 0x6C},  // F5
+    {0x40, 0x40, 0x59, 0x63, 0x6D},  // F6
+    {0x41, 0x41, 0x5A, 0x64, 0x6E},  // F7
+    {0x42, 0x42, 0x5B, 0x65, 0x6F},  // F8
+    {0x43, 0x43, 0x5C, 0x66, 0x70},  // F9
+    {0x44, 0x44, 0x5D, 0x67, 0x71},  // F10
+    {0x57, 0x85, 0x87, 0x89, 0x8B},  // F11
+    {0x58, 0x86, 0x88, 0x8A, 0x8C},  // F12
+}};
+
+// The keypad and grey cursor block, 0x47..0x53: the code with Ctrl (keypad
+// and grey keys alike, whatever Num Lock says) and with Alt. Alt on a keypad
+// digit key types a character code instead (see BiosKeyboard::interrupt), so
+// the Alt codes are the grey keys' and the keypad minus and plus keys'.
+struct CursorKeyCodes {
+    std::uint8_t ctrl;
+    std::uint8_t alt;  // 0: none
+};
+
+constexpr std::array<CursorKeyCodes, 13> kCursorKeys = {{
+    {0x77, 0x97},  // 0x47 Home
+    {0x8D, 0x98},  // 0x48 Up
+    {0x84, 0x99},  // 0x49 Page Up
+    {0x8E, 0x4A},  // 0x4A keypad -
+    {0x73, 0x9B},  // 0x4B Left
+    {0x8F, 0x00},  // 0x4C keypad 5
+    {0x74, 0x9D},  // 0x4D Right
+    {0x90, 0x4E},  // 0x4E keypad +
+    {0x75, 0x9F},  // 0x4F End
+    {0x91, 0xA0},  // 0x50 Down
+    {0x76, 0xA1},  // 0x51 Page Down
+    {0x92, 0xA2},  // 0x52 Insert
+    {0x93, 0xA3},  // 0x53 Delete
+}};
+
 constexpr std::uint16_t word(std::uint8_t scan, std::uint8_t ch) {
     return static_cast<std::uint16_t>(scan << 8 | ch);
 }
 
 bool isLetter(std::uint8_t c) { return c >= 'a' && c <= 'z'; }
+bool isDigit(std::uint8_t c) { return c >= '0' && c <= '9'; }
+
+// Keypad digit value under Alt, or -1 for a key that types none.
+int altKeypadDigit(std::uint8_t scan, bool extended) {
+    if (extended || scan < 0x47 || scan > 0x53) return -1;
+    const std::uint8_t d = kKeypadDigits[scan - 0x47];
+    return isDigit(d) ? d - '0' : -1;
+}
 
 }  // namespace
 
@@ -71,14 +129,29 @@ std::optional<std::uint16_t> BiosKeyboard::translate(std::uint8_t scan, bool ext
     if (extended) {
         if (scan == 0x1C) return word(scan, ctrl ? 10 : 13);  // keypad Enter
         if (scan == 0x35) return word(scan, '/');             // keypad /
-        if (scan >= 0x47 && scan <= 0x53 && scan != 0x4A && scan != 0x4C && scan != 0x4E)
-            return word(scan, 0);  // grey cursor keys: always extended
+        if (scan >= 0x47 && scan <= 0x53 && scan != 0x4A && scan != 0x4C && scan != 0x4E) {
+            // grey cursor keys: always extended
+            const CursorKeyCodes& c = kCursorKeys[scan - 0x47];
+            if (alt) return word(c.alt, 0);
+            if (ctrl) return word(c.ctrl, 0);
+            return word(scan, 0);
+        }
     }
-    if (scan >= 0x3B && scan <= 0x44) return word(scan, 0);  // F1..F10
-    if (scan == 0x57) return word(0x85, 0);                  // F11
-    if (scan == 0x58) return word(0x86, 0);                  // F12
+    for (const FunctionKeyCodes& k : kFunctionKeys) {
+        if (k.scan != scan) continue;
+        if (alt) return word(k.alt, 0);
+        if (ctrl) return word(k.ctrl, 0);
+        if (shift) return word(k.shift, 0);
+        return word(k.plain, 0);
+    }
     if (scan >= 0x47 && scan <= 0x53) {
+        const CursorKeyCodes& c = kCursorKeys[scan - 0x47];
         const std::uint8_t digit = kKeypadDigits[scan - 0x47];
+        if (alt) {
+            if (digit == '-' || digit == '+') return word(c.alt, 0);
+            return std::nullopt;  // a digit of a typed code, or nothing
+        }
+        if (ctrl) return word(c.ctrl, 0);
         if (digit == '-' || digit == '+') return word(scan, digit);
         const bool numeric = ((flags & kNumLock) != 0) != shift;
         if (numeric) return word(scan, digit);
@@ -145,6 +218,11 @@ void BiosKeyboard::interrupt() {
             break;
         case 0x38:
             setFlag(kAlt, !released);
+            // Alt and keypad digits type a character code, stored when Alt goes up.
+            if (released) {
+                if (altEntry_ != 0) push(word(0, altEntry_));
+                altEntry_ = 0;
+            }
             break;
         case 0x3A:
             toggleOnPress(kCapsLock, capsLockHeld_);
@@ -163,6 +241,12 @@ void BiosKeyboard::interrupt() {
             break;
         default:
             if (!released) {
+                const int digit = altKeypadDigit(scan, extended);
+                if ((f & kAlt) != 0 && digit >= 0) {
+                    altEntry_ = static_cast<std::uint8_t>(altEntry_ * 10 + digit);
+                    break;
+                }
+                altEntry_ = 0;
                 if (auto w = translate(scan, extended, f)) push(*w);
             }
             break;

@@ -50,6 +50,7 @@ private:
     bool numLockHeld_ = false;
     bool capsLockHeld_ = false;
     bool scrollLockHeld_ = false;
+    std::uint8_t altEntry_ = 0;  // the code typed so far with Alt and the keypad
 };
 
 }  // namespace zarkon

@@ -200,10 +200,10 @@ void Pc::out(std::uint16_t port, std::uint8_t value) {
             break;
         case 0x61:
             s.portB.write(value);
-            speakerChanged();
+            speakerChanged(false);
             break;
         case 0x42:
-            if (s.timer2.writeData(value)) speakerChanged();
+            if (s.timer2.writeData(value)) speakerChanged(true);
             break;
         case 0x43:
             s.timer2.writeMode(value);
@@ -218,11 +218,16 @@ void Pc::out(std::uint16_t port, std::uint8_t value) {
     if (top && port != 0x20) progress();
 }
 
-void Pc::speakerChanged() {
+void Pc::speakerChanged(bool divisorLoaded) {
     State& s = *state_;
     const bool on = s.portB.speakerOn();
     const std::uint16_t divisor = s.timer2.divisor();
-    if (on == s.speakerWasOn && (divisor == s.speakerDivisor || !on)) {
+    // Every divisor loaded while the speaker sounds goes to the host, even a
+    // repeat: the first one after the gate opens replaces the stale divisor
+    // at that instant, and the host must see which load that is.
+    const bool repeat =
+        !(on && divisorLoaded) && on == s.speakerWasOn && (divisor == s.speakerDivisor || !on);
+    if (repeat) {
         s.speakerDivisor = divisor;
         return;
     }

@@ -90,7 +90,7 @@ private:
     void waitForInput(std::uint64_t longestMicros);
     bool pollAgain(int poll, std::uint8_t answer);
     void progress();
-    void speakerChanged();
+    void speakerChanged(bool divisorLoaded);
     void presentDisplay();
 
     std::unique_ptr<State> state_;

@@ -1,10 +1,14 @@
 #include "platform/recording.h"
 
+#include <cerrno>
 #include <cinttypes>
 #include <cstdio>
+#include <cstring>
 #include <sstream>
 
+#include "platform/messages.h"
 #include "platform/pc.h"
+#include "platform/text_input.h"
 
 #ifndef ZARKON_BUILD_ID
 #define ZARKON_BUILD_ID "unknown"
@@ -33,18 +37,47 @@ std::string buildId() { return ZARKON_BUILD_ID; }
 
 // --- recording -------------------------------------------------------------
 
-RecordingHost::RecordingHost(Host& inner, std::ofstream out)
-    : HostOver(inner), out_(std::move(out)), epoch_(inner.epochSeconds()) {
+RecordingHost::RecordingHost(Host& inner, std::ofstream out, std::string name)
+    : HostOver(inner), out_(std::move(out)), name_(std::move(name)), epoch_(inner.epochSeconds()) {
+    errno = 0;
     out_ << "zarkon-recording 1\n"
          << "build " << buildId() << "\n"
          << "epoch " << epoch_ << "\n";
+    // At once, so that a target that takes nothing (a full disk) is told now.
+    out_.flush();
+    checkWritten();
 }
 
 RecordingHost::~RecordingHost() {
-    // Ended by the back end at a safe point (window closed), or by the game
-    // itself after its last one.
-    out_ << (endedAtSafePoint_ ? safePoint_ : safePoint_ + 1) << " end\n";
-    out_.flush();
+    std::string ignored;
+    if (!finished_) finish(ignored);
+}
+
+void RecordingHost::checkWritten() {
+    if (failed_ || out_) {
+        errno = 0;
+        return;
+    }
+    failed_ = true;
+    failure_ = errno != 0 ? std::strerror(errno) : "the write failed";
+    PlayerMessage() << "cannot write " << name_ << ": " << failure_
+                    << "; the game goes on, but the recording will be incomplete";
+}
+
+bool RecordingHost::finish(std::string& error) {
+    error.clear();
+    if (!finished_) {
+        finished_ = true;
+        // Ended by the back end at a safe point (window closed), or by the
+        // game itself after its last one.
+        out_ << (endedAtSafePoint_ ? safePoint_ : safePoint_ + 1) << " end\n";
+        out_.flush();
+        checkWritten();
+        out_.close();
+        checkWritten();
+    }
+    if (failed_) error = "cannot write " + name_ + ": " + failure_ + "; it is incomplete";
+    return !failed_;
 }
 
 std::int64_t RecordingHost::epochSeconds() const { return epoch_; }
@@ -57,6 +90,7 @@ void RecordingHost::takeInput(std::uint64_t now, std::vector<std::uint8_t>& code
     } catch (const ProgramExit&) {
         endedAtSafePoint_ = true;
         out_ << safePoint_ << " time " << now << "\n";
+        checkWritten();
         throw;
     }
     const bool tookKeys = codes.size() > before;
@@ -70,6 +104,7 @@ void RecordingHost::takeInput(std::uint64_t now, std::vector<std::uint8_t>& code
         }
         out_ << "\n";
     }
+    checkWritten();
 }
 
 std::uint64_t RecordingHost::nextInputMicros(std::uint64_t now) {
@@ -78,6 +113,7 @@ std::uint64_t RecordingHost::nextInputMicros(std::uint64_t now) {
     if (!lastWait_ || *lastWait_ != delay) {
         out_ << safePoint_ << " wait " << waitAnswers_ << ' ' << delay << "\n";
         lastWait_ = delay;
+        checkWritten();
     }
     ++waitAnswers_;
     return next;
@@ -88,6 +124,7 @@ JoystickState RecordingHost::joystick(std::uint64_t now) {
     if (!lastStick_ || !sameStick(*lastStick_, s)) {
         out_ << safePoint_ << " stick " << joystickReads_ << ' ' << stickText(s) << "\n";
         lastStick_ = s;
+        checkWritten();
     }
     ++joystickReads_;
     return s;
@@ -112,6 +149,23 @@ std::unique_ptr<ReplayHost> ReplayHost::open(const std::filesystem::path& file, 
     bool sawHeader = false, sawEpoch = false;
     while (std::getline(in, line)) {
         ++lineNumber;
+        if (lineNumber == 1) line = std::string(withoutByteOrderMark(line));
+        // A last line without its newline is where a write stopped: the
+        // recording was cut there, and what the line holds may be part of it.
+        if (in.eof()) {
+            // Only the end line reads as itself when cut anywhere short of
+            // its last character; every other line is taken as cut.
+            std::istringstream last(line);
+            std::uint64_t point = 0;
+            std::string kind, extra;
+            if (sawHeader && line.find_first_not_of("0123456789") != 0 && (last >> point >> kind) &&
+                kind == "end" && !(last >> extra)) {
+                host->end_ = point;
+            } else {
+                host->cutAt_ = std::to_string(lineNumber);
+            }
+            break;
+        }
         std::istringstream words(line);
         std::string first;
         if (!(words >> first)) continue;
@@ -135,9 +189,10 @@ std::unique_ptr<ReplayHost> ReplayHost::open(const std::filesystem::path& file, 
         try {
             std::size_t used = 0;
             point = std::stoull(first, &used);
-            if (used != first.size()) return bad("bad safe point '" + first + "'");
+            if (used != first.size() || first[0] < '0' || first[0] > '9')
+                return bad("bad safe point " + inQuotes(first));
         } catch (...) {
-            return bad("bad safe point '" + first + "'");
+            return bad("bad safe point " + inQuotes(first));
         }
         host->lastSafePoint_ = std::max(host->lastSafePoint_, point);
         std::string kind;
@@ -146,10 +201,16 @@ std::unique_ptr<ReplayHost> ReplayHost::open(const std::filesystem::path& file, 
             std::string hex;
             auto& codes = host->keys_[point];
             while (words >> hex) {
-                unsigned value = 0;
-                if (hex.size() != 2 || std::sscanf(hex.c_str(), "%2x", &value) != 1)
-                    return bad("bad scan code '" + hex + "'");
-                codes.push_back(static_cast<std::uint8_t>(value));
+                auto digit = [](char c) {
+                    if (c >= '0' && c <= '9') return c - '0';
+                    if (c >= 'a' && c <= 'f') return c - 'a' + 10;
+                    if (c >= 'A' && c <= 'F') return c - 'A' + 10;
+                    return -1;
+                };
+                // Exactly two hex digits: nothing outside 00..ff, no sign.
+                if (hex.size() != 2 || digit(hex[0]) < 0 || digit(hex[1]) < 0)
+                    return bad("bad scan code " + inQuotes(hex) + " (two hex digits, 00 to ff)");
+                codes.push_back(static_cast<std::uint8_t>(digit(hex[0]) * 16 + digit(hex[1])));
             }
         } else if (kind == "time") {
             std::uint64_t t = 0;
@@ -168,13 +229,23 @@ std::unique_ptr<ReplayHost> ReplayHost::open(const std::filesystem::path& file, 
                                              static_cast<float>(y), b1 != 0, b2 != 0};
         } else if (kind == "end") {
             host->end_ = point;
+            break;  // the last line; nothing after it is played
         } else {
-            return bad("unknown record '" + kind + "'");
+            return bad("unknown record " + inQuotes(kind));
         }
+    }
+    if (in.bad()) {
+        error = "cannot read the recording " + file.string();
+        return nullptr;
     }
     if (!sawHeader || !sawEpoch) {
         error = file.string() + ": not a complete zarkon recording";
         return nullptr;
+    }
+    if (!host->end_ && host->cutAt_.empty()) host->cutAt_ = std::to_string(lineNumber);
+    if (!host->end_) {
+        host->cutAt_ = file.string() + ": the recording ends early, at line " + host->cutAt_;
+        PlayerMessage() << host->cutAt_ << " (it has no end line); playing what there is";
     }
     return host;
 }
@@ -189,7 +260,8 @@ void ReplayHost::takeInput(std::uint64_t now, std::vector<std::uint8_t>& codes) 
     if (auto t = times_.find(safePoint_); t != times_.end() && t->second != now)
         mismatch("safe point " + std::to_string(safePoint_) + " came at " + std::to_string(now) +
                  " us instead of " + std::to_string(t->second) + " us");
-    if (end_ ? safePoint_ >= *end_ : safePoint_ > lastSafePoint_) throw ProgramExit{};
+    if (end_ && safePoint_ >= *end_) throw ProgramExit{};
+    if (!end_ && safePoint_ > lastSafePoint_) throw ReplayEndsEarly{cutAt_};
     if (auto k = keys_.find(safePoint_); k != keys_.end())
         codes.insert(codes.end(), k->second.begin(), k->second.end());
 }

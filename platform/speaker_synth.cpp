@@ -25,6 +25,19 @@ SpeakerSynth::SpeakerSynth(int sampleRate) : sampleRate_(sampleRate > 0 ? sample
 
 void SpeakerSynth::change(std::uint64_t micros, bool on, std::uint16_t divisor) {
     std::lock_guard lock(mutex_);
+    const bool openingIsLast = openingIsLast_;
+    openingIsLast_ = false;
+    if (on && placedOn_ && openingIsLast && micros == openedAtMicros_) {
+        // The first divisor loaded in the very instant the gate opened: on
+        // the machine the stale divisor before it sounds for microseconds,
+        // so this one replaces it instead of taking a slot of its own.
+        placedDivisor_ = divisor;
+        if (!pending_.empty() && pending_.back().sample == openingSample_)
+            pending_.back().divisor = divisor;
+        else
+            pending_.push_back({openingSample_, true, divisor});  // already playing
+        return;
+    }
     // While the gate is off the divisor is not heard, and a repeat of the
     // state in force changes nothing; neither may use up a tone's slot.
     if (on == placedOn_ && (!on || divisor == placedDivisor_)) return;
@@ -40,6 +53,7 @@ void SpeakerSynth::change(std::uint64_t micros, bool on, std::uint16_t divisor) 
     } else if (placedAny_) {
         placed = std::max(placed, lastPlacedMicros_ + kShortestToneMicros);
     }
+    const bool wasOn = placedOn_;
     placedAny_ = true;
     lastPlacedMicros_ = placed;
     placedOn_ = on;
@@ -47,6 +61,16 @@ void SpeakerSynth::change(std::uint64_t micros, bool on, std::uint16_t divisor) 
 
     auto sample = placed * static_cast<std::uint64_t>(sampleRate_) / 1'000'000;
     pending_.push_back({sample, on, divisor});
+    if (on && !wasOn) {
+        openingIsLast_ = true;
+        openedAtMicros_ = micros;
+        openingSample_ = sample;
+    }
+}
+
+std::uint64_t SpeakerSynth::timelineEndMicros() {
+    std::lock_guard lock(mutex_);
+    return placedAny_ ? lastPlacedMicros_ : 0;
 }
 
 void SpeakerSynth::apply(const Change& change) {

@@ -1,7 +1,8 @@
 // The PC speaker as sound: a phase-continuous square wave at
 // 1193182 / divisor Hz while the gate is on, placed on the audio timeline at
 // emulated times. Every tone lasts at least 1 ms on that timeline, so a burst
-// of tones written with no pause between them is heard as a sweep.
+// of tones written with no pause between them is heard as a sweep; a divisor
+// loaded in the instant the gate opens is the sweep's first tone.
 #pragma once
 
 #include <cstddef>
@@ -21,6 +22,9 @@ public:
 
     // The speaker state changed at emulated time `micros`.
     void change(std::uint64_t micros, bool on, std::uint16_t divisor);
+
+    // Where the last change lands on the timeline: the sound ends there.
+    std::uint64_t timelineEndMicros();
 
     // Renders the next `frames` mono samples of the timeline (sample 0 is
     // emulated time 0) into `out`.
@@ -43,6 +47,10 @@ private:
     std::uint64_t lastPlacedMicros_ = 0;
     bool placedOn_ = false;
     std::uint16_t placedDivisor_ = 0;
+    // The gate opening, while nothing has been placed after it.
+    bool openingIsLast_ = false;
+    std::uint64_t openedAtMicros_ = 0;
+    std::uint64_t openingSample_ = 0;
     std::uint64_t renderedSamples_ = 0;
     bool on_ = false;
     std::uint16_t divisor_ = 0;

@@ -49,7 +49,7 @@ void drawLabel(Services& s, const ConfigLine& line) {
 }
 
 void drawConfigurationPage(Services& s) {
-    s.fader.fadeOut(s.masterPalette);
+    s.fader.fadeOut();
     s.kit.blit(0, 0, kScreenWidth, kScreenHeight, s.backgroundBuffer.data());
     s.kit.fillRect(0, 180, 320, 20, 0);
 

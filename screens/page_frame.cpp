@@ -12,7 +12,7 @@ void drawPageFrame(ScreenBuffer& buffer) {
 }
 
 void openFramedPage(Services& s, std::int16_t x, std::int16_t y, std::string_view title) {
-    s.fader.fadeOut(s.masterPalette);
+    s.fader.fadeOut();
     s.kit.clearTarget(0);
     s.text.loadFont(s.files(), "1.zkn");
     s.text.boldOff();

@@ -92,16 +92,6 @@ void HeadlessHost::present(std::uint64_t nowMicros, const std::uint8_t* videoMem
 void HeadlessHost::speaker(std::uint64_t nowMicros, bool on, std::uint16_t divisor) {
     noteTime(nowMicros);
     if (!options_.audioOut) return;
-    // A change that is heard lands at least one shortest tone after the one
-    // before (as SpeakerSynth places it); keep track of where the last one
-    // lands so that finish() plays out a burst of tones at the very end.
-    if (on != speakerOn_ || (on && divisor != speakerDivisor_)) {
-        soundEndMicros_ =
-            heardSpeaker_ ? std::max(nowMicros, soundEndMicros_ + kShortestToneMicros) : nowMicros;
-        heardSpeaker_ = true;
-        speakerOn_ = on;
-        speakerDivisor_ = divisor;
-    }
     // All that is before `now` is settled: a later change cannot land there.
     renderAudioUpTo(nowMicros);
     synth_.change(nowMicros, on, divisor);
@@ -156,7 +146,8 @@ void HeadlessHost::renderAudioUpTo(std::uint64_t micros) {
 bool HeadlessHost::finish(std::string& error) {
     error.clear();
     if (options_.audioOut) {
-        renderAudioUpTo(std::max(latestMicros_, soundEndMicros_));
+        // A burst of tones at the very end of a run is spread out past it.
+        renderAudioUpTo(std::max(latestMicros_, synth_.timelineEndMicros()));
         std::string wavError;
         if (!writeWav(*options_.audioOut, samples_, kAudioSampleRate, wavError)) error = wavError;
     }

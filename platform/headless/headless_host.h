@@ -73,10 +73,6 @@ private:
     std::uint64_t latestMicros_ = 0;
     SpeakerSynth synth_{kAudioSampleRate};
     std::vector<std::int16_t> samples_;
-    bool heardSpeaker_ = false;
-    bool speakerOn_ = false;
-    std::uint16_t speakerDivisor_ = 0;
-    std::uint64_t soundEndMicros_ = 0;  // where the last speaker change lands on the timeline
 };
 
 // Reads and checks the script file and the options. Nothing, with the file

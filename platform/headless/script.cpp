@@ -7,6 +7,7 @@
 #include <system_error>
 
 #include "platform/headless/key_names.h"
+#include "platform/text_input.h"
 
 namespace zarkon {
 namespace {
@@ -120,18 +121,18 @@ public:
             if (args[0] == "1" || args[0] == "2") {
                 e.button = args[0][0] - '0';
             } else {
-                throw LineFault{"there is no button '" + std::string(args[0]) + "' (1 or 2)"};
+                throw LineFault{"there is no button " + inQuotes(args[0]) + " (1 or 2)"};
             }
             std::string state = lowered(args[1]);
             if (state != "down" && state != "up") {
-                throw LineFault{"a button goes 'down' or 'up', not '" + std::string(args[1]) + "'"};
+                throw LineFault{"a button goes 'down' or 'up', not " + inQuotes(args[1])};
             }
             e.down = state == "down";
         } else if (command == "shot") {
             expectArgs(command, args, 1, "a file name");
             if (!isPlainFileName(args[0])) {
-                throw LineFault{"bad screenshot name '" + std::string(args[0]) +
-                                "': start with a letter or digit, then use letters, digits, "
+                throw LineFault{"bad screenshot name " + inQuotes(args[0]) +
+                                ": start with a letter or digit, then use letters, digits, "
                                 "'-', '_' and '.' only"};
             }
             std::string file(args[0]);
@@ -141,7 +142,7 @@ public:
             expectArgs(command, args, 0, "nothing");
             add(ScriptEvent::Kind::Quit, cursor_);
         } else {
-            throw LineFault{"unknown command '" + std::string(text.substr(0, commandEnd)) + "'"};
+            throw LineFault{"unknown command " + inQuotes(text.substr(0, commandEnd))};
         }
     }
 
@@ -168,24 +169,24 @@ private:
                            std::size_t count, const char* what) {
         if (args.size() < count) throw LineFault{command + " needs " + what};
         if (args.size() > count) {
-            throw LineFault{"unexpected '" + std::string(args[count]) + "' after " + command};
+            throw LineFault{"unexpected " + inQuotes(args[count]) + " after " + command};
         }
     }
 
     static Set1Key key(std::string_view name) {
         if (auto k = keyByName(name)) return *k;
-        throw LineFault{"unknown key '" + std::string(name) + "'"};
+        throw LineFault{"unknown key " + inQuotes(name)};
     }
 
     static std::uint64_t waitMicros(std::string_view token) {
         std::uint64_t ms = 0;
         auto [end, ec] = std::from_chars(token.data(), token.data() + token.size(), ms);
         if (ec == std::errc::result_out_of_range || (ec == std::errc{} && ms > kLongestWaitMs)) {
-            throw LineFault{"wait of " + std::string(token) + " ms is out of range (0.." +
+            throw LineFault{"wait of " + cutForMessage(token) + " ms is out of range (0.." +
                             std::to_string(kLongestWaitMs) + ")"};
         }
         if (ec != std::errc{} || end != token.data() + token.size()) {
-            throw LineFault{"bad number of milliseconds '" + std::string(token) + "'"};
+            throw LineFault{"bad number of milliseconds " + inQuotes(token)};
         }
         return ms * 1000;
     }
@@ -196,10 +197,10 @@ private:
         double value = 0.0;
         auto [end, ec] = std::from_chars(digits.data(), digits.data() + digits.size(), value);
         if (ec != std::errc{} || end != digits.data() + digits.size() || !std::isfinite(value)) {
-            throw LineFault{std::string("bad stick ") + which + " '" + std::string(token) + "'"};
+            throw LineFault{std::string("bad stick ") + which + " " + inQuotes(token)};
         }
         if (value < -1.0 || value > 1.0) {
-            throw LineFault{std::string("stick ") + which + " " + std::string(token) +
+            throw LineFault{std::string("stick ") + which + " " + cutForMessage(token) +
                             " is out of range -1.0..1.0"};
         }
         return static_cast<float>(value);
@@ -229,6 +230,7 @@ private:
 std::optional<Script> parseScript(std::string_view text, std::string_view sourceName,
                                   std::string& error) {
     Parser parser;
+    text = withoutByteOrderMark(text);
     std::size_t start = 0;
     while (start <= text.size()) {
         std::size_t end = text.find('\n', start);

@@ -74,6 +74,24 @@ TEST(MainMenu, SpeedKeysStepByFiveWithinTheirBoundsAndSaveEachTime) {
     }
 }
 
+TEST(MainMenu, SpeedKeysWithShiftCtrlOrAltAreOtherKeys) {
+    const std::uint8_t kScanAlt = 0x38;
+    for (std::uint8_t modifier : {kScanLeftShift, kScanCtrl, kScanAlt}) {
+        for (std::uint8_t fkey : {kScanF9, kScanF10}) {
+            ScreenRig rig;
+            rig.program.frameDelay = 100.0f;
+            rig.host.pushKeys(100 * kMs, {modifier});
+            rig.tap(105, fkey);
+            rig.host.pushKeys(140 * kMs, {static_cast<std::uint8_t>(modifier | kBreak)});
+            press(rig, kExit, 200);
+            HighScoreTable table;
+            runMainMenu(rig.services, table);
+            EXPECT_EQ(rig.program.frameDelay, 100.0f) << int(modifier) << " " << int(fkey);
+            EXPECT_EQ(rig.files.writes, 0) << int(modifier) << " " << int(fkey);
+        }
+    }
+}
+
 TEST(MainMenu, SpeedFileHoldsTheDelayTruncatedToWholeMilliseconds) {
     ScreenRig rig;
     rig.program.frameDelay = 17.9f;  // a level may leave such a value behind

@@ -101,6 +101,50 @@ TEST_F(StartupTest, TitleThenMenuThenExitToDos) {
     EXPECT_EQ(after->at(82, 52), (RgbImage::Rgb{0, 0, 0}));
 }
 
+TEST_F(StartupTest, TheTitleFadesOutInItsOwnColours) {
+    // The menu's picture is loaded before the title fades out; the fade must
+    // still be the title's, every pixel at one level of its own colour.
+    ProgramRun run("title-fade");
+    const int code = run.run(
+        "wait 2960\nshot fade-1\n"
+        "wait 100\nshot fade-2\n"
+        "wait 100\nshot fade-3\n"
+        "wait 100\nshot fade-4\n"
+        "wait 100\n");
+    ASSERT_EQ(code, 0) << run.output();
+
+    testing::ExpectedPage title("3.zkn");
+    ASSERT_TRUE(title.loaded);
+    title.text("1.zkn", 2, 125, 20, "ZARKON");
+    auto atLevel = [&](int k, int index) {
+        auto c = [&](int i) {
+            return testing::dacToByte(
+                static_cast<std::uint8_t>((k * title.palette[index * 3 + i]) >> 5));
+        };
+        return RgbImage::Rgb{c(0), c(1), c(2)};
+    };
+    int previousLevel = 32;
+    for (const char* name : {"fade-1", "fade-2", "fade-3", "fade-4"}) {
+        auto shot = readPng(run.shot(name));
+        ASSERT_TRUE(shot.has_value()) << name;
+        // The fade level this shot shows: the one with the fewest wrong pixels.
+        int bestLevel = -1, fewest = 64000 + 1;
+        for (int k = 0; k < 32; ++k) {
+            int wrong = 0;
+            for (int i = 0; i < 64000 && wrong < fewest; ++i)
+                if (!(shot->at(i % 320, i / 320) == atLevel(k, title.page[i]))) ++wrong;
+            if (wrong < fewest) {
+                fewest = wrong;
+                bestLevel = k;
+            }
+        }
+        EXPECT_EQ(fewest, 0) << name << " at level " << bestLevel;
+        EXPECT_GT(bestLevel, 0) << name << ": not in the fade";
+        EXPECT_LT(bestLevel, previousLevel) << name << ": not fading out";
+        previousLevel = bestLevel;
+    }
+}
+
 TEST_F(StartupTest, ScriptErrorStopsTheRunBeforeItStarts) {
     ProgramRun run("bad-script");
     const int code = run.run("wait 100\npress Hyperdrive\n");

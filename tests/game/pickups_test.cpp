@@ -229,7 +229,15 @@ TEST_F(PickupsTest, AStrayRockBeyondRockCountIsFreedBeforeItIsDrawn) {
     for (int i = 0; i <= 8; ++i) putRock(i, 2, 10, 10, 1, 1);
     due(world.strayRockTimer, 25);
     updateStrayRockTimer(game);
+    // Slot 9 has never held a rock, but it goes at once: it takes only the
+    // interval's one random number and stays where the slot rests, so every
+    // later random choice of the game is the one it always was.
+    EXPECT_EQ(random.calls, 1);
     EXPECT_EQ(world.rocks.state[9], kStrayRock);
+    EXPECT_EQ(world.rocks.x[9], 0);
+    EXPECT_EQ(world.rocks.y[9], 0);
+    EXPECT_EQ(world.rocks.dx[9], 0);
+    EXPECT_FALSE(world.slotHasHeldRock[9]);
     countRocksLeft(world, sprites);
     EXPECT_EQ(world.rocks.state[9], kFreeSlot);
     EXPECT_EQ(world.rocksLeft, 9);

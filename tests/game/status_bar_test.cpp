@@ -59,6 +59,31 @@ TEST_F(StatusBarTest, TheLaserBarIsOneColumnPerTwoAndAHalfOfEnergy) {
     }
 }
 
+TEST_F(StatusBarTest, BothBarsAreExactAtEveryWholeValue) {
+    // The lengths the game has always shown: 145 of laser energy is 58
+    // columns, not one short of it.
+    struct Bar {
+        float full;
+        int most;
+        int left;
+        std::uint8_t colour;
+        void (*draw)(GameContext&);
+        float World::*value;
+    };
+    const Bar bars[] = {{250.0f, 250, 90, 59, drawLaserBar, &World::laserEnergy},
+                        {40.0f, 40, 215, 1, drawShieldBar, &World::shield}};
+    for (const Bar& bar : bars) {
+        for (int v = 1; v <= bar.most; ++v) {
+            drawBuffer.fill(0);
+            world.*bar.value = static_cast<float>(v);
+            bar.draw(game);
+            const int length = v * 100 / static_cast<int>(bar.full);
+            EXPECT_EQ(barEnd(bar.left, 194, bar.colour), bar.left + length) << bar.left << " " << v;
+            EXPECT_EQ(barEnd(bar.left, 195, bar.colour), bar.left + length) << bar.left << " " << v;
+        }
+    }
+}
+
 TEST_F(StatusBarTest, TheShieldBarRunsFrom215) {
     struct Case {
         float shield;

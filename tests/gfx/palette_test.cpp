@@ -65,7 +65,7 @@ TEST(Fades, EachStepIsOneLevelFromBlackUpOrDownToBlack) {
     EXPECT_TRUE(allBlack(rig.host.dacs.front())) << "k = 0 loads black";
     for (int k = 0; k < 32; ++k) EXPECT_EQ(rig.host.dacs[static_cast<std::size_t>(k)][30], (k * 63) >> 5);
 
-    rig.fader.fadeOut(p);
+    rig.fader.fadeOut();
     ASSERT_EQ(rig.host.dacs.size(), 32u + 31u) << "the fade out starts at the level the fade in ended at";
     EXPECT_EQ(rig.host.dacs[32][30], (30 * 63) >> 5);
     EXPECT_TRUE(allBlack(rig.pc.dac()));
@@ -75,14 +75,39 @@ TEST(Fades, AFadeLastsThirtyTwoRetraces) {
     FaderRig rig;
     const double frame = 1e6 / VgaStatus::kRefreshHz;
     const Palette black{};
-    for (auto fade : {&PaletteFader::fadeOut, &PaletteFader::fadeIn}) {
+    for (int fade = 0; fade < 2; ++fade) {
         const auto t0 = rig.pc.nowMicros();
-        (rig.fader.*fade)(black);
+        if (fade == 0)
+            rig.fader.fadeOut();  // nothing faded in yet: black to black
+        else
+            rig.fader.fadeIn(black);
         const auto took = static_cast<double>(rig.pc.nowMicros() - t0);
         EXPECT_GE(took, 31 * frame - 1);
         EXPECT_LE(took, 33 * frame + 1);
     }
     EXPECT_TRUE(allBlack(rig.pc.dac()));
+}
+
+TEST(Fades, AFadeOutFadesThePaletteLastFadedIn) {
+    // A new picture's palette loaded over the one on the screen does not
+    // show before its own fade-in.
+    FaderRig rig;
+    const Palette onScreen = rampPalette();
+    Palette loaded = onScreen;
+    rig.fader.fadeIn(loaded);
+    std::reverse(loaded.begin(), loaded.end());
+    rig.fader.fadeOut();
+    ASSERT_EQ(rig.host.dacs.size(), 32u + 31u);
+    for (int k = 30; k >= 0; --k) {
+        const auto& dac = rig.host.dacs[static_cast<std::size_t>(32 + 30 - k)];
+        for (std::size_t i = 0; i < onScreen.size(); ++i)
+            ASSERT_EQ(dac[i], (k * onScreen[i]) >> 5) << "level " << k << " byte " << i;
+    }
+    // Once out, the screen is black: another fade-out stays black.
+    rig.fader.fadeOut();
+    EXPECT_TRUE(allBlack(rig.pc.dac()));
+    for (std::size_t n = 32 + 31; n < rig.host.dacs.size(); ++n)
+        EXPECT_TRUE(allBlack(rig.host.dacs[n]));
 }
 
 TEST(Fades, RangeFadesTouchOnlyTheirEntries) {

@@ -198,7 +198,7 @@ TEST_F(HeadlessHostTest, SoundOfTheWholeRunGoesToTheWavFile) {
     h->speaker(0, true, 1193);
     h->speaker(100'000, false, 1193);
     take(*h, 150'000);
-    // A chirp right at the end: it plays out whole, 41 ms past the end.
+    // A chirp right at the end: it plays out whole, 40 ms past the end.
     h->speaker(200'000, true, 404);
     for (int f = 3000; f > 1000; f -= 50)
         h->speaker(200'000, true, static_cast<std::uint16_t>(1193280 / f));
@@ -208,7 +208,7 @@ TEST_F(HeadlessHostTest, SoundOfTheWholeRunGoesToTheWavFile) {
     ASSERT_TRUE(h->finish(error)) << error;
 
     auto b = fileBytes(dir / "run.wav");
-    const std::size_t frames = 241 * 441 / 10;  // 241 ms at 44100 Hz
+    const std::size_t frames = 240 * 441 / 10;  // 240 ms at 44100 Hz
     ASSERT_EQ(b.size(), 44 + frames * 2);
     auto sample = [&](std::size_t i) {
         return static_cast<std::int16_t>(b[44 + i * 2] | b[45 + i * 2] << 8);

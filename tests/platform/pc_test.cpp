@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <filesystem>
+#include <vector>
 
 #include "support/test_host.h"
 
@@ -56,6 +57,76 @@ TEST_F(PcTest, NumLockSwitchesTheKeypadBetweenDigitsAndCursorKeys) {
     EXPECT_EQ(pc.getch(), 0);
     EXPECT_EQ(pc.getch(), 0x48);
     EXPECT_EQ(pc.biosKeyboardFlags() & 0x20, 0);
+}
+
+TEST_F(PcTest, FunctionAndCursorKeysGiveTheirOwnCodesWithShiftCtrlAndAlt) {
+    // Make and break codes of the modifiers around one key.
+    auto held = [](std::vector<std::uint8_t> mods, std::vector<std::uint8_t> key) {
+        std::vector<std::uint8_t> codes;
+        for (auto m : mods) codes.push_back(m);
+        for (auto k : key) codes.push_back(k);
+        for (auto k : key) codes.push_back(k == 0xE0 ? 0xE0 : static_cast<std::uint8_t>(k | 0x80));
+        for (auto m = mods.rbegin(); m != mods.rend(); ++m)
+            codes.push_back(static_cast<std::uint8_t>(*m | 0x80));
+        return codes;
+    };
+    const std::vector<std::uint8_t> shift = {0x2A}, ctrl = {0x1D}, alt = {0x38};
+    const std::vector<std::uint8_t> ctrlShift = {0x1D, 0x2A}, altCtrl = {0x38, 0x1D};
+    struct Case {
+        const char* what;
+        std::vector<std::uint8_t> codes;
+        std::vector<int> typed;
+    };
+    const Case cases[] = {
+        {"F1", held({}, {0x3B}), {0, 0x3B}},
+        {"F9", held({}, {0x43}), {0, 0x43}},
+        {"Shift+F1", held(shift, {0x3B}), {0, 0x54}},
+        {"Shift+F9", held(shift, {0x43}), {0, 0x5C}},
+        {"right Shift+F10", held({0x36}, {0x44}), {0, 0x5D}},
+        {"Ctrl+F1", held(ctrl, {0x3B}), {0, 0x5E}},
+        {"Ctrl+F10", held(ctrl, {0x44}), {0, 0x67}},
+        {"Ctrl+Shift+F9: Ctrl wins", held(ctrlShift, {0x43}), {0, 0x66}},
+        {"Alt+F1", held(alt, {0x3B}), {0, 0x68}},
+        {"Alt+F9", held(alt, {0x43}), {0, 0x70}},
+        {"Alt+Ctrl+F10: Alt wins", held(altCtrl, {0x44}), {0, 0x71}},
+        {"F11", held({}, {0x57}), {0, 0x85}},
+        {"Shift+F12", held(shift, {0x58}), {0, 0x88}},
+        {"Ctrl+F11", held(ctrl, {0x57}), {0, 0x89}},
+        {"Alt+F12", held(alt, {0x58}), {0, 0x8C}},
+        {"grey Up", held({}, {0xE0, 0x48}), {0, 0x48}},
+        {"Shift+grey Up", held(shift, {0xE0, 0x48}), {0, 0x48}},
+        {"Ctrl+grey Up", held(ctrl, {0xE0, 0x48}), {0, 0x8D}},
+        {"Ctrl+grey Down", held(ctrl, {0xE0, 0x50}), {0, 0x91}},
+        {"Ctrl+grey Left", held(ctrl, {0xE0, 0x4B}), {0, 0x73}},
+        {"Ctrl+grey Right", held(ctrl, {0xE0, 0x4D}), {0, 0x74}},
+        {"Ctrl+grey Home", held(ctrl, {0xE0, 0x47}), {0, 0x77}},
+        {"Ctrl+grey Page Up", held(ctrl, {0xE0, 0x49}), {0, 0x84}},
+        {"Alt+grey Up", held(alt, {0xE0, 0x48}), {0, 0x98}},
+        {"Alt+grey Down", held(alt, {0xE0, 0x50}), {0, 0xA0}},
+        {"Alt+grey Left", held(alt, {0xE0, 0x4B}), {0, 0x9B}},
+        {"Alt+grey Right", held(alt, {0xE0, 0x4D}), {0, 0x9D}},
+        {"Alt+grey Delete", held(alt, {0xE0, 0x53}), {0, 0xA3}},
+        // Ctrl takes the keypad's cursor meaning whatever Num Lock (on) says.
+        {"Ctrl+keypad 8", held(ctrl, {0x48}), {0, 0x8D}},
+        {"Ctrl+keypad 2", held(ctrl, {0x50}), {0, 0x91}},
+        {"Ctrl+keypad 4", held(ctrl, {0x4B}), {0, 0x73}},
+        {"Ctrl+keypad 6", held(ctrl, {0x4D}), {0, 0x74}},
+        {"Ctrl+keypad 5", held(ctrl, {0x4C}), {0, 0x8F}},
+        {"Ctrl+keypad -", held(ctrl, {0x4A}), {0, 0x8E}},
+        {"Alt+keypad +", held(alt, {0x4E}), {0, 0x4E}},
+        // Alt and keypad digits type a character code, given when Alt goes up.
+        {"Alt+keypad 6 5", {0x38, 0x4D, 0xCD, 0x4C, 0xCC, 0xB8}, {'A'}},
+        {"Alt+keypad 8 alone", held(alt, {0x48}), {8}},
+        {"Alt+keypad 0", held(alt, {0x52}), {}},
+        {"Alt+keypad 2 5 7 wraps", {0x38, 0x50, 0xD0, 0x4C, 0xCC, 0x47, 0xC7, 0xB8}, {1}},
+    };
+    for (const Case& c : cases) {
+        for (auto code : c.codes) host.input.emplace_back(pc.nowMicros(), code);
+        pc.delay(0);
+        std::vector<int> typed;
+        while (pc.kbhit()) typed.push_back(pc.getch());
+        EXPECT_EQ(typed, c.typed) << c.what;
+    }
 }
 
 TEST_F(PcTest, BiosBufferHoldsSixteenKeysAndDropsTheRest) {

@@ -182,6 +182,43 @@ TEST(Script, FaultsNameTheSourceAndLine) {
     }
 }
 
+TEST(Script, AByteOrderMarkAtTheStartIsNoText) {
+    EXPECT_EQ(timeline("\xEF\xBB\xBFwait 5\nshot a"), (Lines{"5 shot a.png"}));
+    std::string error;
+    // Only at the very start: anywhere else it is part of a word.
+    EXPECT_FALSE(parseScript("wait 5\n\xEF\xBB\xBFshot a", "t.txt", error));
+    EXPECT_EQ(error, "t.txt:2: unknown command '\xEF\xBB\xBFshot'");
+}
+
+TEST(Script, WhatAMessageQuotesIsCutToEightyCharacters) {
+    struct Case {
+        std::string text;
+        std::string error;
+    };
+    const std::string x80(80, 'x');
+    const std::string e80 = [] {
+        std::string s;
+        for (int i = 0; i < 80; ++i) s += "\xC3\xA9";  // 80 characters of two bytes
+        return s;
+    }();
+    const Case cases[] = {
+        {x80, "t.txt:1: unknown command '" + x80 + "'"},
+        {x80 + "y", "t.txt:1: unknown command '" + x80 + "...'"},
+        {std::string(5000, 'z'), "t.txt:1: unknown command '" + std::string(80, 'z') + "...'"},
+        {"tap " + e80 + "\xC3\xA9", "t.txt:1: unknown key '" + e80 + "...'"},
+        {"wait " + std::string(100, '9'),
+         "t.txt:1: wait of " + std::string(80, '9') + "... ms is out of range (0..1000000000)"},
+        {"shot " + std::string(120, 'n'),
+         "t.txt:1: bad screenshot name '" + std::string(80, 'n') +
+             "...': start with a letter or digit, then use letters, digits, '-', '_' and '.' only"},
+    };
+    for (const auto& c : cases) {
+        std::string error;
+        EXPECT_FALSE(parseScript(c.text, "t.txt", error)) << c.text.substr(0, 20);
+        EXPECT_EQ(error, c.error);
+    }
+}
+
 TEST(Script, ShotNamesThatCouldLeaveTheShotsDirectoryAreRefused) {
     // Hidden files (".png") and names that would end in ".." once ".png" is
     // added ("a.") are refused too.

@@ -103,16 +103,54 @@ TEST(SpeakerSynth, BackToBackTonesEachSoundForOneMillisecond) {
 
     EXPECT_TRUE(silent(s, 0, sampleAt(t)));
     EXPECT_FALSE(silent(s, sampleAt(t), sampleAt(t) + 5));
-    // One tone of the old divisor, then 40 of the sweep, then silence.
-    const std::uint64_t end = t + 41 * 1000;
+    // The 40 tones of the sweep, the first in place of the stale divisor,
+    // then silence.
+    const std::uint64_t end = t + 40 * 1000;
     EXPECT_NE(s[sampleAt(end) - 1], 0);
     EXPECT_TRUE(silent(s, sampleAt(end), sampleAt(200'000)));
     EXPECT_FALSE(silent(s, sampleAt(200'000), s.size()));
     // It falls: the first ten tones have more edges than the last ten.
-    int high = risingEdges(s, sampleAt(t + 1000), sampleAt(t + 11'000));
-    int low = risingEdges(s, sampleAt(t + 31'000), sampleAt(t + 41'000));
+    int high = risingEdges(s, sampleAt(t), sampleAt(t + 10'000));
+    int low = risingEdges(s, sampleAt(t + 30'000), sampleAt(t + 40'000));
     EXPECT_NEAR(high, 28, 2);  // 3000 Hz down to 2550 Hz
     EXPECT_NEAR(low, 12, 2);   // 1500 Hz down to 1050 Hz
+}
+
+TEST(SpeakerSynth, DivisorLoadedAsTheGateOpensIsTheFirstTone) {
+    // The gate opens with the divisor the timer still holds (none at all on
+    // the first sound of a run), and the sweep's first divisor follows in the
+    // same instant: the stale one is never heard.
+    for (std::uint16_t stale : {std::uint16_t{0}, std::uint16_t{404}, std::uint16_t{1136}}) {
+        const std::uint64_t t = 50'000;
+        SpeakerSynth synth(kRate);
+        synth.change(t, true, stale);
+        synth.change(t, true, 1193);  // 1000 Hz
+        synth.change(t + 20'000, true, 1136);
+        synth.change(t + 40'000, false, 1136);
+        auto s = rendered(synth, sampleAt(t + 60'000));
+        EXPECT_TRUE(silent(s, 0, sampleAt(t))) << stale;
+        // 20 ms of 1000 Hz starting high: 19 rising edges, the first a whole
+        // period after the start.
+        EXPECT_EQ(risingEdges(s, sampleAt(t), sampleAt(t + 20'000)), 19) << stale;
+        std::size_t firstEdge = sampleAt(t) + 1;
+        while (!(s[firstEdge - 1] < 0 && s[firstEdge] >= 0)) ++firstEdge;
+        EXPECT_NEAR(static_cast<double>(firstEdge - sampleAt(t)), kRate / 1000.15, 1.5) << stale;
+        EXPECT_TRUE(silent(s, sampleAt(t + 40'000), s.size())) << stale;
+    }
+}
+
+TEST(SpeakerSynth, OnlyTheFirstDivisorOfTheInstantReplacesTheStaleOne) {
+    // A divisor loaded later than the opening, or a second one in the same
+    // instant, takes its own slot as before.
+    SpeakerSynth synth(kRate);
+    synth.change(0, true, 404);
+    synth.change(500, true, 1193);  // half a millisecond late
+    EXPECT_EQ(synth.timelineEndMicros(), 1000u);
+    synth.change(20'000, false, 1193);
+    synth.change(30'000, true, 404);
+    synth.change(30'000, true, 397);
+    synth.change(30'000, true, 1136);
+    EXPECT_EQ(synth.timelineEndMicros(), 31'000u);
 }
 
 TEST(SpeakerSynth, ShotsFasterThanTheirChirpsNeverFallBehind) {

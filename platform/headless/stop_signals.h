@@ -1,0 +1,47 @@
+// SIGTERM and SIGINT end a headless run as `quit` does: the handler only
+// notes the signal, and the next safe point ends the program (ProgramExit),
+// so the sound, the recording and every game file are closed whole.
+#pragma once
+
+#include <cstdint>
+#include <vector>
+
+#include "platform/host.h"
+
+namespace zarkon {
+
+// Installs the handlers for SIGTERM and SIGINT; they stay for the process.
+void installStopSignalHandlers();
+
+// The signal that asked the run to stop, or 0.
+int stopSignal();
+
+// Test hook: as if `signal` had arrived (0 forgets it).
+void setStopSignalForTest(int signal);
+
+// The outermost host of a headless run: ends the program at the first safe
+// point after a stop signal, whatever lies below (script, recording, replay).
+class StopOnSignal final : public Host {
+public:
+    explicit StopOnSignal(Host& inner) : inner_(inner) {}
+
+    std::int64_t epochSeconds() const override { return inner_.epochSeconds(); }
+    void takeInput(std::uint64_t nowMicros, std::vector<std::uint8_t>& scanCodes) override;
+    std::uint64_t nextInputMicros(std::uint64_t nowMicros) override {
+        return inner_.nextInputMicros(nowMicros);
+    }
+    void advanceTo(std::uint64_t micros) override { inner_.advanceTo(micros); }
+    void present(std::uint64_t nowMicros, const std::uint8_t* videoMemory,
+                 const std::uint8_t* dac) override {
+        inner_.present(nowMicros, videoMemory, dac);
+    }
+    void speaker(std::uint64_t nowMicros, bool on, std::uint16_t divisor) override {
+        inner_.speaker(nowMicros, on, divisor);
+    }
+    JoystickState joystick(std::uint64_t nowMicros) override { return inner_.joystick(nowMicros); }
+
+private:
+    Host& inner_;
+};
+
+}  // namespace zarkon

@@ -1,0 +1,42 @@
+// Text files given on the command line (scripts, recordings): what is skipped
+// at their start, and how a piece of one is quoted in a message.
+#pragma once
+
+#include <cstddef>
+#include <string>
+#include <string_view>
+
+namespace zarkon {
+
+// Some editors start a UTF-8 text file with a byte-order mark; it is not text.
+inline std::string_view withoutByteOrderMark(std::string_view text) {
+    if (text.substr(0, 3) == "\xEF\xBB\xBF") text.remove_prefix(3);
+    return text;
+}
+
+// A piece of a line as a message shows it: cut to its first 80 characters
+// (with "..." where it was cut), so that a message about a long line, or
+// about a file that is no text at all, stays readable.
+inline std::string cutForMessage(std::string_view text) {
+    constexpr std::size_t kLongestQuote = 80;
+    std::size_t characters = 0;
+    std::size_t end = 0;
+    for (; end < text.size(); ++end) {
+        // A UTF-8 continuation byte belongs to the character before it.
+        if ((static_cast<unsigned char>(text[end]) & 0xC0) == 0x80) continue;
+        if (characters == kLongestQuote) break;
+        ++characters;
+    }
+    std::string out(text.substr(0, end));
+    if (end < text.size()) out += "...";
+    return out;
+}
+
+inline std::string inQuotes(std::string_view text) {
+    std::string out(1, '\'');
+    out += cutForMessage(text);
+    out += '\'';
+    return out;
+}
+
+}  // namespace zarkon

@@ -1,0 +1,176 @@
+// How a headless run ends when something outside goes wrong: a recording or
+// final shot that cannot be written, a recording cut short, a signal.
+#include <gtest/gtest.h>
+
+#include <fcntl.h>
+#include <signal.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <chrono>
+#include <filesystem>
+#include <fstream>
+#include <string>
+#include <thread>
+#include <vector>
+
+#include "support/program_runner.h"
+#include "support/screenshot_checks.h"
+
+namespace zarkon {
+namespace {
+
+namespace fs = std::filesystem;
+using testing::fileBytes;
+using testing::ProgramRun;
+
+class HeadlessRunTest : public ::testing::Test {
+protected:
+    void SetUp() override {
+        if (!fs::exists(fs::path(ZARKON_GAME_DIR) / "zarkon.dat"))
+            GTEST_SKIP() << "game data not built";
+    }
+};
+
+std::string quotedPath(const fs::path& p) {
+    std::string out(1, '\'');
+    out += p.string();
+    out += '\'';
+    return out;
+}
+
+std::vector<std::string> lines(const fs::path& file) {
+    std::ifstream in(file);
+    std::vector<std::string> out;
+    for (std::string line; std::getline(in, line);) out.push_back(line);
+    return out;
+}
+
+std::uint32_t le32(const testing::Bytes& b, std::size_t at) {
+    return static_cast<std::uint32_t>(b[at] | b[at + 1] << 8 | b[at + 2] << 16 | b[at + 3] << 24);
+}
+
+// Into the menu, then out through EXIT TO DOS.
+constexpr const char* kMenuAndOut = "wait 4500\ntap Up\nwait 100\ntap Enter\nwait 2000\n";
+
+TEST_F(HeadlessRunTest, RecordingThatCannotBeWrittenFailsTheRun) {
+    if (!fs::exists("/dev/full")) GTEST_SKIP() << "no /dev/full";
+    ProgramRun run("record-full");
+    const int code = run.run(kMenuAndOut, "--record /dev/full");
+    EXPECT_EQ(code, 1) << run.output();
+    const std::string out = run.output();
+    // Once when it happens, once at the end.
+    const auto first = out.find("cannot write the recording /dev/full");
+    ASSERT_NE(first, std::string::npos) << out;
+    EXPECT_NE(out.find("cannot write the recording /dev/full", first + 1), std::string::npos)
+        << out;
+}
+
+TEST_F(HeadlessRunTest, FinalShotThatCannotBeWrittenFailsTheRun) {
+    ProgramRun run("final-shot-nowhere");
+    const int code =
+        run.run(kMenuAndOut, "--final-shot " + quotedPath(run.root() / "no" / "such" / "last.png"));
+    EXPECT_EQ(code, 1) << run.output();
+    EXPECT_NE(run.output().find("last.png"), std::string::npos) << run.output();
+}
+
+TEST_F(HeadlessRunTest, ReplayOfACutRecordingSaysWhereItEndsAndFails) {
+    ProgramRun run("cut-recording");
+    const fs::path recording = run.root() / "game.rec";
+    ASSERT_EQ(run.run(kMenuAndOut, "--record " + quotedPath(recording)), 0) << run.output();
+    auto all = lines(recording);
+    ASSERT_GT(all.size(), 10u);
+    EXPECT_NE(all.back().find(" end"), std::string::npos);
+    all.resize(all.size() / 2);  // what a full disk might have left
+    {
+        std::ofstream out(recording, std::ios::trunc);
+        for (const auto& line : all) out << line << "\n";
+    }
+    const std::string command = std::string("'") + ZARKON_PROGRAM + "' --headless --replay " +
+                                quotedPath(recording) + " --dir " + quotedPath(run.gameDir()) +
+                                " > " + quotedPath(run.root() / "replay.txt") + " 2>&1";
+    const int status = std::system(command.c_str());
+    ASSERT_TRUE(WIFEXITED(status));
+    EXPECT_EQ(WEXITSTATUS(status), 3);
+    std::ifstream in(run.root() / "replay.txt");
+    const std::string said((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+    EXPECT_NE(said.find("the recording ends early, at line " + std::to_string(all.size())),
+              std::string::npos)
+        << said;
+}
+
+// Starts the program without waiting for it; its output goes to `log`.
+pid_t start(const std::vector<std::string>& args, const fs::path& log) {
+    const pid_t pid = ::fork();
+    if (pid == 0) {
+        const int fd = ::open(log.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
+        ::dup2(fd, 1);
+        ::dup2(fd, 2);
+        std::vector<char*> argv;
+        for (const auto& a : args) argv.push_back(const_cast<char*>(a.c_str()));
+        argv.push_back(nullptr);
+        ::execv(argv[0], argv.data());
+        ::_exit(127);
+    }
+    return pid;
+}
+
+class HeadlessSignalTest : public HeadlessRunTest, public ::testing::WithParamInterface<int> {};
+
+TEST_P(HeadlessSignalTest, EndsCleanlyWithEveryFileWhole) {
+    const int signal = GetParam();
+    ProgramRun run("signal-" + std::to_string(signal));
+    const fs::path script = run.root() / "long.txt";
+    const fs::path recording = run.root() / "game.rec";
+    const fs::path wav = run.root() / "run.wav";
+    const fs::path lastShot = run.root() / "last.png";
+    // Into a game, then far longer than the test will wait.
+    std::ofstream(script) << "wait 4500\ntap Enter\nwait 9000000\n";
+    const pid_t pid =
+        start({ZARKON_PROGRAM, "--headless", "--script", script.string(), "--dir",
+               run.gameDir().string(), "--max-seconds", "100000", "--record", recording.string(),
+               "--audio-out", wav.string(), "--final-shot", lastShot.string()},
+              run.root() / "out.txt");
+    ASSERT_GT(pid, 0);
+    // The recording's first lines are written at once; from there the run
+    // needs well under a second of real time to get into the game.
+    auto size = [&] {
+        std::error_code ec;
+        const auto n = fs::file_size(recording, ec);
+        return ec ? 0 : n;
+    };
+    for (int i = 0; i < 500 && size() == 0; ++i)
+        std::this_thread::sleep_for(std::chrono::milliseconds(10));
+    std::this_thread::sleep_for(std::chrono::milliseconds(400));
+    ASSERT_EQ(::kill(pid, signal), 0);
+    int status = 0;
+    ASSERT_EQ(::waitpid(pid, &status, 0), pid);
+    ASSERT_TRUE(WIFEXITED(status)) << "killed instead of ending: " << run.output();
+    EXPECT_EQ(WEXITSTATUS(status), 128 + signal) << run.output();
+
+    // The sound of the run up to the signal, as a whole WAV file.
+    const auto w = fileBytes(wav);
+    ASSERT_GT(w.size(), 44u + 44100u * 2u) << "at least the first second";
+    EXPECT_EQ(le32(w, 4), w.size() - 8);
+    EXPECT_EQ(le32(w, 40), w.size() - 44);
+
+    // The recording ends with its end line and plays back as the same game.
+    auto all = lines(recording);
+    ASSERT_FALSE(all.empty());
+    EXPECT_NE(all.back().find(" end"), std::string::npos) << all.back();
+    ProgramRun replay("signal-replay-" + std::to_string(signal));
+    const fs::path replayShot = replay.root() / "last.png";
+    const std::string command = std::string("'") + ZARKON_PROGRAM + "' --headless --replay " +
+                                quotedPath(recording) + " --dir " + quotedPath(replay.gameDir()) +
+                                " --final-shot " + quotedPath(replayShot) + " > " +
+                                quotedPath(replay.root() / "out.txt") + " 2>&1";
+    const int replayed = std::system(command.c_str());
+    ASSERT_TRUE(WIFEXITED(replayed));
+    EXPECT_EQ(WEXITSTATUS(replayed), 0) << replay.output();
+    EXPECT_EQ(fileBytes(replayShot), fileBytes(lastShot));
+}
+
+INSTANTIATE_TEST_SUITE_P(TermAndInt, HeadlessSignalTest, ::testing::Values(SIGTERM, SIGINT));
+
+}  // namespace
+}  // namespace zarkon
