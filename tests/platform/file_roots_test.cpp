@@ -1,5 +1,7 @@
 #include "platform/file_roots.h"
 
+#include "support/unprivileged.h"
+
 #include <gtest/gtest.h>
 #include <unistd.h>
 
@@ -106,13 +108,20 @@ TEST_F(FileRootsTest, AReadOnlyBuildTreeSavesForThePlayer) {
 }
 
 TEST_F(FileRootsTest, TheBuildsGameDirectoryIsWritableOnlyWhenItIs) {
-    if (::geteuid() == 0) GTEST_SKIP() << "root may write anywhere";
-    fs::permissions(tree / build / "game", fs::perms::owner_read | fs::perms::owner_exec);
-    const RootSearch here = rootSearchHere(std::nullopt, std::nullopt, tree / build / "zarkon");
-    fs::permissions(tree / build / "game", fs::perms::owner_all);
-    EXPECT_FALSE(here.buildGameDirWritable);
-    EXPECT_TRUE(
-        rootSearchHere(std::nullopt, std::nullopt, tree / build / "zarkon").buildGameDirWritable);
+    // Root may write anywhere, so the check runs as an ordinary user who owns
+    // the build tree's game directory.
+    const fs::path game = tree / build / "game";
+    if (::geteuid() == 0) ASSERT_EQ(::chown(game.c_str(), testing::kNobody, testing::kNobody), 0);
+    const std::string seen = testing::asUnprivilegedUser([&] {
+        std::string answer;
+        const fs::path program = tree / build / "zarkon";
+        fs::permissions(game, fs::perms::owner_read | fs::perms::owner_exec);
+        answer += rootSearchHere(std::nullopt, std::nullopt, program).buildGameDirWritable ? 'w' : '-';
+        fs::permissions(game, fs::perms::owner_all);
+        answer += rootSearchHere(std::nullopt, std::nullopt, program).buildGameDirWritable ? 'w' : '-';
+        return answer;
+    });
+    EXPECT_EQ(seen, "-w") << "read-only, then writable";
 }
 
 TEST_F(FileRootsTest, DataFoundNowhereListsEveryPlaceSearched) {
