@@ -1,6 +1,7 @@
 #include "gfx/text_renderer.h"
 
 #include <algorithm>
+#include <bit>
 #include <cstdlib>
 
 #include "platform/messages.h"
@@ -167,7 +168,8 @@ void TextRenderer::drawChar(std::int16_t code) {
     }
     const std::int16_t top = add16(pen_.y, 1 - f.glyphAscent[c]);
 
-    glyphCell_.fill(0);
+    // Only the cell's own bytes are composed and blitted.
+    std::fill_n(glyphCell_.begin(), cellW * cellH, std::uint8_t{0});
     // The underline goes in first, so the glyph covers it where they meet.
     for (int i = 1; i <= pen_.underlineCount; ++i)
         plotLine(pen_.x, add16(pen_.y, i), add16(pen_.x, cellW + f.charGap), add16(pen_.y, i),
@@ -181,24 +183,36 @@ void TextRenderer::drawChar(std::int16_t code) {
     auto bitmapByte = [&](int at) -> std::uint8_t {
         return at < f.bitmapSize ? f.bitmap[static_cast<std::size_t>(at)] : 0;
     };
+    std::uint8_t* cell = glyphCell_.data();
+    const bool bold = pen_.bold != 0;
+    const bool italic = pen_.italic != 0;
     int shift = slant;
     for (int r = 0; r < h; ++r) {
         const int rowAt = f.glyphOffset[c] + r * rowBytes;
-        for (int j = 0; j < w; ++j) {
-            if (!((bitmapByte(rowAt + j / 8) >> (j % 8)) & 1)) continue;
-            // Ink, shadow, bold ink, bold shadow: a shadow byte lies in a
-            // later row, whose ink is written after it and covers it.
-            const auto p = static_cast<std::size_t>(r * cellW + j + shift);
-            glyphCell_[p] = ink;
-            if (shadow > 0) glyphCell_[p + static_cast<std::size_t>(shadowStep)] = shade;
-            if (pen_.bold) {
-                glyphCell_[p + 1] = ink;
-                if (shadow > 0) glyphCell_[p + static_cast<std::size_t>(shadowStep) + 1] = shade;
+        std::uint8_t* row = cell + r * cellW + shift;
+        if (shadow == 0 && !bold) {
+            // Plain ink: only the set bits, in any order.
+            for (int b = 0; b < rowBytes; ++b)
+                for (unsigned bits = bitmapByte(rowAt + b); bits != 0; bits &= bits - 1) {
+                    const int j = b * 8 + std::countr_zero(bits);
+                    if (j < w) row[j] = ink;
+                }
+        } else {
+            for (int j = 0; j < w; ++j) {
+                if (!((bitmapByte(rowAt + j / 8) >> (j % 8)) & 1)) continue;
+                // Ink, shadow, bold ink, bold shadow: a shadow byte lies in a
+                // later row, whose ink is written after it and covers it.
+                row[j] = ink;
+                if (shadow > 0) row[j + shadowStep] = shade;
+                if (bold) {
+                    row[j + 1] = ink;
+                    if (shadow > 0) row[j + shadowStep + 1] = shade;
+                }
             }
         }
         // Upper rows lean right: rows 0 and 1 by the whole slant, then one
         // pixel less every two rows.
-        if (pen_.italic && (r & 1)) --shift;
+        if (italic && (r & 1)) --shift;
     }
 
     kit_.blitMasked(pen_.x, top, static_cast<std::int16_t>(cellW), static_cast<std::int16_t>(cellH),
