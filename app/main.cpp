@@ -19,6 +19,7 @@
 #include "platform/pc.h"
 #include "platform/png_writer.h"
 #include "platform/recording.h"
+#include "platform/window_options.h"
 #ifdef ZARKON_HAVE_SDL
 #include "platform/sdl/sdl_host.h"
 #endif
@@ -45,16 +46,19 @@ struct Options {
     std::optional<std::filesystem::path> record;
     std::optional<std::filesystem::path> replay;
     std::optional<std::filesystem::path> finalShot;
+    zarkon::WindowOptions window;
+    bool windowOptionGiven = false;
 };
 
 constexpr std::string_view kUsage =
     "usage: zarkon [--dir DIR] [--savedir DIR] [--record FILE | --replay FILE]\n"
-    "              [--final-shot FILE.png]\n"
+    "              [--final-shot FILE.png] [WINDOW OPTION]...\n"
     "       zarkon --headless --script FILE [OPTION]...\n"
     "       zarkon --headless --replay FILE [OPTION]...\n"
     "Try 'zarkon --help' for more.\n";
 
-// Kept in the shape help2man reads: the man page is made from it.
+// Kept in the shape help2man reads: the man page is made from it. The
+// window's own options go between the two halves.
 constexpr std::string_view kHelp =
     "Usage: zarkon [OPTION]...\n"
     "Steer a ship through a field of drifting rocks and shoot them to pieces: the\n"
@@ -82,13 +86,15 @@ constexpr std::string_view kHelp =
     "      --shots DIR             where the script's 'shot NAME' writes NAME.png\n"
     "      --audio-out FILE.wav    write the PC speaker's sound of a headless run\n"
     "      --max-seconds N         end a headless run after N seconds of emulated\n"
-    "                              time (default 600)\n"
+    "                              time (default 600)\n";
+constexpr std::string_view kHelpEnd =
     "  -h, --help                  show this help and exit\n"
     "      --version               show the version and the build's commit, and exit\n"
     "\n"
     "Keys: Left and Right turn, Up moves forward, Down brakes, Space fires, Ctrl\n"
     "jumps, Escape ends the game. In the menu F9 and F10 make the game slower and\n"
-    "faster. In the window Alt+Enter toggles full screen and F12 saves a screenshot.\n"
+    "faster. In the window Alt+Enter toggles full screen, F11 turns the sound off\n"
+    "and on, and F12 saves a screenshot.\n"
     "\n"
     "Files: the game's data is read from the first of: --dir; the current\n"
     "directory when it holds zarkon.dat; the game directory beside the program;\n"
@@ -122,6 +128,12 @@ bool parseOptions(int argc, char** argv, Options& o, std::string& error) {
             }
             return std::string_view(argv[++i]);
         };
+        const auto windowOption = zarkon::parseWindowOption(argc, argv, i, o.window, error);
+        if (windowOption == zarkon::OptionMatch::bad) return false;
+        if (windowOption == zarkon::OptionMatch::taken) {
+            o.windowOptionGiven = true;
+            continue;
+        }
         if (arg == "--help" || arg == "-h" || arg == "--version") {
             // Asked for help, the rest of the line does not matter.
             o.help = arg != "--version";
@@ -168,6 +180,10 @@ bool parseOptions(int argc, char** argv, Options& o, std::string& error) {
     }
     if (o.headless && !o.script && !o.replay) {
         error = "--headless needs --script FILE or --replay FILE";
+        return false;
+    }
+    if (o.headless && o.windowOptionGiven) {
+        error = "the window and sound options need a window: not with --headless";
         return false;
     }
     if (!o.headless && (o.script || o.shots || o.audioOut || o.epoch || o.maxSeconds)) {
@@ -262,7 +278,7 @@ int main(int argc, char** argv) {
         return zarkon::kExitBadCommandLine;
     }
     if (options.help) {
-        std::cout << kHelp;
+        std::cout << kHelp << zarkon::kWindowOptionsHelp << kHelpEnd;
         return zarkon::kExitNormal;
     }
     if (options.version) {
@@ -318,7 +334,7 @@ int main(int argc, char** argv) {
                         << "); to play without one: zarkon --headless --script FILE";
         return zarkon::kExitFatal;
     }
-    auto host = zarkon::makeSdlHost(files, error);
+    auto host = zarkon::makeSdlHost(files, options.window, error);
     if (!host) {
         PlayerMessage() << error;
         return zarkon::kExitFatal;

@@ -8,7 +8,8 @@ HostKey KeyTranslator::keyDown(SDL_Scancode key, bool repeat, std::vector<std::u
     down_[key] = true;
 
     if (key == SDL_SCANCODE_F12) return repeat ? HostKey::none : HostKey::screenshot;
-    if (key == SDL_SCANCODE_RETURN && altDown) {
+    if (key == SDL_SCANCODE_F11) return repeat ? HostKey::none : HostKey::mute;
+    if ((key == SDL_SCANCODE_RETURN || key == SDL_SCANCODE_KP_ENTER) && altDown) {
         if (repeat) return HostKey::none;
         // The Alt press has already gone to the game: let it go up there, or
         // Alt would stay held until the next press.

@@ -1,7 +1,7 @@
 // Key events of the window as the PC keyboard sends them: make codes on
 // press and typematic repeat, break codes on release, and no key left held
-// when the window loses the keyboard. The host's own keys (Alt+Enter, F12)
-// are taken here and never reach the game.
+// when the window loses the keyboard. The host's own keys (Alt+Enter, F11,
+// F12) are taken here and never reach the game.
 #pragma once
 
 #include <SDL_scancode.h>
@@ -14,7 +14,8 @@
 
 namespace zarkon {
 
-enum class HostKey { none, toggleFullScreen, screenshot };
+// F11 mutes: the game reads no F11 anywhere.
+enum class HostKey { none, toggleFullScreen, screenshot, mute };
 
 class KeyTranslator {
 public:

@@ -2,7 +2,11 @@
 
 #include <SDL.h>
 
+#include <fcntl.h>
+#include <unistd.h>
+
 #include <algorithm>
+#include <cstdio>
 
 namespace zarkon {
 
@@ -24,8 +28,42 @@ TimelineStep alignTimeline(std::int64_t target, std::uint64_t position, std::siz
 
 SpeakerAudio::SpeakerAudio(const LiveClock& clock) : clock_(clock), scratch_(4096) {}
 
-std::unique_ptr<SpeakerAudio> SpeakerAudio::open(const LiveClock& clock) {
-    if (SDL_InitSubSystem(SDL_INIT_AUDIO) != 0) return nullptr;
+namespace {
+
+// The sound libraries beneath SDL (ALSA above all) print their own
+// complaints while they look for a device; the player gets one line from
+// us instead. Standard error is closed to them only while the device opens.
+class QuietStandardError {
+public:
+    QuietStandardError() {
+        std::fflush(stderr);
+        saved_ = ::dup(STDERR_FILENO);
+        const int null = ::open("/dev/null", O_WRONLY | O_CLOEXEC);
+        if (saved_ >= 0 && null >= 0) ::dup2(null, STDERR_FILENO);
+        if (null >= 0) ::close(null);
+    }
+    ~QuietStandardError() {
+        std::fflush(stderr);
+        if (saved_ >= 0) {
+            ::dup2(saved_, STDERR_FILENO);
+            ::close(saved_);
+        }
+    }
+    QuietStandardError(const QuietStandardError&) = delete;
+    QuietStandardError& operator=(const QuietStandardError&) = delete;
+
+private:
+    int saved_ = -1;
+};
+
+}  // namespace
+
+std::unique_ptr<SpeakerAudio> SpeakerAudio::open(const LiveClock& clock, std::string& why) {
+    QuietStandardError quiet;
+    if (SDL_InitSubSystem(SDL_INIT_AUDIO) != 0) {
+        why = SDL_GetError();
+        return nullptr;
+    }
     std::unique_ptr<SpeakerAudio> audio(new SpeakerAudio(clock));
     SDL_AudioSpec want{};
     want.freq = kSampleRate;
@@ -38,6 +76,7 @@ std::unique_ptr<SpeakerAudio> SpeakerAudio::open(const LiveClock& clock) {
     // synth always sees its own rate and format.
     audio->device_ = SDL_OpenAudioDevice(nullptr, 0, &want, nullptr, 0);
     if (audio->device_ == 0) {
+        why = SDL_GetError();
         SDL_QuitSubSystem(SDL_INIT_AUDIO);
         return nullptr;
     }
@@ -55,6 +94,10 @@ SpeakerAudio::~SpeakerAudio() {
 
 void SpeakerAudio::change(std::uint64_t micros, bool on, std::uint16_t divisor) {
     synth_.change(micros, on, divisor);
+}
+
+void SpeakerAudio::setVolume(int percent) {
+    volume_.store(std::clamp(percent, 0, 100), std::memory_order_relaxed);
 }
 
 void SpeakerAudio::callback(void* self, Uint8* stream, int bytes) {
@@ -87,6 +130,10 @@ void SpeakerAudio::fill(std::int16_t* out, std::size_t frames) {
         aligned_ = true;
     }
     if (frames > 0) lastSample_ = out[frames - 1];
+    // The timeline runs on at full loudness, so held samples match it.
+    const int volume = volume_.load(std::memory_order_relaxed);
+    if (volume < 100)
+        for (std::size_t i = 0; i < frames; ++i) out[i] = static_cast<std::int16_t>(out[i] * volume / 100);
 }
 
 }  // namespace zarkon

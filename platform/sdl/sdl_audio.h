@@ -5,9 +5,11 @@
 
 #include <SDL_audio.h>
 
+#include <atomic>
 #include <cstddef>
 #include <cstdint>
 #include <memory>
+#include <string>
 #include <vector>
 
 #include "platform/sdl/live_clock.h"
@@ -49,15 +51,18 @@ public:
     static constexpr TimelineLimits kLimits{kSampleRate * 15 / 1000, kSampleRate / 10,
                                             kBufferFrames / 16};
 
-    // Null when there is no sound device: the game then plays silently.
-    // The device stays paused until start().
-    static std::unique_ptr<SpeakerAudio> open(const LiveClock& clock);
+    // Null when there is no sound device, with SDL's reason in `why`: the
+    // game then plays silently. The device stays paused until start().
+    static std::unique_ptr<SpeakerAudio> open(const LiveClock& clock, std::string& why);
     void start();
     ~SpeakerAudio();
     SpeakerAudio(const SpeakerAudio&) = delete;
     SpeakerAudio& operator=(const SpeakerAudio&) = delete;
 
     void change(std::uint64_t micros, bool on, std::uint16_t divisor);
+    // 0..100; 0 is silence. Takes effect with the next buffer.
+    void setVolume(int percent);
+    int volume() const { return volume_.load(std::memory_order_relaxed); }
 
 private:
     explicit SpeakerAudio(const LiveClock& clock);
@@ -72,6 +77,7 @@ private:
     bool aligned_ = false;
     std::int16_t lastSample_ = 0;
     std::vector<std::int16_t> scratch_;
+    std::atomic<int> volume_{100};
 };
 
 }  // namespace zarkon

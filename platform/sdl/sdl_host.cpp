@@ -1,11 +1,12 @@
-#include <cstdlib>
-#include <cstring>
 #include "platform/sdl/sdl_host.h"
 
 #include <SDL.h>
 
 #include <algorithm>
 #include <chrono>
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
 #include <filesystem>
 #include <memory>
 #include <string>
@@ -14,6 +15,7 @@
 
 #include "platform/messages.h"
 #include "platform/pc.h"
+#include "platform/port_settings.h"
 #include "platform/sdl/key_translator.h"
 #include "platform/sdl/live_clock.h"
 #include "platform/sdl/screenshot.h"
@@ -27,15 +29,22 @@ namespace {
 
 using Clock = std::chrono::steady_clock;
 
-// A waiting game polls this often, so a key is seen within 2 ms.
-constexpr std::uint64_t kPollIntervalMicros = 2'000;
+// A waiting game polls this often, so a key is seen within 5 ms (the
+// longest the PC model lets a poll wait anyway).
+constexpr std::uint64_t kPollIntervalMicros = 5'000;
 // The VGA refreshes at 70 Hz; the window shows no more frames than that.
 constexpr auto kRefreshInterval = std::chrono::microseconds(1'000'000 / 70);
 // The game may call in at every port access; the window's events are
 // fetched at most this often.
 constexpr auto kPumpInterval = std::chrono::milliseconds(1);
-// A long wait sleeps in slices, so the window stays responsive meanwhile.
-constexpr std::uint64_t kSleepSliceMicros = 4'000;
+// A picture unchanged this long is a still one; the game may then run this
+// far ahead of real time between sleeps.
+constexpr auto kStillAfter = std::chrono::milliseconds(250);
+constexpr std::uint64_t kStillLeadMicros = 60'000;
+// A deadline this close is met by returning at once.
+constexpr std::uint64_t kCloseEnoughMicros = 1'000;
+constexpr const char* kMappingsFile = "gamecontrollerdb.txt";
+constexpr const char* kIconFile = "icon-64.png";
 
 // SDL falls back to drivers that draw nowhere when there is no display
 // server; a window there would be a game nobody sees. They are used only
@@ -79,7 +88,30 @@ private:
 
 class SdlHost final : public Host {
 public:
-    explicit SdlHost(std::filesystem::path screenshotDir) : screenshotDir_(std::move(screenshotDir)) {}
+    SdlHost(GameDirectory& files, const WindowOptions& options)
+        : files_(files), screenshotDir_(files.userRoot()), options_(options) {
+        if (!files.userRoot().empty()) {
+            settingsFile_ = files.userRoot() / kPortSettingsFile;
+            settings_ = loadPortSettings(settingsFile_);
+        }
+        if (options.scale) {
+            settings_.windowWidth = 320 * *options.scale;
+            settings_.windowHeight = 240 * *options.scale;
+        }
+        if (options.fullScreen) settings_.fullScreen = *options.fullScreen;
+        if (options.volume) settings_.volume = *options.volume;
+        if (options.muteUnfocused) settings_.muteUnfocused = *options.muteUnfocused;
+    }
+
+    ~SdlHost() override {
+        if (!video_) return;
+        settings_.fullScreen = video_->fullScreen();
+        if (!settings_.fullScreen) video_->windowSize(settings_.windowWidth, settings_.windowHeight);
+        if (sticks_) settings_.gamepad = sticks_->chosenGuid();
+        std::error_code ec;
+        // Nowhere to save (no user root): the settings last for this run.
+        if (!settingsFile_.empty() && files_.makeUserRoot(ec)) savePortSettings(settingsFile_, settings_);
+    }
 
     bool open(std::string& error) {
         std::string why;
@@ -87,12 +119,29 @@ public:
             error = "cannot open a window: " + (library_.up() ? why : library_.error());
             return false;
         }
-        video_ = SdlVideo::open(error);
+        VideoSetup setup;
+        setup.renderer = options_.renderer;
+        setup.scaling = options_.scaling;
+        setup.vsync = options_.vsync;
+        setup.verbose = options_.verbose;
+        setup.width = settings_.windowWidth;
+        setup.height = settings_.windowHeight;
+        setup.fullScreen = settings_.fullScreen;
+        setup.icon = files_.dataRoot() / kIconFile;
+        video_ = SdlVideo::open(setup, error);
         if (!video_) return false;
         // Keys are read as positions; no text input (or input method) is wanted.
         SDL_StopTextInput();
-        sticks_ = std::make_unique<SdlSticks>();
-        audio_ = SpeakerAudio::open(clock_);
+        sticks_ = std::make_unique<SdlSticks>(
+            screenshotDir_.empty() ? std::filesystem::path{} : screenshotDir_ / kMappingsFile,
+            settings_.gamepad);
+        if (!options_.noSound) {
+            std::string soundError;
+            audio_ = SpeakerAudio::open(clock_, soundError);
+            if (!audio_)
+                PlayerMessage() << "no sound device (" << soundError << "); playing on without sound";
+        }
+        applyVolume();
         // Emulated time 0 is now, with everything open, so the game does not
         // start out behind.
         clock_.restart();
@@ -119,25 +168,60 @@ public:
     }
 
     void advanceTo(std::uint64_t micros) override {
+        // A picture that stands still (a menu waiting for a key) needs no
+        // exact pace: the game may run a little ahead of real time and then
+        // sleep longer, so an idle window wakes a few times a second
+        // instead of at every frame. A key ends such a sleep at once.
+        const bool still = !dirty_ && Clock::now() - lastChange_ >= kStillAfter;
         for (;;) {
             // The next safe point ends the program; no need to wait for it.
             if (quit_) return;
             const std::uint64_t real = clock_.micros();
-            if (real >= micros) {
+            if (real >= micros || (still && micros - real <= kStillLeadMicros && !sleptFor_)) {
+                if (real >= micros) clock_.forgetLag(micros);
+                sleptFor_ = false;
+                return;
+            }
+            // Asleep until the deadline, a frame due on the screen, or an
+            // event of the window, whichever comes first.
+            std::uint64_t wake = micros;
+            if (dirty_) {
+                const auto sinceDraw = std::chrono::duration_cast<std::chrono::microseconds>(
+                    Clock::now() - lastDraw_);
+                const auto untilDraw = kRefreshInterval - sinceDraw;
+                wake = std::min<std::uint64_t>(
+                    wake, real + static_cast<std::uint64_t>(std::max<std::int64_t>(0, untilDraw.count())));
+            }
+            const std::uint64_t left = wake - real;
+            if (wake == micros && left < kCloseEnoughMicros) {
+                // A wake-up costs more than being this early.
                 clock_.forgetLag(micros);
                 return;
             }
-            clock_.sleepUntil(std::min(micros, real + kSleepSliceMicros));
-            const auto now = Clock::now();
-            pumpEvents(now);
-            drawIfDue(now);
+            const std::size_t keysBefore = pending_.size();
+            if (left >= 1000) {
+                SDL_Event event;
+                // SDL_WaitEventTimeout has fetched the window's events already.
+                if (SDL_WaitEventTimeout(&event, static_cast<int>((left + 500) / 1000)) != 0) handle(event);
+                takeQueued(Clock::now());
+            } else {
+                clock_.sleepUntil(wake);
+                pumpEvents(Clock::now());
+            }
+            drawIfDue(Clock::now());
+            if (still && pending_.size() > keysBefore) return;
+            // Once asleep for a still picture, sleep until the deadline itself.
+            sleptFor_ = still;
         }
     }
 
     void present(std::uint64_t, const std::uint8_t* videoMemory, const std::uint8_t* dac) override {
         videoMemory_ = videoMemory;
         dac_ = dac;
-        dirty_ = true;
+        // The menus present the same picture a hundred times a second; only
+        // a change is worth waking up for.
+        dirty_ = !showing(videoMemory, dac);
+        if (dirty_) lastChange_ = Clock::now();
     }
 
     void speaker(std::uint64_t nowMicros, bool on, std::uint16_t divisor) override {
@@ -148,10 +232,26 @@ public:
 
 private:
     void pumpEvents(Clock::time_point now) {
+        SDL_PumpEvents();
+        takeQueued(now);
+    }
+
+    // The events SDL has already fetched, without asking the display server
+    // again.
+    void takeQueued(Clock::time_point now) {
         lastPump_ = now;
-        bool redraw = false;
         SDL_Event event;
-        while (SDL_PollEvent(&event)) {
+        while (SDL_PeepEvents(&event, 1, SDL_GETEVENT, SDL_FIRSTEVENT, SDL_LASTEVENT) > 0) handle(event);
+        sticks_->refresh();
+        if (redrawNeeded_) {
+            redrawNeeded_ = false;
+            video_->redraw();
+        }
+    }
+
+    void handle(const SDL_Event& event) {
+        bool& redraw = redrawNeeded_;
+        {
             switch (event.type) {
             case SDL_QUIT:
                 quit_ = true;
@@ -167,6 +267,12 @@ private:
                 case SDL_WINDOWEVENT_FOCUS_LOST:
                     // The key-ups will go to another window: let go of every key now.
                     keys_.releaseAll(pending_);
+                    unfocused_ = true;
+                    applyVolume();
+                    break;
+                case SDL_WINDOWEVENT_FOCUS_GAINED:
+                    unfocused_ = false;
+                    applyVolume();
                     break;
                 case SDL_WINDOWEVENT_CLOSE:
                     quit_ = true;
@@ -190,23 +296,28 @@ private:
                 break;
             }
         }
-        sticks_->refresh();
-        if (redraw) video_->redraw();
+    }
+
+    void applyVolume() {
+        if (!audio_) return;
+        const bool silent = muted_ || (unfocused_ && settings_.muteUnfocused);
+        audio_->setVolume(silent ? 0 : settings_.volume);
     }
 
     void drawIfDue(Clock::time_point now) {
         if (!dirty_ || now - lastDraw_ < kRefreshInterval) return;
         dirty_ = false;
         lastDraw_ = now;
-        // The menus redraw the same picture a hundred times a second; scaling
-        // it to the window again would only cost time.
-        if (shownValid_ && std::memcmp(shownVideo_.data(), videoMemory_, shownVideo_.size()) == 0 &&
-            std::memcmp(shownDac_.data(), dac_, shownDac_.size()) == 0)
-            return;
+        if (showing(videoMemory_, dac_)) return;
         std::memcpy(shownVideo_.data(), videoMemory_, shownVideo_.size());
         std::memcpy(shownDac_.data(), dac_, shownDac_.size());
         shownValid_ = true;
         video_->draw(videoMemory_, dac_);
+    }
+
+    bool showing(const std::uint8_t* videoMemory, const std::uint8_t* dac) const {
+        return shownValid_ && std::memcmp(shownVideo_.data(), videoMemory, shownVideo_.size()) == 0 &&
+               std::memcmp(shownDac_.data(), dac, shownDac_.size()) == 0;
     }
 
     void hostKey(HostKey key) {
@@ -224,6 +335,12 @@ private:
                 PlayerMessage() << "screenshot not saved: " << error;
             break;
         }
+        case HostKey::mute:
+            muted_ = !muted_;
+            applyVolume();
+            PlayerMessage(PlayerMessage::Stream::output)
+                << "sound " << (muted_ ? "muted (F11 again to hear it)" : "on");
+            break;
         case HostKey::none:
             break;
         }
@@ -238,7 +355,11 @@ private:
 
     SdlLibrary library_;  // first, so SDL goes down after all that was made with it
     LiveClock clock_;
-    std::filesystem::path screenshotDir_;
+    GameDirectory& files_;
+    std::filesystem::path screenshotDir_;  // the user root
+    std::filesystem::path settingsFile_;
+    WindowOptions options_;
+    PortSettings settings_;
     std::unique_ptr<SdlVideo> video_;
     std::unique_ptr<SpeakerAudio> audio_;  // null: no sound device, the game plays silently
     std::unique_ptr<SdlSticks> sticks_;
@@ -255,6 +376,11 @@ private:
     DacTable shownDac_{};
     bool shownValid_ = false;
     bool quit_ = false;
+    bool redrawNeeded_ = false;
+    bool sleptFor_ = false;
+    Clock::time_point lastChange_{};
+    bool muted_ = false;
+    bool unfocused_ = false;
     Clock::time_point lastPump_{};
     Clock::time_point lastDraw_{};
 };
@@ -283,13 +409,15 @@ bool sdlDisplayAvailable(std::string& why) {
         why = "no display found";
         available = false;
     }
-    if (up) SDL_QuitSubSystem(SDL_INIT_VIDEO);
+    // Kept up when a window can be opened: the window's own start-up takes it over.
+    if (up && !available) SDL_QuitSubSystem(SDL_INIT_VIDEO);
     if (SDL_WasInit(SDL_INIT_EVERYTHING) == 0) SDL_Quit();
     return available;
 }
 
-std::unique_ptr<Host> makeSdlHost(const GameDirectory& dir, std::string& error) {
-    auto host = std::make_unique<SdlHost>(dir.root());
+std::unique_ptr<Host> makeSdlHost(GameDirectory& dir, const WindowOptions& options,
+                                  std::string& error) {
+    auto host = std::make_unique<SdlHost>(dir, options);
     if (!host->open(error)) return nullptr;
     return host;
 }

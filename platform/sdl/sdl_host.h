@@ -7,16 +7,23 @@
 
 #include "platform/game_directory.h"
 #include "platform/host.h"
+#include "platform/window_options.h"
 
 namespace zarkon {
 
 // Whether a window can be opened here at all; when not, `why` says what SDL
-// found (no display server, no video driver).
+// found (no display server, no video driver). When there is one, SDL's video
+// stays up for the window: a display server that resets when its last
+// client leaves must not see the check's connection close first.
 bool sdlDisplayAvailable(std::string& why);
 
 // Opens the window, the sound device (silence when there is none) and the
-// game controllers. Screenshots go into `dir`. Null, with a message in
-// `error`, when no window can be opened. SDL is shut down when the host goes.
-std::unique_ptr<Host> makeSdlHost(const GameDirectory& dir, std::string& error);
+// game controllers, as `options` and the remembered settings say.
+// Screenshots, the settings file and a gamecontrollerdb.txt are in the user
+// root of `dir`, the window icon in its data root; `dir` outlives the host.
+// Null, with a message in `error`, when no window can be opened. SDL is shut
+// down when the host goes; the settings are saved then.
+std::unique_ptr<Host> makeSdlHost(GameDirectory& dir, const WindowOptions& options,
+                                  std::string& error);
 
 }  // namespace zarkon

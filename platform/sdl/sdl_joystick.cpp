@@ -3,6 +3,10 @@
 #include <SDL.h>
 
 #include <algorithm>
+#include <system_error>
+#include <utility>
+
+#include "platform/messages.h"
 
 namespace zarkon {
 
@@ -56,9 +60,17 @@ JoystickState stickFromReading(const StickReading& r) {
     return s;
 }
 
-SdlSticks::SdlSticks() {
-    // Attached devices arrive as SDL_JOYDEVICEADDED events once this is up.
+SdlSticks::SdlSticks(const std::filesystem::path& mappings, std::string preferred)
+    : preferred_(std::move(preferred)), chosen_(preferred_) {
+    // Attached devices arrive as SDL_JOYDEVICEADDED events once this is up,
+    // so the mappings are in place before any device is looked at.
     available_ = SDL_InitSubSystem(SDL_INIT_JOYSTICK | SDL_INIT_GAMECONTROLLER) == 0;
+    std::error_code ec;
+    if (available_ && !mappings.empty() && std::filesystem::exists(mappings, ec)) {
+        mappingsAdded_ = SDL_GameControllerAddMappingsFromFile(mappings.string().c_str());
+        if (mappingsAdded_ < 0)
+            PlayerMessage() << mappings.string() << " not read: " << SDL_GetError();
+    }
 }
 
 SdlSticks::~SdlSticks() {
@@ -90,7 +102,9 @@ void SdlSticks::attach(int deviceIndex) {
     if (id < 0) return;
     for (const Device& d : devices_)
         if (d.id == id) return;
-    Device device{id, nullptr, nullptr};
+    char guid[33];
+    SDL_JoystickGetGUIDString(SDL_JoystickGetDeviceGUID(deviceIndex), guid, sizeof guid);
+    Device device{id, nullptr, nullptr, guid};
     if (SDL_IsGameController(deviceIndex)) {
         device.controller = SDL_GameControllerOpen(deviceIndex);
         if (device.controller != nullptr) device.joystick = SDL_GameControllerGetJoystick(device.controller);
@@ -116,14 +130,23 @@ void SdlSticks::close(Device& device) {
     device.joystick = nullptr;
 }
 
+const SdlSticks::Device* SdlSticks::choose() const {
+    for (const Device& d : devices_)
+        if (!preferred_.empty() && d.guid == preferred_) return &d;
+    for (const Device& d : devices_)
+        if (d.controller != nullptr) return &d;
+    return devices_.empty() ? nullptr : &devices_.front();
+}
+
 void SdlSticks::refresh() {
-    if (devices_.empty()) {
+    const Device* d = choose();
+    if (d == nullptr) {
         state_ = JoystickState{};
         return;
     }
-    const Device& d = devices_.front();
-    state_ = stickFromReading(d.controller != nullptr ? readController(d.controller)
-                                                      : readJoystick(d.joystick));
+    chosen_ = d->guid;
+    state_ = stickFromReading(d->controller != nullptr ? readController(d->controller)
+                                                       : readJoystick(d->joystick));
 }
 
 }  // namespace zarkon

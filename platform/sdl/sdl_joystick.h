@@ -1,6 +1,7 @@
 // Game controllers and plain joysticks as the stick on the game port: one
 // stick, two axes, two buttons. Devices come and go while the game runs; the
-// first one still attached is the stick.
+// stick is the remembered one when it is attached, else the first game
+// controller (its buttons and d-pad are known), else the first joystick.
 #pragma once
 
 #include <SDL_events.h>
@@ -8,6 +9,8 @@
 #include <SDL_joystick.h>
 
 #include <cstdint>
+#include <filesystem>
+#include <string>
 #include <vector>
 
 #include "platform/host.h"
@@ -27,8 +30,10 @@ JoystickState stickFromReading(const StickReading& reading);
 class SdlSticks {
 public:
     // Needs SDL's joystick and game-controller parts; without them there is
-    // never a stick.
-    SdlSticks();
+    // never a stick. `mappings` is an SDL game-controller mapping file
+    // (gamecontrollerdb.txt), read when it is there; `preferred` the GUID
+    // of the device chosen last time.
+    SdlSticks(const std::filesystem::path& mappings, std::string preferred);
     ~SdlSticks();
     SdlSticks(const SdlSticks&) = delete;
     SdlSticks& operator=(const SdlSticks&) = delete;
@@ -38,18 +43,28 @@ public:
     // Reads the stick again; call after events were pumped.
     void refresh();
     const JoystickState& state() const { return state_; }
+    // The GUID of the device in use, or of the one last used when none is.
+    const std::string& chosenGuid() const { return chosen_; }
+    // How many mappings the mapping file added (-1: none could be read).
+    int mappingsAdded() const { return mappingsAdded_; }
 
 private:
     struct Device {
         SDL_JoystickID id;
         SDL_GameController* controller;  // null for a plain joystick
         SDL_Joystick* joystick;
+        std::string guid;
     };
     void attach(int deviceIndex);
     void detach(SDL_JoystickID id);
     static void close(Device& device);
 
+    const Device* choose() const;
+
     bool available_ = false;
+    int mappingsAdded_ = -1;
+    std::string preferred_;  // chosen in an earlier run
+    std::string chosen_;
     std::vector<Device> devices_;
     JoystickState state_{};
 };

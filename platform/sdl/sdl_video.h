@@ -1,19 +1,21 @@
 // The window: 320x200 shown at the 4:3 of a CRT (each pixel 1.2 times as
-// tall as wide), scaled nearest-neighbour and letterboxed in a window of any
-// size, or on the whole desktop.
+// tall as wide), letterboxed in a window of any size, or on the whole
+// desktop, drawn by the GPU or straight into the window (presenter.h).
 #pragma once
 
 #include <cstdint>
+#include <filesystem>
 #include <memory>
 #include <string>
 
 #include "platform/display.h"
+#include "platform/window_options.h"
 
 struct SDL_Window;
-struct SDL_Renderer;
-struct SDL_Texture;
 
 namespace zarkon {
+
+class Presenter;
 
 struct DisplayRect {
     int x = 0, y = 0, w = 0, h = 0;
@@ -23,14 +25,34 @@ struct DisplayRect {
 // The largest 4:3 area centred in an output of `width` x `height` pixels.
 DisplayRect fitDisplay(int width, int height);
 
+// Whole-pixel scaling: each axis gets the largest whole multiple of the
+// display that fits the 4:3 area (5x6 at 1600x1200, 4x5 at 1920x1080, 3x3 at
+// 960x720), centred in the output.
+struct IntegerFit {
+    int scaleX = 1, scaleY = 1;
+    DisplayRect rect;
+    bool operator==(const IntegerFit&) const = default;
+};
+IntegerFit integerFit(int width, int height);
+
 // The window size to start with: 960x720, or the largest multiple of
 // 320x240 that fits the usable desktop.
 void defaultWindowSize(int desktopWidth, int desktopHeight, int& width, int& height);
 
+struct VideoSetup {
+    RendererChoice renderer = RendererChoice::automatic;
+    ScalingMode scaling = ScalingMode::sharp;
+    bool vsync = false;
+    bool verbose = false;          // one line on how the picture is drawn
+    int width = 0, height = 0;     // 0: the default size
+    bool fullScreen = false;
+    std::filesystem::path icon;    // a PNG; none when missing
+};
+
 class SdlVideo {
 public:
     // Null, with a message in `error`, when the window cannot be made.
-    static std::unique_ptr<SdlVideo> open(std::string& error);
+    static std::unique_ptr<SdlVideo> open(const VideoSetup& setup, std::string& error);
     ~SdlVideo();
     SdlVideo(const SdlVideo&) = delete;
     SdlVideo& operator=(const SdlVideo&) = delete;
@@ -44,16 +66,22 @@ public:
     // (the next draw then shows the display).
     bool recreate(std::string& error);
 
+    bool fullScreen() const;
+    // The window's size when not on the whole screen.
+    void windowSize(int& width, int& height) const;
+    bool framebuffer() const { return framebuffer_; }
+    // How the picture is drawn, in a few words ("framebuffer, integer").
+    const std::string& description() const { return description_; }
     std::uint32_t windowId() const;
 
 private:
     SdlVideo() = default;
-    bool makeRenderer(std::string& error);
-    void destroyRenderer();
+    bool choosePresenter(const VideoSetup& setup, std::string& error);
 
     SDL_Window* window_ = nullptr;
-    SDL_Renderer* renderer_ = nullptr;
-    SDL_Texture* texture_ = nullptr;
+    std::unique_ptr<Presenter> presenter_;
+    bool framebuffer_ = false;
+    std::string description_;
 };
 
 }  // namespace zarkon

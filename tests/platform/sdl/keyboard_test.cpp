@@ -152,21 +152,28 @@ TEST_F(KeyTranslatorTest, AltEnterTogglesFullScreenAndLetsGoOfAlt) {
     up(SDL_SCANCODE_RETURN);
     up(SDL_SCANCODE_RALT);
 
-    // Enter on its own, or keypad Enter with Alt, is the game's.
+    // Enter on its own, or keypad Enter without Alt, is the game's.
     EXPECT_EQ(down(SDL_SCANCODE_RETURN), HostKey::none);
     up(SDL_SCANCODE_RETURN);
-    EXPECT_EQ(take(), (Bytes{0x1C, 0x9C}));
-    down(SDL_SCANCODE_LALT);
     EXPECT_EQ(down(SDL_SCANCODE_KP_ENTER), HostKey::none);
-    EXPECT_EQ(take(), (Bytes{0x38, 0xE0, 0x1C}));
+    up(SDL_SCANCODE_KP_ENTER);
+    EXPECT_EQ(take(), (Bytes{0x1C, 0x9C, 0xE0, 0x1C, 0xE0, 0x9C}));
+    // Alt with keypad Enter switches too.
+    down(SDL_SCANCODE_LALT);
+    EXPECT_EQ(down(SDL_SCANCODE_KP_ENTER), HostKey::toggleFullScreen);
+    EXPECT_EQ(take(), (Bytes{0x38, 0xB8}));
 }
 
-TEST_F(KeyTranslatorTest, F12TakesAScreenshotOncePerPress) {
-    EXPECT_EQ(down(SDL_SCANCODE_F12), HostKey::screenshot);
-    EXPECT_EQ(down(SDL_SCANCODE_F12, true), HostKey::none);
-    up(SDL_SCANCODE_F12);
-    EXPECT_EQ(take(), Bytes{});
-    EXPECT_EQ(down(SDL_SCANCODE_F12), HostKey::screenshot);
+TEST_F(KeyTranslatorTest, F12AndF11AreTheWindowsOncePerPress) {
+    for (auto [key, action] : {std::pair{SDL_SCANCODE_F12, HostKey::screenshot},
+                               std::pair{SDL_SCANCODE_F11, HostKey::mute}}) {
+        EXPECT_EQ(down(key), action);
+        EXPECT_EQ(down(key, true), HostKey::none);
+        up(key);
+        EXPECT_EQ(take(), Bytes{});
+        EXPECT_EQ(down(key), action);
+        up(key);
+    }
 }
 
 TEST_F(KeyTranslatorTest, LosingFocusReleasesEveryHeldKey) {

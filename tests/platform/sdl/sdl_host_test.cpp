@@ -6,16 +6,21 @@
 #include <gtest/gtest.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <chrono>
 #include <cstdlib>
 #include <ctime>
 #include <filesystem>
+#include <fstream>
 #include <string>
 #include <thread>
 #include <utility>
 #include <vector>
 
 #include "platform/pc.h"
+#include "platform/png_writer.h"
+#include "platform/port_settings.h"
+#include "platform/sdl/window_icon.h"
 
 namespace zarkon {
 namespace {
@@ -37,7 +42,7 @@ protected:
         fs::create_directories(root);
         files = std::make_unique<GameDirectory>(root);
         std::string error;
-        host = makeSdlHost(*files, error);
+        host = makeSdlHost(*files, WindowOptions{}, error);
         ASSERT_TRUE(host) << error;
     }
     void TearDown() override {
@@ -128,7 +133,7 @@ TEST_F(SdlHostTest, TimeIsRealTime) {
     EXPECT_GE(std::chrono::steady_clock::now() - before, std::chrono::milliseconds(140));
 }
 
-TEST_F(SdlHostTest, TheFirstStickAttachedIsTheGamePortStick) {
+TEST_F(SdlHostTest, AGameControllerIsPreferredToAPlainJoystick) {
     if (SDL_NumJoysticks() > 0) GTEST_SKIP() << "a real stick is attached";
     EXPECT_FALSE(host->joystick(now).connected);
 
@@ -151,29 +156,174 @@ TEST_F(SdlHostTest, TheFirstStickAttachedIsTheGamePortStick) {
     poll();
     EXPECT_EQ(host->joystick(now).y, -1.0f);
 
-    // A game controller plugged in later waits its turn.
+    // A game controller plugged in later takes over: its buttons are known.
     const int padIndex = SDL_JoystickAttachVirtual(SDL_JOYSTICK_TYPE_GAMECONTROLLER, 6, 15, 0);
     ASSERT_GE(padIndex, 0) << SDL_GetError();
     ASSERT_TRUE(SDL_IsGameController(padIndex));
+    char padGuid[33];
+    SDL_JoystickGetGUIDString(SDL_JoystickGetDeviceGUID(padIndex), padGuid, sizeof padGuid);
     SDL_Joystick* pad = SDL_JoystickOpen(padIndex);
     ASSERT_NE(pad, nullptr);
     SDL_JoystickSetVirtualButton(pad, 0, 1);   // A
     SDL_JoystickSetVirtualButton(pad, 14, 1);  // d-pad right
     poll();
-    EXPECT_FALSE(host->joystick(now).button1);
+    s = host->joystick(now);
+    EXPECT_TRUE(s.button1);  // A fires
+    EXPECT_EQ(s.x, 1.0f);
 
     SDL_JoystickClose(plain);
     SDL_JoystickDetachVirtual(plainIndex);
     poll();
-    s = host->joystick(now);
-    EXPECT_TRUE(s.connected);
-    EXPECT_TRUE(s.button1);  // A fires
-    EXPECT_EQ(s.x, 1.0f);
-
+    EXPECT_EQ(host->joystick(now).x, 1.0f);
     SDL_JoystickClose(pad);
     SDL_JoystickDetachVirtual(0);
     poll();
     EXPECT_FALSE(host->joystick(now).connected);
+
+    // The pad, the last one used, is remembered though it is gone now.
+    host.reset();
+    EXPECT_EQ(loadPortSettings(root / "settings.ini").gamepad, padGuid);
+}
+
+TEST_F(SdlHostTest, TheRememberedStickWinsOverAController) {
+    if (SDL_NumJoysticks() > 0) GTEST_SKIP() << "a real stick is attached";
+    const int plainIndex = SDL_JoystickAttachVirtual(SDL_JOYSTICK_TYPE_UNKNOWN, 2, 2, 0);
+    ASSERT_GE(plainIndex, 0) << SDL_GetError();
+    char plainGuid[33];
+    SDL_JoystickGetGUIDString(SDL_JoystickGetDeviceGUID(plainIndex), plainGuid, sizeof plainGuid);
+    SDL_JoystickDetachVirtual(plainIndex);
+    host.reset();
+    PortSettings remembered;
+    remembered.gamepad = plainGuid;
+    ASSERT_TRUE(savePortSettings(root / "settings.ini", remembered));
+    std::string error;
+    host = makeSdlHost(*files, WindowOptions{}, error);
+    ASSERT_TRUE(host) << error;
+
+    const int padIndex = SDL_JoystickAttachVirtual(SDL_JOYSTICK_TYPE_GAMECONTROLLER, 6, 15, 0);
+    ASSERT_GE(padIndex, 0);
+    const int plainAgain = SDL_JoystickAttachVirtual(SDL_JOYSTICK_TYPE_UNKNOWN, 2, 2, 0);
+    ASSERT_GE(plainAgain, 0);
+    SDL_Joystick* plain = SDL_JoystickOpen(plainAgain);
+    SDL_JoystickSetVirtualButton(plain, 1, 1);
+    poll();
+    EXPECT_TRUE(host->joystick(now).button2);
+    SDL_JoystickClose(plain);
+    SDL_JoystickDetachVirtual(plainAgain);
+    SDL_JoystickDetachVirtual(padIndex);
+    poll();
+}
+
+TEST_F(SdlHostTest, AMappingFileInTheUserRootIsLoaded) {
+    host.reset();
+    // A made-up pad; the mapping gives its buttons their meaning.
+    const char* guid = "03000000aaaa0000bbbb000000000000";
+    std::ofstream(root / "gamecontrollerdb.txt")
+        << "# a comment line\n"
+        << guid << ",Test Pad,a:b0,b:b1,leftx:a0,lefty:a1,platform:Linux,\n";
+    std::string error;
+    host = makeSdlHost(*files, WindowOptions{}, error);
+    ASSERT_TRUE(host) << error;
+    char* mapping = SDL_GameControllerMappingForGUID(SDL_JoystickGetGUIDFromString(guid));
+    ASSERT_NE(mapping, nullptr) << SDL_GetError();
+    EXPECT_NE(std::string(mapping).find("Test Pad"), std::string::npos);
+    SDL_free(mapping);
+}
+
+// The window SDL made for the host (the dummy driver has only that one).
+SDL_Window* hostWindow() {
+    for (Uint32 id = 1; id < 1000; ++id)
+        if (SDL_Window* w = SDL_GetWindowFromID(id)) return w;
+    return nullptr;
+}
+
+TEST_F(SdlHostTest, WindowSizeAndVolumeAreRememberedForTheNextRun) {
+    host.reset();
+    WindowOptions first;
+    first.scale = 2;
+    first.volume = 30;
+    first.muteUnfocused = true;
+    std::string error;
+    host = makeSdlHost(*files, first, error);
+    ASSERT_TRUE(host) << error;
+    int w = 0, h = 0;
+    SDL_GetWindowSize(hostWindow(), &w, &h);
+    EXPECT_EQ(w, 640);
+    EXPECT_EQ(h, 480);
+    host.reset();
+
+    // The second run is given nothing and starts as the first one left off.
+    host = makeSdlHost(*files, WindowOptions{}, error);
+    ASSERT_TRUE(host) << error;
+    SDL_GetWindowSize(hostWindow(), &w, &h);
+    EXPECT_EQ(w, 640);
+    EXPECT_EQ(h, 480);
+    host.reset();
+    const PortSettings kept = loadPortSettings(root / "settings.ini");
+    EXPECT_EQ(kept.windowWidth, 640);
+    EXPECT_EQ(kept.windowHeight, 480);
+    EXPECT_EQ(kept.volume, 30);
+    EXPECT_TRUE(kept.muteUnfocused);
+    EXPECT_FALSE(kept.fullScreen);
+    // None of the game's own files was touched.
+    for (const char* name : {"speed.dat", "score.dat", "names.dat", "config.dat"})
+        EXPECT_FALSE(fs::exists(root / name)) << name;
+}
+
+TEST_F(SdlHostTest, NoSoundOpensNoSoundDevice) {
+    EXPECT_NE(SDL_WasInit(SDL_INIT_AUDIO), 0u);
+    host.reset();
+    WindowOptions quiet;
+    quiet.noSound = true;
+    std::string error;
+    ::testing::internal::CaptureStderr();
+    host = makeSdlHost(*files, quiet, error);
+    EXPECT_EQ(::testing::internal::GetCapturedStderr(), "");
+    ASSERT_TRUE(host) << error;
+    EXPECT_EQ(SDL_WasInit(SDL_INIT_AUDIO), 0u);
+    host->speaker(now, true, 1193);  // a tone with nowhere to go is no fault
+    EXPECT_EQ(poll(), std::vector<std::uint8_t>{});
+}
+
+TEST_F(SdlHostTest, WithoutASoundDeviceOneLineSaysSoAndTheGamePlaysOn) {
+    host.reset();
+    ::setenv("SDL_AUDIODRIVER", "no-such-driver", 1);
+    std::string error;
+    ::testing::internal::CaptureStderr();
+    host = makeSdlHost(*files, WindowOptions{}, error);
+    const std::string said = ::testing::internal::GetCapturedStderr();
+    ASSERT_TRUE(host) << error;
+    EXPECT_NE(said.find("no sound device"), std::string::npos) << said;
+    EXPECT_EQ(std::count(said.begin(), said.end(), '\n'), 1) << said;
+    pushKey(SDL_KEYDOWN, SDL_SCANCODE_SPACE);
+    EXPECT_EQ(poll(), std::vector<std::uint8_t>{0x39});
+}
+
+TEST_F(SdlHostTest, F11MutesAndUnmutesWithoutTheGameSeeingIt) {
+    ::testing::internal::CaptureStdout();
+    pushKey(SDL_KEYDOWN, SDL_SCANCODE_F11);
+    pushKey(SDL_KEYUP, SDL_SCANCODE_F11);
+    EXPECT_EQ(poll(), std::vector<std::uint8_t>{});
+    pushKey(SDL_KEYDOWN, SDL_SCANCODE_F11);
+    EXPECT_EQ(poll(), std::vector<std::uint8_t>{});
+    const std::string said = ::testing::internal::GetCapturedStdout();
+    EXPECT_NE(said.find("sound muted"), std::string::npos) << said;
+    EXPECT_NE(said.find("sound on"), std::string::npos) << said;
+    EXPECT_LT(said.find("sound muted"), said.find("sound on"));
+}
+
+TEST_F(SdlHostTest, TheWindowIconIsAPngAndAMissingOneIsNoFault) {
+    SDL_Window* window = hostWindow();
+    ASSERT_NE(window, nullptr);
+    std::vector<std::uint8_t> rgb(64 * 64 * 3, 200);
+    std::string error;
+    ASSERT_TRUE(writePng(root / "icon-64.png", rgb.data(), 64, 64, error)) << error;
+    EXPECT_TRUE(setWindowIcon(window, root / "icon-64.png"));
+    EXPECT_FALSE(setWindowIcon(window, root / "icon-48.png"));
+    std::ofstream(root / "broken.png") << "not a picture";
+    EXPECT_FALSE(setWindowIcon(window, root / "broken.png"));
+    fs::create_directory(root / "a-directory.png");
+    EXPECT_FALSE(setWindowIcon(window, root / "a-directory.png"));
 }
 
 TEST(SdlDisplay, AMissingVideoDriverIsReported) {
@@ -183,6 +333,17 @@ TEST(SdlDisplay, AMissingVideoDriverIsReported) {
     EXPECT_FALSE(why.empty());
     ::setenv("SDL_VIDEODRIVER", "dummy", 1);
     EXPECT_TRUE(sdlDisplayAvailable(why)) << why;
+    // The check's video stays up for the window: an X server that resets
+    // when its last client leaves must not see a connection close first.
+    EXPECT_NE(SDL_WasInit(SDL_INIT_VIDEO), 0u);
+    GameDirectory files(fs::temp_directory_path() / ("zarkon-check-" + std::to_string(::getpid())));
+    fs::create_directories(files.root());
+    std::string error;
+    auto host = makeSdlHost(files, WindowOptions{}, error);
+    EXPECT_TRUE(host) << error;
+    host.reset();
+    EXPECT_EQ(SDL_WasInit(SDL_INIT_EVERYTHING), 0u);  // all of SDL goes with the window
+    fs::remove_all(files.root());
 }
 
 TEST(SdlDisplay, DriversThatDrawNowhereAreNoDisplay) {
@@ -197,7 +358,7 @@ TEST(SdlDisplay, DriversThatDrawNowhereAreNoDisplay) {
     const bool available = sdlDisplayAvailable(why);
     GameDirectory files(fs::temp_directory_path());
     std::string error;
-    const bool opened = makeSdlHost(files, error) != nullptr;
+    const bool opened = makeSdlHost(files, WindowOptions{}, error) != nullptr;
     for (const auto& [name, value] : saved) ::setenv(name.c_str(), value.c_str(), 1);
     if (available) GTEST_SKIP() << "a display is reachable here without a display server";
     EXPECT_FALSE(why.empty());

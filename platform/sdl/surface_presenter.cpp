@@ -1,0 +1,74 @@
+#include "platform/sdl/surface_presenter.h"
+
+#include <SDL.h>
+
+#include <cstring>
+
+#include "platform/sdl/sdl_video.h"
+
+namespace zarkon {
+
+std::unique_ptr<SurfacePresenter> SurfacePresenter::open(SDL_Window* window, ScalingMode scaling,
+                                                         std::string& error) {
+    // Without this SDL would put an OpenGL texture behind the surface, and
+    // with it all the cost this path is here to avoid.
+    SDL_SetHint(SDL_HINT_FRAMEBUFFER_ACCELERATION, "0");
+    SDL_Surface* surface = SDL_GetWindowSurface(window);
+    if (surface == nullptr) {
+        error = std::string("the window has no surface to draw in: ") + SDL_GetError();
+        return nullptr;
+    }
+    if (surface->format->BytesPerPixel != 4) {
+        error = "the window's pixels are not 32-bit";
+        return nullptr;
+    }
+    std::unique_ptr<SurfacePresenter> p(
+        new SurfacePresenter(window, scaling == ScalingMode::nearest ? ScalingMode::nearest
+                                                                     : ScalingMode::integer));
+    p->redraw();
+    return p;
+}
+
+void SurfacePresenter::draw(const std::uint8_t* videoMemory, const std::uint8_t* dac) {
+    std::memcpy(video_.data(), videoMemory, video_.size());
+    std::memcpy(dac_.data(), dac, dac_.size());
+    show(false);
+}
+
+void SurfacePresenter::redraw() { show(true); }
+
+void SurfacePresenter::show(bool whole) {
+    // A resize gives the window a new surface; SDL hands it out here.
+    SDL_Surface* surface = SDL_GetWindowSurface(window_);
+    if (surface == nullptr || surface->format->BytesPerPixel != 4) return;
+    if (surface->w != surfaceWidth_ || surface->h != surfaceHeight_) whole = true;
+    const DisplayRect dest = scaling_ == ScalingMode::nearest ? fitDisplay(surface->w, surface->h)
+                                                              : integerFit(surface->w, surface->h).rect;
+
+    std::uint32_t argb[256];
+    dacToArgb(dac_.data(), argb);
+    std::uint32_t colours[256];
+    for (int i = 0; i < 256; ++i)
+        colours[i] = SDL_MapRGB(surface->format, static_cast<Uint8>(argb[i] >> 16),
+                                static_cast<Uint8>(argb[i] >> 8), static_cast<Uint8>(argb[i]));
+
+    if (SDL_MUSTLOCK(surface) && SDL_LockSurface(surface) != 0) return;
+    if (whole) {
+        SDL_FillRect(surface, nullptr, SDL_MapRGB(surface->format, 0, 0, 0));
+        surfaceWidth_ = surface->w;
+        surfaceHeight_ = surface->h;
+    }
+    scaler_.scale(video_.data(), colours, static_cast<std::uint8_t*>(surface->pixels), surface->pitch,
+                  surface->w, surface->h, dest);
+    if (SDL_MUSTLOCK(surface)) SDL_UnlockSurface(surface);
+
+    // Only the picture changed: the X server copies no more than that.
+    SDL_Rect r{dest.x, dest.y, dest.w, dest.h};
+    SDL_IntersectRect(&r, &surface->clip_rect, &r);
+    if (whole || r.w <= 0 || r.h <= 0)
+        SDL_UpdateWindowSurface(window_);
+    else
+        SDL_UpdateWindowSurfaceRects(window_, &r, 1);
+}
+
+}  // namespace zarkon

@@ -1,0 +1,42 @@
+// The display written straight into the window's own pixels (SDL's window
+// surface, with no OpenGL beneath it): on a machine without a GPU this costs
+// a fraction of what OpenGL on the CPU does. Integer or nearest scaling;
+// only changed frames are drawn, and the borders only after a resize.
+#pragma once
+
+#include <array>
+#include <memory>
+#include <string>
+
+#include "platform/pc.h"
+#include "platform/sdl/presenter.h"
+#include "platform/sdl/surface_scaler.h"
+#include "platform/window_options.h"
+
+struct SDL_Window;
+
+namespace zarkon {
+
+class SurfacePresenter final : public Presenter {
+public:
+    // Null, with a message in `error`, when the window has no 32-bit surface.
+    // Sharp scaling is drawn as integer here.
+    static std::unique_ptr<SurfacePresenter> open(SDL_Window* window, ScalingMode scaling,
+                                                  std::string& error);
+
+    void draw(const std::uint8_t* videoMemory, const std::uint8_t* dac) override;
+    void redraw() override;
+
+private:
+    SurfacePresenter(SDL_Window* window, ScalingMode scaling) : window_(window), scaling_(scaling) {}
+    void show(bool whole);
+
+    SDL_Window* window_;
+    ScalingMode scaling_;
+    SurfaceScaler scaler_;
+    VideoMemory video_{};
+    DacTable dac_{};
+    int surfaceWidth_ = -1, surfaceHeight_ = -1;  // the size the borders were cleared at
+};
+
+}  // namespace zarkon

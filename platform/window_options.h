@@ -1,0 +1,46 @@
+// How the player wants the window, its picture and its sound: what the
+// command line says, handed to a windowed back end. Unset fields leave the
+// remembered settings (port_settings.h) as they are.
+#pragma once
+
+#include <optional>
+#include <string>
+#include <string_view>
+
+namespace zarkon {
+
+enum class RendererChoice { automatic, gpu, framebuffer };
+
+// sharp: the largest whole-pixel image, then scaled smoothly the last bit to
+// fill the 4:3 area; integer: whole-pixel blocks only, centred; nearest:
+// fills the 4:3 area, pixels one screen pixel wider or taller here and there.
+enum class ScalingMode { sharp, integer, nearest };
+
+struct WindowOptions {
+    RendererChoice renderer = RendererChoice::automatic;
+    ScalingMode scaling = ScalingMode::sharp;
+    std::optional<bool> fullScreen;    // --fullscreen / --window
+    std::optional<int> scale;          // --scale N: a window of N times 320x240
+    bool vsync = false;
+    std::optional<int> volume;         // 0..100
+    std::optional<bool> muteUnfocused;
+    bool noSound = false;
+    bool verbose = false;
+};
+
+inline constexpr int kLargestWindowScale = 16;
+
+enum class OptionMatch { notMine, taken, bad };
+
+// Takes argv[i] (and its value, moving `i` past it) when it is a window
+// option; `bad` with a message in `error` for a wrong value.
+OptionMatch parseWindowOption(int argc, char** argv, int& i, WindowOptions& options,
+                              std::string& error);
+
+// The window options' lines of --help.
+extern const std::string_view kWindowOptionsHelp;
+
+const char* rendererName(RendererChoice choice);
+const char* scalingName(ScalingMode mode);
+
+}  // namespace zarkon

@@ -1,0 +1,115 @@
+// The port's settings file: what it reads, what makes it unusable, and that
+// a save never leaves a half-written file.
+#include "platform/port_settings.h"
+
+#include <gtest/gtest.h>
+#include <unistd.h>
+
+#include <algorithm>
+#include <filesystem>
+#include <fstream>
+#include <string>
+
+namespace zarkon {
+namespace {
+
+namespace fs = std::filesystem;
+
+TEST(PortSettings, ASavedFileReadsBackTheSame) {
+    PortSettings s;
+    s.windowWidth = 1280;
+    s.windowHeight = 960;
+    s.fullScreen = true;
+    s.volume = 35;
+    s.muteUnfocused = true;
+    s.gamepad = "030000005e0400008e02000014010000";
+    std::string problem;
+    EXPECT_EQ(parsePortSettings(formatPortSettings(s), problem), s);
+    EXPECT_EQ(problem, "");
+    EXPECT_EQ(parsePortSettings(formatPortSettings(PortSettings{}), problem), PortSettings{});
+}
+
+TEST(PortSettings, HandEditedLinesAreRead) {
+    std::string problem;
+    const PortSettings s = parsePortSettings(
+        "# mine\r\n\n  volume = 7 \nfullscreen=1\nsome_later_key=whatever\nwindow_width=640\n"
+        "window_height=480",
+        problem);
+    EXPECT_EQ(problem, "");
+    EXPECT_EQ(s.volume, 7);
+    EXPECT_TRUE(s.fullScreen);
+    EXPECT_EQ(s.windowWidth, 640);
+    EXPECT_EQ(s.windowHeight, 480);
+}
+
+TEST(PortSettings, ABadOrAbsurdFileGivesTheDefaults) {
+    const char* bad[] = {
+        "volume=101\n",
+        "volume=-1\n",
+        "volume=loud\n",
+        "volume=50 percent\n",
+        "fullscreen=yes\n",
+        "window_width=100\nwindow_height=100\n",       // smaller than the display
+        "window_width=99999\nwindow_height=720\n",     // larger than any screen
+        "window_width=960\n",                          // half a size
+        "gamepad=not-a-guid\n",
+        "volume 50\n",
+        "\x89PNG\r\n\x1a\n",
+    };
+    for (const char* text : bad) {
+        SCOPED_TRACE(text);
+        std::string problem;
+        EXPECT_EQ(parsePortSettings(text, problem), PortSettings{});
+        EXPECT_NE(problem, "");
+    }
+}
+
+class PortSettingsFile : public ::testing::Test {
+protected:
+    void SetUp() override {
+        dir = fs::temp_directory_path() /
+              ("zarkon-settings-" + std::to_string(::getpid()) + "-" +
+               ::testing::UnitTest::GetInstance()->current_test_info()->name());
+        fs::remove_all(dir);
+        fs::create_directories(dir);
+        file = dir / "settings.ini";
+    }
+    void TearDown() override { fs::remove_all(dir); }
+    fs::path dir, file;
+};
+
+TEST_F(PortSettingsFile, MissingIsQuietUnusableSaysSoInOneLine) {
+    ::testing::internal::CaptureStderr();
+    EXPECT_EQ(loadPortSettings(file), PortSettings{});
+    EXPECT_EQ(::testing::internal::GetCapturedStderr(), "");
+
+    std::ofstream(file) << "volume=250\n";
+    ::testing::internal::CaptureStderr();
+    EXPECT_EQ(loadPortSettings(file), PortSettings{});
+    const std::string said = ::testing::internal::GetCapturedStderr();
+    EXPECT_NE(said.find("settings.ini"), std::string::npos);
+    EXPECT_EQ(std::count(said.begin(), said.end(), '\n'), 1);
+
+    fs::remove(file);
+    fs::create_directory(file);  // not a file at all
+    ::testing::internal::CaptureStderr();
+    EXPECT_EQ(loadPortSettings(file), PortSettings{});
+    EXPECT_NE(::testing::internal::GetCapturedStderr(), "");
+}
+
+TEST_F(PortSettingsFile, AFailedSaveKeepsTheOldFileWhole) {
+    PortSettings s;
+    s.volume = 40;
+    ASSERT_TRUE(savePortSettings(file, s));
+    EXPECT_EQ(loadPortSettings(file).volume, 40);
+    // The temporary file's name is taken by a directory: the save fails.
+    fs::create_directory(dir / "settings.ini.tmp");
+    s.volume = 80;
+    ::testing::internal::CaptureStderr();
+    EXPECT_FALSE(savePortSettings(file, s));
+    EXPECT_NE(::testing::internal::GetCapturedStderr(), "");
+    EXPECT_EQ(loadPortSettings(file).volume, 40);
+}
+
+}  // namespace
+}  // namespace zarkon

@@ -1,0 +1,260 @@
+// The window as a player sees it: the program run on its own X server
+// (Xvfb), its window read back pixel by pixel and set beside the F12
+// screenshot of the same moment.
+#include <gtest/gtest.h>
+#include <png.h>
+#include <signal.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <chrono>
+#include <cstdio>
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
+#include <iterator>
+#include <string>
+#include <thread>
+#include <vector>
+
+#include "platform/sdl/sdl_video.h"
+
+namespace zarkon {
+namespace {
+
+namespace fs = std::filesystem;
+using namespace std::chrono_literals;
+
+struct Rgb {
+    int w = 0, h = 0;
+    std::vector<std::uint8_t> pixels;  // 3 bytes a pixel
+    const std::uint8_t* at(int x, int y) const { return &pixels[(static_cast<std::size_t>(y) * w + x) * 3]; }
+};
+
+bool readPng(const fs::path& file, Rgb& out) {
+    png_image image{};
+    image.version = PNG_IMAGE_VERSION;
+    if (png_image_begin_read_from_file(&image, file.c_str()) == 0) return false;
+    image.format = PNG_FORMAT_RGB;
+    out.w = static_cast<int>(image.width);
+    out.h = static_cast<int>(image.height);
+    out.pixels.resize(PNG_IMAGE_SIZE(image));
+    return png_image_finish_read(&image, nullptr, out.pixels.data(), 0, nullptr) != 0;
+}
+
+pid_t spawn(const std::vector<std::string>& args, const fs::path& log, int keepFd = -1) {
+    const pid_t pid = ::fork();
+    if (pid != 0) return pid;
+    std::vector<char*> argv;
+    for (const std::string& a : args) argv.push_back(const_cast<char*>(a.c_str()));
+    argv.push_back(nullptr);
+    if (!log.empty()) {
+        std::FILE* f = std::fopen(log.c_str(), "w");
+        if (f != nullptr) {
+            ::dup2(fileno(f), 1);
+            ::dup2(fileno(f), 2);
+        }
+    }
+    (void)keepFd;
+    ::execvp(argv[0], argv.data());
+    ::_exit(127);
+}
+
+bool run(const std::string& command) { return std::system(command.c_str()) == 0; }
+
+// An X server of its own, on whichever display is free, for as long as the
+// test lasts.
+class Xvfb {
+public:
+    Xvfb(int width, int height) {
+        int fds[2];
+        if (::pipe(fds) != 0) return;
+        const std::string screen = std::to_string(width) + "x" + std::to_string(height) + "x24";
+        pid_ = spawn({"Xvfb", "-displayfd", std::to_string(fds[1]), "-noreset", "-nolisten", "tcp",
+                      "-screen", "0", screen},
+                     "/dev/null", fds[1]);
+        ::close(fds[1]);
+        std::string number;
+        char c;
+        while (::read(fds[0], &c, 1) == 1 && c != '\n') number += c;
+        ::close(fds[0]);
+        if (!number.empty()) display_ = ":" + number;
+    }
+    ~Xvfb() {
+        if (pid_ > 0) {
+            ::kill(pid_, SIGTERM);
+            ::waitpid(pid_, nullptr, 0);
+        }
+    }
+    const std::string& display() const { return display_; }
+
+private:
+    pid_t pid_ = -1;
+    std::string display_;
+};
+
+class WindowCapture : public ::testing::Test {
+protected:
+    void SetUp() override {
+        dir = fs::temp_directory_path() /
+              ("zarkon-capture-" + std::to_string(::getpid()) + "-" +
+               ::testing::UnitTest::GetInstance()->current_test_info()->name());
+        fs::remove_all(dir);
+        fs::create_directories(dir / "game");
+        for (const auto& entry : fs::directory_iterator(ZARKON_GAME_DIR)) {
+            const std::string name = entry.path().filename().string();
+            if (entry.path().extension() == ".zkn" || name == "zarkon.dat")
+                fs::copy_file(entry.path(), dir / "game" / name);
+        }
+    }
+    void TearDown() override {
+        if (game > 0) {
+            ::kill(game, SIGTERM);
+            ::waitpid(game, nullptr, 0);
+        }
+        fs::remove_all(dir);
+    }
+
+    // Starts the program in a window filling the X screen, waits until the
+    // menu stands still, takes an F12 screenshot and reads the screen.
+    void showMenu(const Xvfb& x, std::vector<std::string> options, Rgb& screen, Rgb& shot) {
+        ASSERT_FALSE(x.display().empty()) << "Xvfb did not start";
+        ::setenv("DISPLAY", x.display().c_str(), 1);
+        std::vector<std::string> args = {ZARKON_PROGRAM, "--dir", (dir / "game").string(), "--nosound",
+                                         "--verbose"};
+        args.insert(args.end(), options.begin(), options.end());
+        game = spawn(args, dir / "game.log");
+        const std::string find = "xdotool search --name '^ZARKON$' > " + (dir / "window").string() + " 2>/dev/null";
+        bool found = false;
+        for (int i = 0; i < 100 && !(found = run(find)); ++i) std::this_thread::sleep_for(100ms);
+        ASSERT_TRUE(found) << "no window";
+        // The title shows for two seconds, then the menu fades in; wait
+        // until the screen stands still.
+        std::this_thread::sleep_for(3000ms);
+        Rgb last;
+        bool still = false;
+        for (int i = 0; i < 40 && !still; ++i) {
+            std::this_thread::sleep_for(300ms);
+            ASSERT_TRUE(run("import -display " + x.display() + " -window root " + (dir / "screen.png").string()));
+            ASSERT_TRUE(readPng(dir / "screen.png", screen));
+            still = screen.pixels == last.pixels;
+            last = screen;
+        }
+        ASSERT_TRUE(still) << "the screen never stood still";
+        ASSERT_TRUE(run("xdotool windowfocus --sync $(head -1 " + (dir / "window").string() + ") key F12"));
+        const fs::path png = dir / "game" / "zarkon-0001.png";
+        for (int i = 0; i < 50 && !fs::exists(png); ++i) std::this_thread::sleep_for(100ms);
+        std::this_thread::sleep_for(300ms);
+        ASSERT_TRUE(readPng(png, shot)) << "no F12 screenshot";
+        ASSERT_TRUE(run("import -display " + x.display() + " -window root " + (dir / "screen.png").string()));
+        ASSERT_TRUE(readPng(dir / "screen.png", screen));
+        std::ifstream log(dir / "game.log");
+        said = {std::istreambuf_iterator<char>(log), {}};
+    }
+
+    // Every screen pixel of the picture is the shot's pixel of its block;
+    // every pixel around it is black.
+    static void expectBlocks(const Rgb& screen, const Rgb& shot, const IntegerFit& fit) {
+        ASSERT_EQ(shot.w, 320);
+        ASSERT_EQ(shot.h, 200);
+        const DisplayRect r = fit.rect;
+        int wrong = 0;
+        for (int y = 0; y < screen.h && wrong < 10; ++y)
+            for (int x = 0; x < screen.w && wrong < 10; ++x) {
+                const bool inside = x >= r.x && y >= r.y && x < r.x + r.w && y < r.y + r.h;
+                static const std::uint8_t black[3] = {0, 0, 0};
+                const std::uint8_t* want =
+                    inside ? shot.at((x - r.x) / fit.scaleX, (y - r.y) / fit.scaleY) : black;
+                if (!std::equal(want, want + 3, screen.at(x, y))) {
+                    ADD_FAILURE() << "screen pixel " << x << "," << y << " is not its block's colour";
+                    ++wrong;
+                }
+            }
+        // And the shot is a real picture, not one colour.
+        int changes = 0;
+        for (int x = 1; x < 320; ++x) changes += !std::equal(shot.at(x, 100), shot.at(x, 100) + 3, shot.at(x - 1, 100));
+        EXPECT_GT(changes, 10);
+    }
+
+    // How many screen columns and rows each source pixel takes, measured on
+    // the screen alone: the lengths of the runs of equal columns (rows)
+    // across the picture, each a whole number of blocks of one size.
+    static void expectRuns(const Rgb& screen, const DisplayRect& r, int scaleX, int scaleY) {
+        auto sameColumn = [&](int a, int b) {
+            for (int y = r.y; y < r.y + r.h; ++y)
+                if (!std::equal(screen.at(a, y), screen.at(a, y) + 3, screen.at(b, y))) return false;
+            return true;
+        };
+        auto sameRow = [&](int a, int b) {
+            return std::equal(screen.at(r.x, a), screen.at(r.x, a) + 3 * r.w, screen.at(r.x, b));
+        };
+        int run = 1;
+        for (int x = r.x + 1; x <= r.x + r.w; ++x) {
+            if (x < r.x + r.w && sameColumn(x, x - 1)) { ++run; continue; }
+            EXPECT_EQ(run % scaleX, 0) << "a run of " << run << " columns ending at " << x;
+            EXPECT_EQ((x - r.x) % scaleX, 0) << "a column block ends at " << x;
+            run = 1;
+        }
+        run = 1;
+        for (int y = r.y + 1; y <= r.y + r.h; ++y) {
+            if (y < r.y + r.h && sameRow(y, y - 1)) { ++run; continue; }
+            EXPECT_EQ(run % scaleY, 0) << "a run of " << run << " rows ending at " << y;
+            EXPECT_EQ((y - r.y) % scaleY, 0) << "a row block ends at " << y;
+            run = 1;
+        }
+    }
+
+    fs::path dir;
+    pid_t game = -1;
+    std::string said;
+};
+
+TEST_F(WindowCapture, IntegerScalingAt960x720GivesThreeByThreeBlocks) {
+    Xvfb x(960, 720);
+    Rgb screen, shot;
+    showMenu(x, {"--renderer", "framebuffer", "--scaling", "integer", "--scale", "3"}, screen, shot);
+    if (HasFatalFailure()) return;
+    EXPECT_NE(said.find("framebuffer path, integer"), std::string::npos) << said;
+    ASSERT_EQ(screen.w, 960);
+    const IntegerFit fit = integerFit(960, 720);
+    ASSERT_EQ(fit.scaleX, 3);
+    ASSERT_EQ(fit.scaleY, 3);
+    expectBlocks(screen, shot, fit);
+    expectRuns(screen, fit.rect, 3, 3);
+}
+
+TEST_F(WindowCapture, IntegerScalingAt1920x1080GivesFourByFiveBlocks) {
+    Xvfb x(1920, 1080);
+    // A window the size of the screen, as the settings file remembers it.
+    std::ofstream(dir / "game" / "settings.ini") << "window_width=1920\nwindow_height=1080\n";
+    Rgb screen, shot;
+    showMenu(x, {"--renderer", "framebuffer", "--scaling", "integer"}, screen, shot);
+    if (HasFatalFailure()) return;
+    ASSERT_EQ(screen.w, 1920);
+    const IntegerFit fit = integerFit(1920, 1080);
+    ASSERT_EQ(fit.scaleX, 4);
+    ASSERT_EQ(fit.scaleY, 5);
+    expectBlocks(screen, shot, fit);
+    expectRuns(screen, fit.rect, 4, 5);
+}
+
+TEST_F(WindowCapture, NearestScalingFillsTheFourByThreeArea) {
+    Xvfb x(960, 720);
+    Rgb screen, shot;
+    showMenu(x, {"--renderer", "framebuffer", "--scaling", "nearest", "--scale", "3"}, screen, shot);
+    if (HasFatalFailure()) return;
+    // Rows 3 or 4 high, columns 3 wide: each screen pixel is the shot's
+    // pixel its position falls in.
+    int wrong = 0;
+    for (int y = 0; y < 720 && wrong < 10; ++y)
+        for (int x = 0; x < 960 && wrong < 10; ++x) {
+            const std::uint8_t* want = shot.at(x * 320 / 960, y * 200 / 720);
+            if (!std::equal(want, want + 3, screen.at(x, y))) {
+                ADD_FAILURE() << "screen pixel " << x << "," << y;
+                ++wrong;
+            }
+        }
+}
+
+}  // namespace
+}  // namespace zarkon
