@@ -183,15 +183,19 @@ void FrameBufferKit::blitMasked(std::int16_t x, std::int16_t y, std::int16_t wid
             };
             const __m128i r = masked(pair(from), pair(to));
             const auto first = static_cast<std::uint64_t>(_mm_cvtsi128_si64(r));
-            const auto last = static_cast<std::uint64_t>(_mm_cvtsi128_si64(_mm_unpackhi_epi64(r, r)));
+            const auto last =
+                static_cast<std::uint64_t>(_mm_cvtsi128_si64(_mm_unpackhi_epi64(r, r)));
             std::memcpy(to, &first, 8);
             std::memcpy(to + count - 8, &last, 8);
             return;
         }
-        auto load = [](const std::uint8_t* p) { return _mm_loadu_si128(reinterpret_cast<const __m128i*>(p)); };
+        auto load = [](const std::uint8_t* p) {
+            return _mm_loadu_si128(reinterpret_cast<const __m128i*>(p));
+        };
         const __m128i last = masked(load(from + count - 16), load(to + count - 16));
         for (std::int32_t i = 0; i + 16 < count; i += 16)
-            _mm_storeu_si128(reinterpret_cast<__m128i*>(to + i), masked(load(from + i), load(to + i)));
+            _mm_storeu_si128(reinterpret_cast<__m128i*>(to + i),
+                             masked(load(from + i), load(to + i)));
         _mm_storeu_si128(reinterpret_cast<__m128i*>(to + count - 16), last);
 #else
         auto masked = [](const std::uint8_t* s, const std::uint8_t* d) {
@@ -248,7 +252,8 @@ void FrameBufferKit::drawLine(std::int16_t x1, std::int16_t y1, std::int16_t x2,
     if (dy == 0) {
         // A row (the status bars): the same pixels as the steps below, in one fill.
         const std::int32_t first = std::max<std::int32_t>(0, colStep > 0 ? p : p - dx);
-        const std::int32_t end = std::min<std::int32_t>(kSurfaceEnd, (colStep > 0 ? p + dx : p) + 1);
+        const std::int32_t end =
+            std::min<std::int32_t>(kSurfaceEnd, (colStep > 0 ? p + dx : p) + 1);
         if (first < end) std::fill(buffer.begin() + first, buffer.begin() + end, c);
         return;
     }

@@ -18,7 +18,8 @@ constexpr std::uintmax_t kLargestFile = 64 * 1024;
 
 std::string_view trim(std::string_view s) {
     while (!s.empty() && (s.front() == ' ' || s.front() == '\t')) s.remove_prefix(1);
-    while (!s.empty() && (s.back() == ' ' || s.back() == '\t' || s.back() == '\r')) s.remove_suffix(1);
+    while (!s.empty() && (s.back() == ' ' || s.back() == '\t' || s.back() == '\r'))
+        s.remove_suffix(1);
     return s;
 }
 
@@ -39,7 +40,8 @@ bool toBool(std::string_view text, bool& out) {
 bool isGuid(std::string_view text) {
     if (text.size() > 64) return false;
     for (char c : text)
-        if (!((c >= '0' && c <= '9') || (c >= 'a' && c <= 'f') || (c >= 'A' && c <= 'F'))) return false;
+        if (!((c >= '0' && c <= '9') || (c >= 'a' && c <= 'f') || (c >= 'A' && c <= 'F')))
+            return false;
     return true;
 }
 
@@ -64,11 +66,16 @@ PortSettings parsePortSettings(std::string_view text, std::string& problem) {
         const std::string_view key = trim(line.substr(0, eq));
         const std::string_view value = trim(line.substr(eq + 1));
         bool ok = true;
-        if (key == "window_width") ok = toInt(value, kSmallestWindowWidth, kLargestWindowSide, s.windowWidth);
-        else if (key == "window_height") ok = toInt(value, kSmallestWindowHeight, kLargestWindowSide, s.windowHeight);
-        else if (key == "fullscreen") ok = toBool(value, s.fullScreen);
-        else if (key == "volume") ok = toInt(value, 0, 100, s.volume);
-        else if (key == "mute_unfocused") ok = toBool(value, s.muteUnfocused);
+        if (key == "window_width")
+            ok = toInt(value, kSmallestWindowWidth, kLargestWindowSide, s.windowWidth);
+        else if (key == "window_height")
+            ok = toInt(value, kSmallestWindowHeight, kLargestWindowSide, s.windowHeight);
+        else if (key == "fullscreen")
+            ok = toBool(value, s.fullScreen);
+        else if (key == "volume")
+            ok = toInt(value, 0, 100, s.volume);
+        else if (key == "mute_unfocused")
+            ok = toBool(value, s.muteUnfocused);
         else if (key == "gamepad") {
             ok = isGuid(value);
             if (ok) s.gamepad = std::string(value);
@@ -109,8 +116,10 @@ PortSettings loadPortSettings(const std::filesystem::path& file) {
     } else {
         std::ifstream in(file, std::ios::binary);
         const std::string text{std::istreambuf_iterator<char>(in), {}};
-        if (!in && !in.eof()) problem = "cannot be read";
-        else s = parsePortSettings(text, problem);
+        if (!in && !in.eof())
+            problem = "cannot be read";
+        else
+            s = parsePortSettings(text, problem);
     }
     if (!problem.empty()) {
         PlayerMessage() << file.string() << ": " << problem << "; using the default settings";

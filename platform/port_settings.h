@@ -21,7 +21,7 @@ namespace zarkon {
 inline constexpr std::string_view kPortSettingsFile = "settings.ini";
 
 struct PortSettings {
-    int windowWidth = 0;   // 0: not yet known, the back end chooses
+    int windowWidth = 0;  // 0: not yet known, the back end chooses
     int windowHeight = 0;
     bool fullScreen = false;
     int volume = 100;

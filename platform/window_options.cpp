@@ -75,17 +75,25 @@ OptionMatch parseWindowOption(int argc, char** argv, int& i, WindowOptions& o, s
     } else if (arg == "--scaling") {
         const auto v = value();
         if (!v) return OptionMatch::bad;
-        if (*v == "sharp") o.scaling = ScalingMode::sharp;
-        else if (*v == "integer") o.scaling = ScalingMode::integer;
-        else if (*v == "nearest") o.scaling = ScalingMode::nearest;
-        else return bad(*v, "sharp, integer or nearest");
+        if (*v == "sharp")
+            o.scaling = ScalingMode::sharp;
+        else if (*v == "integer")
+            o.scaling = ScalingMode::integer;
+        else if (*v == "nearest")
+            o.scaling = ScalingMode::nearest;
+        else
+            return bad(*v, "sharp, integer or nearest");
     } else if (arg == "--renderer") {
         const auto v = value();
         if (!v) return OptionMatch::bad;
-        if (*v == "auto") o.renderer = RendererChoice::automatic;
-        else if (*v == "gpu") o.renderer = RendererChoice::gpu;
-        else if (*v == "framebuffer") o.renderer = RendererChoice::framebuffer;
-        else return bad(*v, "auto, gpu or framebuffer");
+        if (*v == "auto")
+            o.renderer = RendererChoice::automatic;
+        else if (*v == "gpu")
+            o.renderer = RendererChoice::gpu;
+        else if (*v == "framebuffer")
+            o.renderer = RendererChoice::framebuffer;
+        else
+            return bad(*v, "auto, gpu or framebuffer");
     } else {
         return OptionMatch::notMine;
     }
@@ -94,18 +102,24 @@ OptionMatch parseWindowOption(int argc, char** argv, int& i, WindowOptions& o, s
 
 const char* rendererName(RendererChoice choice) {
     switch (choice) {
-    case RendererChoice::gpu: return "gpu";
-    case RendererChoice::framebuffer: return "framebuffer";
-    case RendererChoice::automatic: break;
+        case RendererChoice::gpu:
+            return "gpu";
+        case RendererChoice::framebuffer:
+            return "framebuffer";
+        case RendererChoice::automatic:
+            break;
     }
     return "auto";
 }
 
 const char* scalingName(ScalingMode mode) {
     switch (mode) {
-    case ScalingMode::integer: return "integer";
-    case ScalingMode::nearest: return "nearest";
-    case ScalingMode::sharp: break;
+        case ScalingMode::integer:
+            return "integer";
+        case ScalingMode::nearest:
+            return "nearest";
+        case ScalingMode::sharp:
+            break;
     }
     return "sharp";
 }

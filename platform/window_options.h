@@ -19,10 +19,10 @@ enum class ScalingMode { sharp, integer, nearest };
 struct WindowOptions {
     RendererChoice renderer = RendererChoice::automatic;
     ScalingMode scaling = ScalingMode::sharp;
-    std::optional<bool> fullScreen;    // --fullscreen / --window
-    std::optional<int> scale;          // --scale N: a window of N times 320x240
+    std::optional<bool> fullScreen;  // --fullscreen / --window
+    std::optional<int> scale;        // --scale N: a window of N times 320x240
     bool vsync = false;
-    std::optional<int> volume;         // 0..100
+    std::optional<int> volume;  // 0..100
     std::optional<bool> muteUnfocused;
     bool noSound = false;
     bool verbose = false;

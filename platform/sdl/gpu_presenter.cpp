@@ -9,8 +9,8 @@
 
 namespace zarkon {
 
-std::unique_ptr<GpuPresenter> GpuPresenter::open(SDL_Window* window, ScalingMode scaling, bool vsync,
-                                                 std::string& error) {
+std::unique_ptr<GpuPresenter> GpuPresenter::open(SDL_Window* window, ScalingMode scaling,
+                                                 bool vsync, std::string& error) {
     std::unique_ptr<GpuPresenter> p(new GpuPresenter(window, scaling, vsync));
     if (!p->make(error)) return nullptr;
     p->redraw();
@@ -40,8 +40,8 @@ bool GpuPresenter::make(std::string& error) {
     void* pixels = nullptr;
     int pitch = 0;
     if (SDL_LockTexture(texture_, nullptr, &pixels, &pitch) == 0) {
-        std::fill_n(static_cast<std::uint8_t*>(pixels), static_cast<std::size_t>(pitch) * kDisplayHeight,
-                    std::uint8_t{0});
+        std::fill_n(static_cast<std::uint8_t*>(pixels),
+                    static_cast<std::size_t>(pitch) * kDisplayHeight, std::uint8_t{0});
         SDL_UnlockTexture(texture_);
     }
     return true;
@@ -104,7 +104,8 @@ void GpuPresenter::draw(const std::uint8_t* videoMemory, const std::uint8_t* dac
 SDL_Texture* GpuPresenter::blockTexture(int width, int height) {
     if (blocks_ != nullptr && blocksWidth_ == width && blocksHeight_ == height) return blocks_;
     if (blocks_ != nullptr) SDL_DestroyTexture(blocks_);
-    blocks_ = SDL_CreateTexture(renderer_, SDL_PIXELFORMAT_RGB888, SDL_TEXTUREACCESS_TARGET, width, height);
+    blocks_ = SDL_CreateTexture(renderer_, SDL_PIXELFORMAT_RGB888, SDL_TEXTUREACCESS_TARGET, width,
+                                height);
     blocksWidth_ = blocks_ != nullptr ? width : 0;
     blocksHeight_ = blocks_ != nullptr ? height : 0;
     if (blocks_ != nullptr) SDL_SetTextureScaleMode(blocks_, SDL_ScaleModeLinear);

@@ -133,7 +133,8 @@ void SpeakerAudio::fill(std::int16_t* out, std::size_t frames) {
     // The timeline runs on at full loudness, so held samples match it.
     const int volume = volume_.load(std::memory_order_relaxed);
     if (volume < 100)
-        for (std::size_t i = 0; i < frames; ++i) out[i] = static_cast<std::int16_t>(out[i] * volume / 100);
+        for (std::size_t i = 0; i < frames; ++i)
+            out[i] = static_cast<std::int16_t>(out[i] * volume / 100);
 }
 
 }  // namespace zarkon

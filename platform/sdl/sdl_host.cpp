@@ -106,11 +106,13 @@ public:
     ~SdlHost() override {
         if (!video_) return;
         settings_.fullScreen = video_->fullScreen();
-        if (!settings_.fullScreen) video_->windowSize(settings_.windowWidth, settings_.windowHeight);
+        if (!settings_.fullScreen)
+            video_->windowSize(settings_.windowWidth, settings_.windowHeight);
         if (sticks_) settings_.gamepad = sticks_->chosenGuid();
         std::error_code ec;
         // Nowhere to save (no user root): the settings last for this run.
-        if (!settingsFile_.empty() && files_.makeUserRoot(ec)) savePortSettings(settingsFile_, settings_);
+        if (!settingsFile_.empty() && files_.makeUserRoot(ec))
+            savePortSettings(settingsFile_, settings_);
     }
 
     bool open(std::string& error) {
@@ -139,7 +141,8 @@ public:
             std::string soundError;
             audio_ = SpeakerAudio::open(clock_, soundError);
             if (!audio_)
-                PlayerMessage() << "no sound device (" << soundError << "); playing on without sound";
+                PlayerMessage() << "no sound device (" << soundError
+                                << "); playing on without sound";
         }
         applyVolume();
         // Emulated time 0 is now, with everything open, so the game does not
@@ -186,11 +189,12 @@ public:
             // event of the window, whichever comes first.
             std::uint64_t wake = micros;
             if (dirty_) {
-                const auto sinceDraw = std::chrono::duration_cast<std::chrono::microseconds>(
-                    Clock::now() - lastDraw_);
+                const auto sinceDraw =
+                    std::chrono::duration_cast<std::chrono::microseconds>(Clock::now() - lastDraw_);
                 const auto untilDraw = kRefreshInterval - sinceDraw;
                 wake = std::min<std::uint64_t>(
-                    wake, real + static_cast<std::uint64_t>(std::max<std::int64_t>(0, untilDraw.count())));
+                    wake, real + static_cast<std::uint64_t>(
+                                     std::max<std::int64_t>(0, untilDraw.count())));
             }
             const std::uint64_t left = wake - real;
             if (wake == micros && left < kCloseEnoughMicros) {
@@ -202,7 +206,8 @@ public:
             if (left >= 1000) {
                 SDL_Event event;
                 // SDL_WaitEventTimeout has fetched the window's events already.
-                if (SDL_WaitEventTimeout(&event, static_cast<int>((left + 500) / 1000)) != 0) handle(event);
+                if (SDL_WaitEventTimeout(&event, static_cast<int>((left + 500) / 1000)) != 0)
+                    handle(event);
                 takeQueued(Clock::now());
             } else {
                 clock_.sleepUntil(wake);
@@ -241,7 +246,8 @@ private:
     void takeQueued(Clock::time_point now) {
         lastPump_ = now;
         SDL_Event event;
-        while (SDL_PeepEvents(&event, 1, SDL_GETEVENT, SDL_FIRSTEVENT, SDL_LASTEVENT) > 0) handle(event);
+        while (SDL_PeepEvents(&event, 1, SDL_GETEVENT, SDL_FIRSTEVENT, SDL_LASTEVENT) > 0)
+            handle(event);
         sticks_->refresh();
         if (redrawNeeded_) {
             redrawNeeded_ = false;
@@ -316,7 +322,8 @@ private:
     }
 
     bool showing(const std::uint8_t* videoMemory, const std::uint8_t* dac) const {
-        return shownValid_ && std::memcmp(shownVideo_.data(), videoMemory, shownVideo_.size()) == 0 &&
+        return shownValid_ &&
+               std::memcmp(shownVideo_.data(), videoMemory, shownVideo_.size()) == 0 &&
                std::memcmp(shownDac_.data(), dac, shownDac_.size()) == 0;
     }
 

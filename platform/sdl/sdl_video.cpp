@@ -145,8 +145,10 @@ bool SdlVideo::choosePresenter(const VideoSetup& setup, std::string& error) {
     const std::string gl = gpu->openGlRenderer();
     if (setup.renderer == RendererChoice::automatic) {
         std::string why;
-        if (gpu->software()) why = "SDL's renderer is software";
-        else if (softwareOpenGl(gl)) why = "OpenGL runs on the CPU (" + gl + ")";
+        if (gpu->software())
+            why = "SDL's renderer is software";
+        else if (softwareOpenGl(gl))
+            why = "OpenGL runs on the CPU (" + gl + ")";
         if (!why.empty()) {
             gpu.reset();
             if (useSurface(why)) return true;
@@ -178,7 +180,9 @@ bool SdlVideo::fullScreen() const {
     return (SDL_GetWindowFlags(window_) & SDL_WINDOW_FULLSCREEN_DESKTOP) != 0;
 }
 
-void SdlVideo::windowSize(int& width, int& height) const { SDL_GetWindowSize(window_, &width, &height); }
+void SdlVideo::windowSize(int& width, int& height) const {
+    SDL_GetWindowSize(window_, &width, &height);
+}
 
 void SdlVideo::toggleFullScreen() {
     const bool full = fullScreen();

@@ -43,10 +43,10 @@ struct VideoSetup {
     RendererChoice renderer = RendererChoice::automatic;
     ScalingMode scaling = ScalingMode::sharp;
     bool vsync = false;
-    bool verbose = false;          // one line on how the picture is drawn
-    int width = 0, height = 0;     // 0: the default size
+    bool verbose = false;       // one line on how the picture is drawn
+    int width = 0, height = 0;  // 0: the default size
     bool fullScreen = false;
-    std::filesystem::path icon;    // a PNG; none when missing
+    std::filesystem::path icon;  // a PNG; none when missing
 };
 
 class SdlVideo {

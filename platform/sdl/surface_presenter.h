@@ -28,7 +28,8 @@ public:
     void redraw() override;
 
 private:
-    SurfacePresenter(SDL_Window* window, ScalingMode scaling) : window_(window), scaling_(scaling) {}
+    SurfacePresenter(SDL_Window* window, ScalingMode scaling)
+        : window_(window), scaling_(scaling) {}
     void show(bool whole);
 
     SDL_Window* window_;

@@ -25,7 +25,8 @@ void SurfaceScaler::scale(const std::uint8_t* videoMemory, const std::uint32_t* 
     int expandedSource = -1;
     const std::uint8_t* expandedRow = nullptr;
     for (int y = y0; y < y1; ++y) {
-        const int sourceRow = static_cast<int>(static_cast<std::int64_t>(y) * kDisplayHeight / dest.h);
+        const int sourceRow =
+            static_cast<int>(static_cast<std::int64_t>(y) * kDisplayHeight / dest.h);
         std::uint8_t* row = pixels + static_cast<std::ptrdiff_t>(dest.y + y) * pitch +
                             static_cast<std::ptrdiff_t>(dest.x + x0) * 4;
         if (sourceRow == expandedSource) {

@@ -20,8 +20,8 @@ bool setWindowIcon(SDL_Window* window, const std::filesystem::path& png) {
     int width = 0, height = 0;
     std::vector<std::uint8_t> pixels;
     if (!readPngRgba(png, kLargestIconSide, width, height, pixels)) return false;
-    SDL_Surface* icon = SDL_CreateRGBSurfaceWithFormatFrom(pixels.data(), width, height, 32, width * 4,
-                                                           SDL_PIXELFORMAT_RGBA32);
+    SDL_Surface* icon = SDL_CreateRGBSurfaceWithFormatFrom(pixels.data(), width, height, 32,
+                                                           width * 4, SDL_PIXELFORMAT_RGBA32);
     if (icon == nullptr) return false;
     SDL_SetWindowIcon(window, icon);
     SDL_FreeSurface(icon);

@@ -49,9 +49,9 @@ TEST(PortSettings, ABadOrAbsurdFileGivesTheDefaults) {
         "volume=loud\n",
         "volume=50 percent\n",
         "fullscreen=yes\n",
-        "window_width=100\nwindow_height=100\n",       // smaller than the display
-        "window_width=99999\nwindow_height=720\n",     // larger than any screen
-        "window_width=960\n",                          // half a size
+        "window_width=100\nwindow_height=100\n",    // smaller than the display
+        "window_width=99999\nwindow_height=720\n",  // larger than any screen
+        "window_width=960\n",                       // half a size
         "gamepad=not-a-guid\n",
         "volume 50\n",
         "\x89PNG\r\n\x1a\n",

@@ -55,9 +55,9 @@ TEST(WindowOptions, EachOptionSetsItsField) {
 
 TEST(WindowOptions, BadValuesSayWhatIsWanted) {
     const std::vector<std::vector<std::string>> bad = {
-        {"--scale", "0"}, {"--scale", "17"}, {"--scale", "2x"}, {"--scale"},
-        {"--volume", "101"}, {"--volume", "-5"}, {"--volume", ""},
-        {"--scaling", "smooth"}, {"--renderer", "vulkan"}, {"--renderer"},
+        {"--scale", "0"},         {"--scale", "17"},  {"--scale", "2x"}, {"--scale"},
+        {"--volume", "101"},      {"--volume", "-5"}, {"--volume", ""},  {"--scaling", "smooth"},
+        {"--renderer", "vulkan"}, {"--renderer"},
     };
     for (const auto& args : bad) {
         SCOPED_TRACE(args[0] + (args.size() > 1 ? " " + args[1] : ""));
@@ -69,9 +69,9 @@ TEST(WindowOptions, BadValuesSayWhatIsWanted) {
 }
 
 TEST(WindowOptions, EveryOptionIsInTheHelp) {
-    for (const char* name : {"--fullscreen", "--window", "--scale", "--scaling", "--renderer",
-                             "--vsync", "--volume", "--mute-unfocused", "--no-mute-unfocused",
-                             "--nosound", "--verbose"})
+    for (const char* name :
+         {"--fullscreen", "--window", "--scale", "--scaling", "--renderer", "--vsync", "--volume",
+          "--mute-unfocused", "--no-mute-unfocused", "--nosound", "--verbose"})
         EXPECT_NE(kWindowOptionsHelp.find(name), std::string_view::npos) << name;
 }
 

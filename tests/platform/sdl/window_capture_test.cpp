@@ -28,7 +28,9 @@ using namespace std::chrono_literals;
 struct Rgb {
     int w = 0, h = 0;
     std::vector<std::uint8_t> pixels;  // 3 bytes a pixel
-    const std::uint8_t* at(int x, int y) const { return &pixels[(static_cast<std::size_t>(y) * w + x) * 3]; }
+    const std::uint8_t* at(int x, int y) const {
+        return &pixels[(static_cast<std::size_t>(y) * w + x) * 3];
+    }
 };
 
 bool readPng(const fs::path& file, Rgb& out) {
@@ -120,11 +122,12 @@ protected:
     void showMenu(const Xvfb& x, std::vector<std::string> options, Rgb& screen, Rgb& shot) {
         ASSERT_FALSE(x.display().empty()) << "Xvfb did not start";
         ::setenv("DISPLAY", x.display().c_str(), 1);
-        std::vector<std::string> args = {ZARKON_PROGRAM, "--dir", (dir / "game").string(), "--nosound",
-                                         "--verbose"};
+        std::vector<std::string> args = {ZARKON_PROGRAM, "--dir", (dir / "game").string(),
+                                         "--nosound", "--verbose"};
         args.insert(args.end(), options.begin(), options.end());
         game = spawn(args, dir / "game.log");
-        const std::string find = "xdotool search --name '^ZARKON$' > " + (dir / "window").string() + " 2>/dev/null";
+        const std::string find =
+            "xdotool search --name '^ZARKON$' > " + (dir / "window").string() + " 2>/dev/null";
         bool found = false;
         for (int i = 0; i < 100 && !(found = run(find)); ++i) std::this_thread::sleep_for(100ms);
         ASSERT_TRUE(found) << "no window";
@@ -135,18 +138,21 @@ protected:
         bool still = false;
         for (int i = 0; i < 40 && !still; ++i) {
             std::this_thread::sleep_for(300ms);
-            ASSERT_TRUE(run("import -display " + x.display() + " -window root " + (dir / "screen.png").string()));
+            ASSERT_TRUE(run("import -display " + x.display() + " -window root " +
+                            (dir / "screen.png").string()));
             ASSERT_TRUE(readPng(dir / "screen.png", screen));
             still = screen.pixels == last.pixels;
             last = screen;
         }
         ASSERT_TRUE(still) << "the screen never stood still";
-        ASSERT_TRUE(run("xdotool windowfocus --sync $(head -1 " + (dir / "window").string() + ") key F12"));
+        ASSERT_TRUE(
+            run("xdotool windowfocus --sync $(head -1 " + (dir / "window").string() + ") key F12"));
         const fs::path png = dir / "game" / "zarkon-0001.png";
         for (int i = 0; i < 50 && !fs::exists(png); ++i) std::this_thread::sleep_for(100ms);
         std::this_thread::sleep_for(300ms);
         ASSERT_TRUE(readPng(png, shot)) << "no F12 screenshot";
-        ASSERT_TRUE(run("import -display " + x.display() + " -window root " + (dir / "screen.png").string()));
+        ASSERT_TRUE(run("import -display " + x.display() + " -window root " +
+                        (dir / "screen.png").string()));
         ASSERT_TRUE(readPng(dir / "screen.png", screen));
         std::ifstream log(dir / "game.log");
         said = {std::istreambuf_iterator<char>(log), {}};
@@ -166,13 +172,15 @@ protected:
                 const std::uint8_t* want =
                     inside ? shot.at((x - r.x) / fit.scaleX, (y - r.y) / fit.scaleY) : black;
                 if (!std::equal(want, want + 3, screen.at(x, y))) {
-                    ADD_FAILURE() << "screen pixel " << x << "," << y << " is not its block's colour";
+                    ADD_FAILURE() << "screen pixel " << x << "," << y
+                                  << " is not its block's colour";
                     ++wrong;
                 }
             }
         // And the shot is a real picture, not one colour.
         int changes = 0;
-        for (int x = 1; x < 320; ++x) changes += !std::equal(shot.at(x, 100), shot.at(x, 100) + 3, shot.at(x - 1, 100));
+        for (int x = 1; x < 320; ++x)
+            changes += !std::equal(shot.at(x, 100), shot.at(x, 100) + 3, shot.at(x - 1, 100));
         EXPECT_GT(changes, 10);
     }
 
@@ -182,7 +190,8 @@ protected:
     static void expectRuns(const Rgb& screen, const DisplayRect& r, int scaleX, int scaleY) {
         auto sameColumn = [&](int a, int b) {
             for (int y = r.y; y < r.y + r.h; ++y)
-                if (!std::equal(screen.at(a, y), screen.at(a, y) + 3, screen.at(b, y))) return false;
+                if (!std::equal(screen.at(a, y), screen.at(a, y) + 3, screen.at(b, y)))
+                    return false;
             return true;
         };
         auto sameRow = [&](int a, int b) {
@@ -190,14 +199,20 @@ protected:
         };
         int run = 1;
         for (int x = r.x + 1; x <= r.x + r.w; ++x) {
-            if (x < r.x + r.w && sameColumn(x, x - 1)) { ++run; continue; }
+            if (x < r.x + r.w && sameColumn(x, x - 1)) {
+                ++run;
+                continue;
+            }
             EXPECT_EQ(run % scaleX, 0) << "a run of " << run << " columns ending at " << x;
             EXPECT_EQ((x - r.x) % scaleX, 0) << "a column block ends at " << x;
             run = 1;
         }
         run = 1;
         for (int y = r.y + 1; y <= r.y + r.h; ++y) {
-            if (y < r.y + r.h && sameRow(y, y - 1)) { ++run; continue; }
+            if (y < r.y + r.h && sameRow(y, y - 1)) {
+                ++run;
+                continue;
+            }
             EXPECT_EQ(run % scaleY, 0) << "a run of " << run << " rows ending at " << y;
             EXPECT_EQ((y - r.y) % scaleY, 0) << "a row block ends at " << y;
             run = 1;
@@ -212,7 +227,8 @@ protected:
 TEST_F(WindowCapture, IntegerScalingAt960x720GivesThreeByThreeBlocks) {
     Xvfb x(960, 720);
     Rgb screen, shot;
-    showMenu(x, {"--renderer", "framebuffer", "--scaling", "integer", "--scale", "3"}, screen, shot);
+    showMenu(x, {"--renderer", "framebuffer", "--scaling", "integer", "--scale", "3"}, screen,
+             shot);
     if (HasFatalFailure()) return;
     EXPECT_NE(said.find("framebuffer path, integer"), std::string::npos) << said;
     ASSERT_EQ(screen.w, 960);
@@ -241,7 +257,8 @@ TEST_F(WindowCapture, IntegerScalingAt1920x1080GivesFourByFiveBlocks) {
 TEST_F(WindowCapture, NearestScalingFillsTheFourByThreeArea) {
     Xvfb x(960, 720);
     Rgb screen, shot;
-    showMenu(x, {"--renderer", "framebuffer", "--scaling", "nearest", "--scale", "3"}, screen, shot);
+    showMenu(x, {"--renderer", "framebuffer", "--scaling", "nearest", "--scale", "3"}, screen,
+             shot);
     if (HasFatalFailure()) return;
     // Rows 3 or 4 high, columns 3 wide: each screen pixel is the shot's
     // pixel its position falls in.

@@ -68,13 +68,10 @@ TEST(IntegerFit, WholeBlocksAsLargeAsTheFourByThreeAreaAllows) {
         IntegerFit fit;
     };
     const Case cases[] = {
-        {960, 720, {3, 3, {0, 60, 960, 600}}},
-        {1920, 1080, {4, 5, {320, 40, 1280, 1000}}},
+        {960, 720, {3, 3, {0, 60, 960, 600}}},     {1920, 1080, {4, 5, {320, 40, 1280, 1000}}},
         {1600, 1200, {5, 6, {0, 0, 1600, 1200}}},  // exactly the 4:3 area
-        {1280, 1024, {4, 4, {0, 112, 1280, 800}}},
-        {640, 480, {2, 2, {0, 40, 640, 400}}},
-        {320, 240, {1, 1, {0, 20, 320, 200}}},
-        {3840, 2160, {9, 10, {480, 80, 2880, 2000}}},
+        {1280, 1024, {4, 4, {0, 112, 1280, 800}}}, {640, 480, {2, 2, {0, 40, 640, 400}}},
+        {320, 240, {1, 1, {0, 20, 320, 200}}},     {3840, 2160, {9, 10, {480, 80, 2880, 2000}}},
         {200, 100, {1, 1, {-60, -50, 320, 200}}},  // never below one pixel a pixel
     };
     for (const Case& c : cases) {
@@ -87,7 +84,8 @@ TEST(IntegerFit, WholeBlocksAsLargeAsTheFourByThreeAreaAllows) {
 // one block of the scaled size, with nothing written outside the picture.
 TEST(SurfaceScaler, IntegerRectsGetExactBlocksNearestFillsTheArea) {
     VideoMemory video{};
-    for (std::size_t i = 0; i < video.size(); ++i) video[i] = static_cast<std::uint8_t>(i * 7 + i / 320);
+    for (std::size_t i = 0; i < video.size(); ++i)
+        video[i] = static_cast<std::uint8_t>(i * 7 + i / 320);
     std::uint32_t colours[256];
     for (int i = 0; i < 256; ++i) colours[i] = 0xFF000000u | static_cast<std::uint32_t>(i);
     constexpr std::uint32_t kUntouched = 0x12345678;
@@ -99,12 +97,13 @@ TEST(SurfaceScaler, IntegerRectsGetExactBlocksNearestFillsTheArea) {
     const Case cases[] = {
         {1920, 1080, integerFit(1920, 1080).rect},
         {960, 720, integerFit(960, 720).rect},
-        {960, 720, fitDisplay(960, 720)},   // rows 3 or 4 high
+        {960, 720, fitDisplay(960, 720)},  // rows 3 or 4 high
         {1001, 537, fitDisplay(1001, 537)},
         {200, 100, integerFit(200, 100).rect},  // larger than the image: clipped
     };
     for (const Case& c : cases) {
-        SCOPED_TRACE(::testing::Message() << c.w << "x" << c.h << " dest " << c.dest.w << "x" << c.dest.h);
+        SCOPED_TRACE(::testing::Message()
+                     << c.w << "x" << c.h << " dest " << c.dest.w << "x" << c.dest.h);
         const int pitchPixels = c.w + 3;  // rows with padding, as surfaces have
         std::vector<std::uint32_t> image(static_cast<std::size_t>(pitchPixels) * c.h, kUntouched);
         SurfaceScaler scaler;
@@ -120,7 +119,8 @@ TEST(SurfaceScaler, IntegerRectsGetExactBlocksNearestFillsTheArea) {
                 }
                 const int sx = static_cast<int>(static_cast<long>(dx) * 320 / c.dest.w);
                 const int sy = static_cast<int>(static_cast<long>(dy) * 200 / c.dest.h);
-                ASSERT_EQ(got, colours[video[static_cast<std::size_t>(sy) * 320 + sx]]) << x << "," << y;
+                ASSERT_EQ(got, colours[video[static_cast<std::size_t>(sy) * 320 + sx]])
+                    << x << "," << y;
             }
     }
     // Integer: the mapping above is exact blocks of 4x5 at 1920x1080.
