@@ -12,8 +12,6 @@ namespace zarkon {
 
 namespace {
 
-float axisValue(std::int16_t v) { return std::clamp(static_cast<float>(v) / 32767.0f, -1.0f, 1.0f); }
-
 StickReading readController(SDL_GameController* pad) {
     StickReading r;
     r.x = SDL_GameControllerGetAxis(pad, SDL_CONTROLLER_AXIS_LEFTX);
@@ -47,18 +45,6 @@ StickReading readJoystick(SDL_Joystick* stick) {
 }
 
 }  // namespace
-
-JoystickState stickFromReading(const StickReading& r) {
-    JoystickState s;
-    s.connected = true;
-    s.x = axisValue(r.x);
-    s.y = axisValue(r.y);
-    if (r.left != r.right) s.x = r.left ? -1.0f : 1.0f;
-    if (r.up != r.down) s.y = r.up ? -1.0f : 1.0f;
-    s.button1 = r.button1;
-    s.button2 = r.button2;
-    return s;
-}
 
 SdlSticks::SdlSticks(const std::filesystem::path& mappings, std::string preferred)
     : preferred_(std::move(preferred)), chosen_(preferred_) {

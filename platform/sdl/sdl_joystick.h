@@ -14,18 +14,9 @@
 #include <vector>
 
 #include "platform/host.h"
+#include "platform/stick_reading.h"
 
 namespace zarkon {
-
-// What a device reads as, before it becomes a stick position.
-struct StickReading {
-    std::int16_t x = 0, y = 0;  // SDL axis values, -32768..32767
-    bool up = false, down = false, left = false, right = false;  // d-pad or hat
-    bool button1 = false, button2 = false;
-};
-
-// The d-pad, when pressed, takes the stick to the end of that axis.
-JoystickState stickFromReading(const StickReading& reading);
 
 class SdlSticks {
 public:

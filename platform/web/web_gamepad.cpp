@@ -1,0 +1,27 @@
+#include "platform/web/web_gamepad.h"
+
+#include <emscripten/html5.h>
+
+#include <cstring>
+
+#include "platform/web/gamepad_reading.h"
+
+namespace zarkon {
+
+JoystickState WebGamepad::read() {
+    if (emscripten_sample_gamepad_data() != EMSCRIPTEN_RESULT_SUCCESS) return {};
+    const int count = emscripten_get_num_gamepads();
+    for (int i = 0; i < count; ++i) {
+        EmscriptenGamepadEvent pad;
+        if (emscripten_get_gamepad_status(i, &pad) != EMSCRIPTEN_RESULT_SUCCESS || !pad.connected)
+            continue;
+        GamepadSnapshot snapshot;
+        snapshot.standardLayout = std::strcmp(pad.mapping, "standard") == 0;
+        snapshot.axes.assign(pad.axis, pad.axis + pad.numAxes);
+        snapshot.buttons.assign(pad.digitalButton, pad.digitalButton + pad.numButtons);
+        return stickFromReading(readingFromGamepad(snapshot));
+    }
+    return {};
+}
+
+}  // namespace zarkon

@@ -1,0 +1,145 @@
+#include "platform/web/web_host.h"
+
+#include <emscripten.h>
+
+#include <algorithm>
+#include <cmath>
+#include <cstring>
+#include <ctime>
+#include <vector>
+
+#include "platform/pc.h"
+#include "platform/web/canvas_video.h"
+#include "platform/web/web_audio.h"
+#include "platform/web/web_gamepad.h"
+#include "platform/web/web_keyboard.h"
+
+namespace zarkon {
+namespace {
+
+// A waiting game polls this often, so a key is seen within 2 ms.
+constexpr std::uint64_t kPollIntervalMicros = 2'000;
+// The VGA refreshes at 70 Hz; the canvas shows no more frames than that.
+constexpr double kRefreshMillis = 1000.0 / 70.0;
+// A long wait sleeps in slices, so that pictures and sound go out meanwhile.
+constexpr std::uint64_t kSleepSliceMicros = 8'000;
+// A game that runs behind real time never waits; it still hands the page
+// back this often, or the tab would freeze.
+constexpr double kLongestBusyMillis = 50.0;
+// A game this far behind real time was stalled (a hidden tab) rather than
+// slow; it resumes at its normal pace instead of racing to catch up.
+constexpr std::uint64_t kMaxLagMicros = 250'000;
+// The gamepads are read at most this often.
+constexpr double kGamepadMillis = 4.0;
+
+class WebHost final : public Host {
+public:
+    explicit WebHost(const char* canvas)
+        : keyboard_(canvas),
+          audio_(WebAudio::open()),
+          startMillis_(emscripten_get_now()),
+          epochSeconds_(static_cast<std::int64_t>(std::time(nullptr))),
+          lastYield_(startMillis_) {}
+
+    std::int64_t epochSeconds() const override { return epochSeconds_; }
+
+    void takeInput(std::uint64_t, std::vector<std::uint8_t>& scanCodes) override {
+        drawIfDue();
+        keyboard_.take(scanCodes);
+    }
+
+    std::uint64_t nextInputMicros(std::uint64_t nowMicros) override {
+        return nowMicros + kPollIntervalMicros;
+    }
+
+    void advanceTo(std::uint64_t micros) override {
+        for (;;) {
+            const std::uint64_t real = realMicros();
+            if (real >= micros) {
+                if (real - micros > kMaxLagMicros) forgottenMicros_ += real - micros;
+                if (emscripten_get_now() - lastYield_ > kLongestBusyMillis) yield(0);
+                if (audio_) audio_->renderUpTo(micros);
+                return;
+            }
+            const std::uint64_t wake = std::min(micros, real + kSleepSliceMicros);
+            yield(static_cast<unsigned>((wake - real + 999) / 1000));
+            if (audio_) audio_->renderUpTo(std::min(micros, realMicros()));
+            drawIfDue();
+        }
+    }
+
+    void present(std::uint64_t, const std::uint8_t* videoMemory, const std::uint8_t* dac) override {
+        videoMemory_ = videoMemory;
+        dac_ = dac;
+        dirty_ = true;
+    }
+
+    void speaker(std::uint64_t nowMicros, bool on, std::uint16_t divisor) override {
+        if (audio_) audio_->change(nowMicros, on, divisor);
+    }
+
+    JoystickState joystick(std::uint64_t) override {
+        const double now = emscripten_get_now();
+        if (now - lastGamepad_ >= kGamepadMillis) {
+            stick_ = gamepad_.read();
+            lastGamepad_ = now;
+        }
+        return stick_;
+    }
+
+private:
+    std::uint64_t realMicros() const {
+        const double elapsed = (emscripten_get_now() - startMillis_) * 1000.0;
+        const double real = elapsed - static_cast<double>(forgottenMicros_);
+        return real > 0 ? static_cast<std::uint64_t>(real) : 0;
+    }
+
+    void yield(unsigned millis) {
+        emscripten_sleep(millis);
+        lastYield_ = emscripten_get_now();
+    }
+
+    void drawIfDue() {
+        const double now = emscripten_get_now();
+        if (!dirty_ || now - lastDraw_ < kRefreshMillis) return;
+        dirty_ = false;
+        lastDraw_ = now;
+        // The menus redraw the same picture a hundred times a second; only
+        // a picture that changed goes to the canvas.
+        if (shownValid_ && std::memcmp(shownVideo_.data(), videoMemory_, shownVideo_.size()) == 0 &&
+            std::memcmp(shownDac_.data(), dac_, shownDac_.size()) == 0)
+            return;
+        std::memcpy(shownVideo_.data(), videoMemory_, shownVideo_.size());
+        std::memcpy(shownDac_.data(), dac_, shownDac_.size());
+        shownValid_ = true;
+        video_.draw(videoMemory_, dac_);
+    }
+
+    WebKeyboard keyboard_;
+    WebGamepad gamepad_;
+    std::unique_ptr<WebAudio> audio_;  // null: no Web Audio, the game plays silently
+    CanvasVideo video_;
+    double startMillis_;
+    std::int64_t epochSeconds_;
+    std::uint64_t forgottenMicros_ = 0;
+    double lastYield_;
+    double lastDraw_ = -1e9;
+    double lastGamepad_ = -1e9;
+    JoystickState stick_{};
+
+    // Until the PC presents its display, the canvas stays black.
+    VideoMemory blankVideo_{};
+    DacTable blankDac_{};
+    const std::uint8_t* videoMemory_ = blankVideo_.data();
+    const std::uint8_t* dac_ = blankDac_.data();
+    bool dirty_ = false;
+    VideoMemory shownVideo_{};
+    DacTable shownDac_{};
+    bool shownValid_ = false;
+};
+
+}  // namespace
+
+std::unique_ptr<Host> makeWebHost(const char* canvas) { return std::make_unique<WebHost>(canvas); }
+
+}  // namespace zarkon

@@ -1,0 +1,39 @@
+// zarkon in a web page. The page has mounted the player's directory from
+// the browser's storage and preloaded the data files before this runs.
+#include <emscripten.h>
+
+#include <cstdio>
+#include <memory>
+
+#include "app/program_flow.h"
+#include "platform/pc.h"
+#include "platform/web/save_directory.h"
+#include "platform/web/web_host.h"
+
+namespace {
+
+constexpr const char* kDataRoot = "/zarkon";
+constexpr const char* kUserRoot = "/home/web_user/.local/share/zarkon";
+
+// The page stores the player's directory in IndexedDB; a failure is reported
+// on the page's console, and the files stay in memory for the next try.
+EM_JS(void, zk_store_saves, (), {
+    if (Module["storeSaves"]) Module["storeSaves"]();
+});
+
+EM_JS(void, zk_program_ended, (int code), {
+    if (Module["onProgramEnd"]) Module["onProgramEnd"](code);
+});
+
+}  // namespace
+
+int main() {
+    zarkon::SaveDirectory files(kDataRoot, kUserRoot, [] { zk_store_saves(); });
+    auto host = zarkon::makeWebHost("#canvas");
+    zarkon::Pc pc(*host, files);
+    auto program = std::make_unique<zarkon::ProgramFlow>(pc);
+    const int code = program->run();
+    std::fflush(stdout);
+    zk_program_ended(code);
+    return code;
+}
