@@ -1,0 +1,260 @@
+// Plays the web build of the game in Chromium: the title picture pixel for
+// pixel against the native headless screenshot, a game started from the
+// menu, the speaker heard through Web Audio, and a speed change that
+// survives a reload in IndexedDB. Prints what the page costs.
+//
+//   node browser_test.mjs WEB_BUILD_DIR REFERENCE_SHOTS_DIR
+//
+// The reference shots (title, menu, level1, play) come from the native program,
+// headless, run by tests/web/run-browser-test.
+import { spawn } from "node:child_process";
+import fs from "node:fs";
+import os from "node:os";
+import path from "node:path";
+import zlib from "node:zlib";
+import { PNG } from "pngjs";
+import puppeteer from "puppeteer-core";
+
+const [buildDir, shotsDir] = process.argv.slice(2);
+if (!buildDir || !shotsDir) {
+  console.error("usage: node browser_test.mjs WEB_BUILD_DIR REFERENCE_SHOTS_DIR");
+  process.exit(2);
+}
+const WIDTH = 320;
+const HEIGHT = 200;
+const sleep = (ms) => new Promise((r) => setTimeout(r, ms));
+const failures = [];
+function check(ok, what) {
+  console.log(`${ok ? "ok  " : "FAIL"} ${what}`);
+  if (!ok) failures.push(what);
+  return ok;
+}
+
+function readShot(name) {
+  const png = PNG.sync.read(fs.readFileSync(path.join(shotsDir, `${name}.png`)));
+  if (png.width !== WIDTH || png.height !== HEIGHT) throw new Error(`${name}.png is not 320x200`);
+  return png.data;  // RGBA
+}
+const pixel = (rgba, x, y) => {
+  const i = 4 * (y * WIDTH + x);
+  return (rgba[i] << 16) | (rgba[i + 1] << 8) | rgba[i + 2];
+};
+const bright = (c) => Math.max(c >> 16, (c >> 8) & 255, c & 255) >= 150;
+
+// The positions in a box of a reference shot that show one of the game's
+// own bright colours (text, bars, digits): those that occur at least
+// `often` times in the box. Dark backgrounds never reach them.
+function brightMask(rgba, box, often) {
+  const counts = new Map();
+  for (let y = box.y0; y < box.y1; ++y)
+    for (let x = box.x0; x < box.x1; ++x) {
+      const c = pixel(rgba, x, y);
+      if (bright(c)) counts.set(c, (counts.get(c) || 0) + 1);
+    }
+  const colours = new Set([...counts].filter(([, n]) => n >= often).map(([c]) => c));
+  const mask = [];
+  for (let y = box.y0; y < box.y1; ++y)
+    for (let x = box.x0; x < box.x1; ++x)
+      if (colours.has(pixel(rgba, x, y))) mask.push([x, y, pixel(rgba, x, y)]);
+  return mask;
+}
+function maskMatch(mask, rgba) {
+  let same = 0;
+  for (const [x, y, c] of mask) if (pixel(rgba, x, y) === c) ++same;
+  return mask.length ? same / mask.length : 0;
+}
+
+// The length of the speed bar along the bottom row, from x = 20.
+function speedBar(rgba) {
+  const colour = pixel(rgba, 20, HEIGHT - 1);
+  if (colour === 0) return 0;
+  let x = 20;
+  while (x < WIDTH && pixel(rgba, x, HEIGHT - 1) === colour) ++x;
+  return x - 20;
+}
+
+// A static server for the build directory, on a free port.
+function serve(dir) {
+  return new Promise((resolve, reject) => {
+    const server = spawn("python3", ["-u", "-m", "http.server", "0", "--bind", "127.0.0.1", "--directory", dir],
+                         { stdio: ["ignore", "pipe", "pipe"] });
+    let text = "";
+    const timer = setTimeout(() => reject(new Error("the file server did not start")), 10000);
+    server.stdout.on("data", (d) => {
+      text += d;
+      const m = text.match(/port (\d+)/);
+      if (m) {
+        clearTimeout(timer);
+        resolve({ server, url: `http://127.0.0.1:${m[1]}/` });
+      }
+    });
+    server.on("exit", (code) => reject(new Error(`the file server ended (${code})`)));
+  });
+}
+
+async function canvasPixels(page) {
+  const data = await page.evaluate(() => {
+    const c = document.getElementById("canvas");
+    const d = c.getContext("2d").getImageData(0, 0, c.width, c.height).data;
+    return Array.from(d);
+  });
+  return Uint8Array.from(data);
+}
+
+// Waits until the canvas has shown something that `accept` takes and then
+// not changed for `quietMs` (a fade is over).
+async function waitForSteadyPicture(page, accept, what, timeoutMs = 20000, quietMs = 300) {
+  const until = Date.now() + timeoutMs;
+  while (Date.now() < until) {
+    const state = await page.evaluate(() => ({
+      frames: Module.framesDrawn || 0,
+      sinceDraw: performance.now() - (Module.lastDrawAt || 0),
+    }));
+    if (state.frames > 0 && state.sinceDraw >= quietMs) {
+      const rgba = await canvasPixels(page);
+      if (accept(rgba)) return rgba;
+    }
+    await sleep(40);
+  }
+  if (process.env.ZARKON_PAGE_SHOTS)
+    await page.screenshot({ path: path.join(process.env.ZARKON_PAGE_SHOTS, "page-timeout.png") });
+  throw new Error(`timed out waiting for ${what}`);
+}
+
+async function startPage(page, url) {
+  const loadStart = Date.now();
+  await page.goto(url + "index.html");
+  await page.waitForFunction(() => window.Module && Module.readyAt !== undefined, { timeout: 30000 });
+  const readyMs = Date.now() - loadStart;
+  await page.click("#overlay");
+  return { loadStart, readyMs };
+}
+
+const notBlack = (rgba) => {
+  let sum = 0;
+  for (let i = 0; i < rgba.length; i += 4) sum += rgba[i] + rgba[i + 1] + rgba[i + 2];
+  return sum > WIDTH * HEIGHT * 10;
+};
+
+function gzipSize(file) {
+  return zlib.gzipSync(fs.readFileSync(file), { level: 9 }).length;
+}
+
+async function main() {
+  const title = readShot("title");
+  const level = readShot("level1");
+  const play = readShot("play");
+  const nativeMenu = readShot("menu");
+  const barColour = pixel(nativeMenu, 20, HEIGHT - 1);
+  // The menu: the speed bar's colour where the bar starts.
+  const isMenu = (p) => pixel(p, 20, HEIGHT - 1) === barColour && speedBar(p) > 0;
+  const levelMask = brightMask(level, { x0: 60, y0: 70, x1: 260, y1: 130 }, 100);
+  const statusMask = [
+    ...brightMask(play, { x0: 0, y0: 0, x1: 100, y1: 16 }, 20),
+    ...brightMask(play, { x0: 0, y0: 185, x1: WIDTH, y1: HEIGHT }, 20),
+  ];
+  if (levelMask.length < 200 || statusMask.length < 200)
+    throw new Error("the reference shots do not show the level text and the status bar");
+
+  const { server, url } = await serve(buildDir);
+  const profile = fs.mkdtempSync(path.join(os.tmpdir(), "zarkon-chromium-"));
+  const args = ["--headless", "--disable-gpu", "--disable-quic", "--no-first-run",
+                "--disable-background-networking", "--disable-component-update", "--disable-sync",
+                `--user-data-dir=${profile}`];
+  if (process.getuid?.() === 0) args.push("--no-sandbox");  // root cannot use Chromium's sandbox
+  const browser = await puppeteer.launch({ executablePath: "/usr/bin/chromium", args, headless: true });
+  const started = Date.now();
+  try {
+    const page = await browser.newPage();
+    const consoleErrors = [];
+    page.on("console", (m) => { if (m.type() === "error") consoleErrors.push(m.text()); });
+    page.on("pageerror", (e) => consoleErrors.push(e.message));
+    await page.setViewport({ width: 1000, height: 800 });
+
+    // The title, once the fade-in is over, is the native screenshot exactly.
+    const { loadStart, readyMs } = await startPage(page, url);
+    const shown = await waitForSteadyPicture(page, notBlack, "the title picture");
+    const titleMs = Date.now() - loadStart;
+    let differ = 0, first = null;
+    for (let y = 0; y < HEIGHT; ++y)
+      for (let x = 0; x < WIDTH; ++x)
+        if (pixel(shown, x, y) !== pixel(title, x, y)) {
+          ++differ;
+          first ??= `(${x}, ${y}): page #${pixel(shown, x, y).toString(16)}, native #${pixel(title, x, y).toString(16)}`;
+        }
+    check(differ === 0, `title picture equals the native screenshot (${differ} pixels differ${first ? ", first " + first : ""})`);
+    if (process.env.ZARKON_PAGE_SHOTS) await page.screenshot({ path: path.join(process.env.ZARKON_PAGE_SHOTS, "page-title.png") });
+
+    // The menu: its speed bar at the default speed.
+    const menu = await waitForSteadyPicture(page, isMenu, "the menu");
+    const defaultBar = speedBar(menu);
+    check(defaultBar === speedBar(nativeMenu), `the menu's speed bar at the default speed (${defaultBar} px)`);
+    if (process.env.ZARKON_PAGE_SHOTS) await page.screenshot({ path: path.join(process.env.ZARKON_PAGE_SHOTS, "page-menu.png") });
+
+    // Enter starts a game: "LEVEL 1", the get-ready sweeps, then play.
+    const audioAtStart = await page.evaluate(() => Module.speakerOut ? Module.speakerOut.loudBuffers : -1);
+    await page.keyboard.press("Enter");
+    const levelShown = await waitForSteadyPicture(page, (p) => maskMatch(levelMask, p) === 1, "the LEVEL 1 screen");
+    check(maskMatch(levelMask, levelShown) === 1, `"LEVEL 1" and "Get ready" shown as natively (${levelMask.length} text pixels)`);
+    const audioAtLevel = await page.evaluate(() => Module.speakerOut.loudBuffers);
+    const playShown = await waitForSteadyPicture(page, (p) => maskMatch(statusMask, p) >= 0.95, "play with the status bar", 20000, 0);
+    check(maskMatch(levelMask, playShown) < 0.5, "the level text is gone in play");
+    check(maskMatch(statusMask, playShown) >= 0.95, `status bar present (${(100 * maskMatch(statusMask, playShown)).toFixed(1)}% of its pixels as natively)`);
+    const audioAtPlay = await page.evaluate(() => Module.speakerOut.loudBuffers);
+    const audioState = await page.evaluate(() => Module.speakerOut.context.state);
+    check(audioState === "running" && audioAtStart === 0 && audioAtPlay - audioAtLevel >= 20,
+          `Web Audio played the get-ready sweeps (${audioState}; sounding buffers: ${audioAtStart} before Enter, ` +
+          `${audioAtLevel} at the level screen, ${audioAtPlay} in play)`);
+    if (process.env.ZARKON_PAGE_SHOTS) await page.screenshot({ path: path.join(process.env.ZARKON_PAGE_SHOTS, "page-play.png") });
+
+    // Cost during play at the default speed: the page's share of one core.
+    await page.keyboard.down("ArrowLeft");
+    const before = await page.metrics();
+    await sleep(4000);
+    const after = await page.metrics();
+    await page.keyboard.up("ArrowLeft");
+    const cpuShare = (after.TaskDuration - before.TaskDuration) / (after.Timestamp - before.Timestamp);
+
+    // Escape ends the game; F10 twice in the menu; the speed survives a reload.
+    await page.keyboard.press("Escape");
+    await waitForSteadyPicture(page, (p) => isMenu(p) && speedBar(p) === defaultBar, "the menu after the game");
+    const storedBefore = await page.evaluate(() => Module.savesStored || 0);
+    await page.keyboard.press("F10");
+    await sleep(100);
+    await page.keyboard.press("F10");
+    await page.waitForFunction((n) => (Module.savesStored || 0) >= n + 2, { timeout: 10000 }, storedBefore);
+    await startPage(page, url);
+    const reloaded = await waitForSteadyPicture(page, isMenu, "the menu after the reload", 30000);
+    check(speedBar(reloaded) > defaultBar,
+          `the speed survived the reload in IndexedDB (bar ${defaultBar} px before, ${speedBar(reloaded)} px after)`);
+
+    check(consoleErrors.length === 0, `no errors on the page's console${consoleErrors.length ? ": " + consoleErrors.join(" | ") : ""}`);
+
+    const files = ["index.html", "page.js", "zarkon.js", "zarkon.wasm", "zarkon.data"];
+    let raw = 0, packed = 0;
+    const sizes = files.map((f) => {
+      const file = path.join(buildDir, f);
+      const r = fs.statSync(file).size, g = gzipSize(file);
+      raw += r;
+      packed += g;
+      return `${f} ${r} (gzip ${g})`;
+    });
+    console.log(`cost: download ${raw} bytes, gzip ${packed}: ${sizes.join(", ")}`);
+    console.log(`cost: load to "click to start" ${readyMs} ms; load to the steady title ${titleMs} ms (fade-in included)`);
+    console.log(`cost: page's share of one core during play: ${(100 * cpuShare).toFixed(1)}%`);
+  } finally {
+    console.log(`browser test wall time: ${((Date.now() - started) / 1000).toFixed(1)} s`);
+    await browser.close();
+    server.kill();
+    fs.rmSync(profile, { recursive: true, force: true });
+  }
+  if (failures.length) {
+    console.error(`${failures.length} check(s) failed`);
+    process.exit(1);
+  }
+}
+
+main().catch((e) => {
+  console.error(`browser test: ${e.message}`);
+  process.exit(1);
+});
