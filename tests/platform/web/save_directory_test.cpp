@@ -1,0 +1,67 @@
+#include "platform/web/save_directory.h"
+
+#include <gtest/gtest.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <filesystem>
+#include <fstream>
+
+namespace zarkon {
+namespace {
+
+namespace fs = std::filesystem;
+
+class SaveDirectoryTest : public ::testing::Test {
+protected:
+    void SetUp() override {
+        base = fs::temp_directory_path() /
+               ("zarkon-saves-" + std::to_string(::getpid()) + "-" +
+                ::testing::UnitTest::GetInstance()->current_test_info()->name());
+        fs::remove_all(base);
+        fs::create_directories(base / "data");
+        fs::create_directories(base / "user");
+        put(base / "data" / "zarkon.dat", "sprites");
+        put(base / "data" / "speed.dat", "\x14");
+    }
+    void TearDown() override {
+        ::chmod((base / "user").c_str(), 0755);
+        fs::remove_all(base);
+    }
+    static void put(const fs::path& file, const std::string& text) { std::ofstream(file) << text; }
+    static std::vector<std::uint8_t> bytes(const std::string& s) { return {s.begin(), s.end()}; }
+    fs::path base;
+    int saves = 0;
+    SaveDirectory dir() { return SaveDirectory(base / "data", base / "user", [this] { ++saves; }); }
+};
+
+TEST_F(SaveDirectoryTest, ThePlayersFilesWinOverTheDataFiles) {
+    auto files = dir();
+    EXPECT_EQ(files.readFile("zarkon.dat"), bytes("sprites"));
+    EXPECT_EQ(files.readFile("speed.dat"), bytes("\x14"));
+    ASSERT_TRUE(files.writeFile("speed.dat", bytes("\x0A")));
+    EXPECT_EQ(files.readFile("speed.dat"), bytes("\x0A"));
+    EXPECT_TRUE(fs::exists(base / "user" / "speed.dat"));
+    // The data files are never written.
+    std::ifstream data(base / "data" / "speed.dat");
+    EXPECT_EQ(data.get(), 0x14);
+    EXPECT_FALSE(files.readFile("names.dat").has_value());
+}
+
+TEST_F(SaveDirectoryTest, EverySaveIsStoredAndAFailedOneIsNot) {
+    auto files = dir();
+    ASSERT_TRUE(files.writeFile("score.dat", bytes("ab")));
+    ASSERT_TRUE(files.writeFile("names.dat", bytes("cd")));
+    EXPECT_EQ(saves, 2);
+    EXPECT_FALSE(files.writeFile("../escape.dat", bytes("x")));
+    if (::geteuid() != 0) {  // root writes into a read-only directory anyway
+        ::chmod((base / "user").c_str(), 0555);
+        EXPECT_FALSE(files.writeFile("score.dat", bytes("new")));
+        EXPECT_EQ(files.readFile("score.dat"), bytes("ab"));
+    }
+    EXPECT_EQ(saves, 2);
+    EXPECT_FALSE(fs::exists(base / "escape.dat"));
+}
+
+}  // namespace
+}  // namespace zarkon
