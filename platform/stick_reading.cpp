@@ -6,7 +6,9 @@ namespace zarkon {
 
 namespace {
 
-float axisValue(std::int16_t v) { return std::clamp(static_cast<float>(v) / 32767.0f, -1.0f, 1.0f); }
+float axisValue(std::int16_t v) {
+    return std::clamp(static_cast<float>(v) / 32767.0f, -1.0f, 1.0f);
+}
 
 }  // namespace
 

@@ -11,7 +11,7 @@
 namespace zarkon {
 
 struct StickReading {
-    std::int16_t x = 0, y = 0;  // axis values, -32768..32767
+    std::int16_t x = 0, y = 0;                                   // axis values, -32768..32767
     bool up = false, down = false, left = false, right = false;  // d-pad or hat
     bool button1 = false, button2 = false;
 };

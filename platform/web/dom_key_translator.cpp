@@ -8,8 +8,8 @@ namespace zarkon {
 
 bool gameKeepsKey(std::string_view code, DomModifiers m) {
     static constexpr std::array<std::string_view, 12> kGameKeys{
-        "ArrowUp", "ArrowDown", "ArrowLeft", "ArrowRight", "Space",  "ControlLeft",
-        "ControlRight", "Escape", "Enter", "NumpadEnter", "F9", "F10"};
+        "ArrowUp",      "ArrowDown", "ArrowLeft", "ArrowRight",  "Space", "ControlLeft",
+        "ControlRight", "Escape",    "Enter",     "NumpadEnter", "F9",    "F10"};
     for (auto k : kGameKeys)
         if (k == code) return true;
     const bool letter = code.size() == 4 && code.starts_with("Key");

@@ -8,9 +8,9 @@
 
 #include <cstdint>
 #include <functional>
+#include <set>
 #include <string>
 #include <string_view>
-#include <set>
 #include <vector>
 
 namespace zarkon {

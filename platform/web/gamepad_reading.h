@@ -12,8 +12,8 @@ namespace zarkon {
 
 struct GamepadSnapshot {
     bool standardLayout = false;
-    std::vector<double> axes;     // -1.0..1.0
-    std::vector<bool> buttons;    // pressed
+    std::vector<double> axes;   // -1.0..1.0
+    std::vector<bool> buttons;  // pressed
 };
 
 StickReading readingFromGamepad(const GamepadSnapshot& pad);

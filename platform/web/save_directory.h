@@ -17,7 +17,9 @@ class SaveDirectory : public GameDirectory {
 public:
     SaveDirectory(std::filesystem::path dataRoot, std::filesystem::path userRoot,
                   std::function<void()> saved)
-        : GameDirectory(std::move(userRoot)), data_(std::move(dataRoot)), saved_(std::move(saved)) {}
+        : GameDirectory(std::move(userRoot)),
+          data_(std::move(dataRoot)),
+          saved_(std::move(saved)) {}
 
     std::optional<std::vector<std::uint8_t>> readFile(std::string_view name) const override;
     bool writeFile(std::string_view name, std::span<const std::uint8_t> bytes) override;

@@ -80,13 +80,22 @@ TEST(DomKeyTranslator, OnlyTheGamesKeysAreKeptFromTheBrowser) {
         bool kept;
     };
     const Case cases[] = {
-        {"ArrowDown", {}, true},  {"Space", {}, true},   {"ControlLeft", {}, true},
-        {"Escape", {}, true},     {"Enter", {}, true},   {"F9", {}, true},
-        {"F10", {}, true},        {"KeyJ", {}, true},
+        {"ArrowDown", {}, true},
+        {"Space", {}, true},
+        {"ControlLeft", {}, true},
+        {"Escape", {}, true},
+        {"Enter", {}, true},
+        {"F9", {}, true},
+        {"F10", {}, true},
+        {"KeyJ", {}, true},
         // the browser's own: reload, full screen, shortcuts with a letter
-        {"F5", {}, false},        {"F11", {}, false},    {"F12", {}, false},
-        {"Tab", {}, false},       {"KeyR", {true, false, false}, false},
-        {"KeyL", {false, true, false}, false},           {"KeyW", {false, false, true}, false},
+        {"F5", {}, false},
+        {"F11", {}, false},
+        {"F12", {}, false},
+        {"Tab", {}, false},
+        {"KeyR", {true, false, false}, false},
+        {"KeyL", {false, true, false}, false},
+        {"KeyW", {false, false, true}, false},
     };
     for (const auto& c : cases) {
         DomKeyTranslator keys;

@@ -32,7 +32,9 @@ protected:
     static std::vector<std::uint8_t> bytes(const std::string& s) { return {s.begin(), s.end()}; }
     fs::path base;
     int saves = 0;
-    SaveDirectory dir() { return SaveDirectory(base / "data", base / "user", [this] { ++saves; }); }
+    SaveDirectory dir() {
+        return SaveDirectory(base / "data", base / "user", [this] { ++saves; });
+    }
 };
 
 TEST_F(SaveDirectoryTest, ThePlayersFilesWinOverTheDataFiles) {
