@@ -215,20 +215,35 @@ async function main() {
     await page.keyboard.up("ArrowLeft");
     const cpuShare = (after.TaskDuration - before.TaskDuration) / (after.Timestamp - before.Timestamp);
 
-    // Escape ends the game; F10 twice in the menu; the speed survives a reload.
+    if (process.env.ZARKON_PAGE_SHOTS) await page.screenshot({ path: path.join(process.env.ZARKON_PAGE_SHOTS, "page-turned.png") });
+
+    // Escape ends the game; F10 twice in the menu, the second while the
+    // browser's storage fails: the page says so and stores the file later.
     await page.keyboard.press("Escape");
     await waitForSteadyPicture(page, (p) => isMenu(p) && speedBar(p) === defaultBar, "the menu after the game");
-    const storedBefore = await page.evaluate(() => Module.savesStored || 0);
+    const stored = () => page.evaluate(() => Module.savesStored || 0);
+    const storedBefore = await stored();
     await page.keyboard.press("F10");
-    await sleep(100);
+    await page.waitForFunction((n) => (Module.savesStored || 0) >= n + 1, { timeout: 10000 }, storedBefore);
+    await page.evaluate(() => {
+      window.realTransaction = IDBDatabase.prototype.transaction;
+      IDBDatabase.prototype.transaction = function () {
+        throw new DOMException("the disk is full", "QuotaExceededError");
+      };
+    });
     await page.keyboard.press("F10");
-    await page.waitForFunction((n) => (Module.savesStored || 0) >= n + 2, { timeout: 10000 }, storedBefore);
+    await page.waitForFunction(() => document.getElementById("notice").textContent.includes("failed"), { timeout: 10000 });
+    check(consoleErrors.some((e) => e.includes("could not keep the saved files")),
+          "a failed store is reported on the page's console and on the page");
+    await page.evaluate(() => { IDBDatabase.prototype.transaction = window.realTransaction; });
+    await page.waitForFunction((n) => (Module.savesStored || 0) >= n + 2, { timeout: 15000 }, storedBefore);
     await startPage(page, url);
     const reloaded = await waitForSteadyPicture(page, isMenu, "the menu after the reload", 30000);
-    check(speedBar(reloaded) > defaultBar,
-          `the speed survived the reload in IndexedDB (bar ${defaultBar} px before, ${speedBar(reloaded)} px after)`);
+    check(speedBar(reloaded) === defaultBar + 14,
+          `both speed steps survived the reload in IndexedDB (bar ${defaultBar} px before, ${speedBar(reloaded)} px after)`);
 
-    check(consoleErrors.length === 0, `no errors on the page's console${consoleErrors.length ? ": " + consoleErrors.join(" | ") : ""}`);
+    const unexpected = consoleErrors.filter((e) => !e.includes("could not keep the saved files"));
+    check(unexpected.length === 0, `no other errors on the page's console${unexpected.length ? ": " + unexpected.join(" | ") : ""}`);
 
     const files = ["index.html", "page.js", "zarkon.js", "zarkon.wasm", "zarkon.data"];
     let raw = 0, packed = 0;
