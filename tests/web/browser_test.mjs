@@ -170,6 +170,18 @@ async function main() {
     page.on("console", (m) => { if (m.type() === "error") consoleErrors.push(m.text()); });
     page.on("pageerror", (e) => consoleErrors.push(e.message));
     await page.setViewport({ width: 1000, height: 800 });
+    // A gamepad of the standard layout that the test moves (headless
+    // Chromium has no real ones).
+    await page.evaluateOnNewDocument(() => {
+      const pad = { id: "test pad", index: 0, connected: true, mapping: "standard", timestamp: 0,
+                    axes: [0, 0, 0, 0],
+                    buttons: Array.from({ length: 17 }, () => ({ pressed: false, touched: false, value: 0 })) };
+      window.testPad = {
+        move(x, y) { pad.axes[0] = x; pad.axes[1] = y; pad.timestamp = performance.now(); },
+        button(i, down) { pad.buttons[i] = { pressed: down, touched: down, value: down ? 1 : 0 }; pad.timestamp = performance.now(); },
+      };
+      navigator.getGamepads = () => [pad];
+    });
 
     // The title, once the fade-in is over, is the native screenshot exactly.
     const { loadStart, readyMs } = await startPage(page, url);
@@ -241,6 +253,63 @@ async function main() {
     const reloaded = await waitForSteadyPicture(page, isMenu, "the menu after the reload", 30000);
     check(speedBar(reloaded) === defaultBar + 14,
           `both speed steps survived the reload in IndexedDB (bar ${defaultBar} px before, ${speedBar(reloaded)} px after)`);
+
+    // The gamepad as the joystick: JOYSTICK on the configuration screen, the
+    // three calibration prompts answered with its fire button, then play.
+    const tap = async (key, times = 1) => {
+      for (let i = 0; i < times; ++i) {
+        await page.keyboard.press(key);
+        await sleep(120);
+      }
+    };
+    const fire = async () => {
+      await page.evaluate(() => testPad.button(0, true));
+      await sleep(150);
+      await page.evaluate(() => testPad.button(0, false));
+      await sleep(150);
+    };
+    await tap("ArrowDown", 3);
+    await tap("Enter");
+    await waitForSteadyPicture(page, (p) => !isMenu(p), "the configuration screen");
+    await tap("ArrowDown");
+    await tap("Enter");
+    await tap("Escape");
+    await waitForSteadyPicture(page, isMenu, "the menu after the configuration");
+    await tap("ArrowUp", 3);
+    await tap("Enter");
+    await sleep(500);
+    for (const [x, y] of [[0, 0], [-1, -1], [1, 1]]) {
+      await page.evaluate((x, y) => testPad.move(x, y), x, y);
+      await sleep(150);
+      await fire();
+    }
+    await page.evaluate(() => testPad.move(0, 0));
+    await waitForSteadyPicture(page, (p) => maskMatch(levelMask, p) === 1, "the LEVEL 1 screen after the calibration");
+    await waitForSteadyPicture(page, (p) => maskMatch(statusMask, p) >= 0.95, "play with the gamepad", 20000, 0);
+    // The ship sits in the middle of the field; the stick held left turns it.
+    const shipArea = async () => {
+      const p = await canvasPixels(page);
+      const area = [];
+      for (let y = 85; y < 115; ++y) for (let x = 145; x < 175; ++x) area.push(pixel(p, x, y));
+      return area;
+    };
+    const beforeTurn = await shipArea();
+    await page.evaluate(() => testPad.move(-1, 0));
+    await sleep(700);
+    await page.evaluate(() => testPad.move(0, 0));
+    const afterTurn = await shipArea();
+    check(beforeTurn.some((c, i) => c !== afterTurn[i]), "calibrated with the gamepad's fire button, the stick turns the ship");
+    if (process.env.ZARKON_PAGE_SHOTS) await page.screenshot({ path: path.join(process.env.ZARKON_PAGE_SHOTS, "page-gamepad.png") });
+
+    // EXIT TO DOS ends the program; the page says so.
+    await tap("Escape");
+    await waitForSteadyPicture(page, isMenu, "the menu after the gamepad game");
+    await tap("ArrowUp");
+    await tap("Enter");
+    const ended = await page.waitForFunction(
+      () => document.getElementById("overlay-text").textContent.includes("has ended"), { timeout: 10000 })
+      .then(() => true, () => false);
+    check(ended, "EXIT TO DOS ends the program and the page says so");
 
     const unexpected = consoleErrors.filter((e) => !e.includes("could not keep the saved files"));
     check(unexpected.length === 0, `no other errors on the page's console${unexpected.length ? ": " + unexpected.join(" | ") : ""}`);
