@@ -286,19 +286,27 @@ async function main() {
     await page.evaluate(() => testPad.move(0, 0));
     await waitForSteadyPicture(page, (p) => maskMatch(levelMask, p) === 1, "the LEVEL 1 screen after the calibration");
     await waitForSteadyPicture(page, (p) => maskMatch(statusMask, p) >= 0.95, "play with the gamepad", 20000, 0);
-    // The ship sits in the middle of the field; the stick held left turns it.
-    const shipArea = async () => {
-      const p = await canvasPixels(page);
-      const area = [];
-      for (let y = 85; y < 115; ++y) for (let x = 145; x < 175; ++x) area.push(pixel(p, x, y));
-      return area;
+    // The ship sits in the middle of the field; the stick held left turns it
+    // through its headings. Its engine flickers even at rest, so the pictures
+    // of the ship are counted: more of them with the stick held than without.
+    const shipPictures = async (x) => {
+      await page.evaluate((x) => testPad.move(x, 0), x);
+      const seen = new Set();
+      for (let i = 0; i < 12; ++i) {
+        const p = await canvasPixels(page);
+        const area = [];
+        for (let y = 85; y < 115; ++y) for (let x = 145; x < 175; ++x) area.push(pixel(p, x, y));
+        seen.add(area.join(","));
+        await sleep(40);
+      }
+      await page.evaluate(() => testPad.move(0, 0));
+      return seen.size;
     };
-    const beforeTurn = await shipArea();
-    await page.evaluate(() => testPad.move(-1, 0));
-    await sleep(700);
-    await page.evaluate(() => testPad.move(0, 0));
-    const afterTurn = await shipArea();
-    check(beforeTurn.some((c, i) => c !== afterTurn[i]), "calibrated with the gamepad's fire button, the stick turns the ship");
+    const atRest = await shipPictures(0);
+    const turning = await shipPictures(-1);
+    const turned = turning >= atRest + 3;
+    console.log(`     (ship pictures: ${atRest} at rest, ${turning} turning)`);
+    check(turned, "calibrated with the gamepad's fire button, the stick turns the ship");
     if (process.env.ZARKON_PAGE_SHOTS) await page.screenshot({ path: path.join(process.env.ZARKON_PAGE_SHOTS, "page-gamepad.png") });
 
     // EXIT TO DOS ends the program; the page says so.
