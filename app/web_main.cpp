@@ -1,5 +1,6 @@
-// zarkon in a web page. The page has mounted the player's directory from
-// the browser's storage and preloaded the data files before this runs.
+// zarkon in a web page: the program on the browser back end. The page has
+// mounted the player's directory from the browser's storage and preloaded
+// the data files before this runs.
 #include <emscripten.h>
 
 #include <cstdio>
