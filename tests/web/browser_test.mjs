@@ -218,6 +218,14 @@ async function main() {
           `Web Audio played the get-ready sweeps (${audioState}; sounding buffers: ${audioAtStart} before Enter, ` +
           `${audioAtLevel} at the level screen, ${audioAtPlay} in play)`);
     if (process.env.ZARKON_PAGE_SHOTS) await page.screenshot({ path: path.join(process.env.ZARKON_PAGE_SHOTS, "page-play.png") });
+    const gain = () => page.evaluate(() => [Module.speakerOut.gain.gain.value, document.getElementById("mute").textContent,
+                                            document.activeElement === document.getElementById("canvas")]);
+    await page.click("#mute");
+    const muted = await gain();
+    await page.click("#mute");
+    const unmuted = await gain();
+    check(muted[0] === 0 && muted[1] === "Sound: off" && unmuted[0] > 0 && unmuted[2],
+          `the mute button silences the speaker and gives the keys back to the game (${muted} / ${unmuted})`);
 
     // Cost during play at the default speed: the page's share of one core.
     await page.keyboard.down("ArrowLeft");
@@ -318,6 +326,22 @@ async function main() {
       () => document.getElementById("overlay-text").textContent.includes("has ended"), { timeout: 10000 })
       .then(() => true, () => false);
     check(ended, "EXIT TO DOS ends the program and the page says so");
+
+    // Browsers without WebAssembly or IndexedDB: a clear message; without
+    // IndexedDB the game still plays, without keeping its files.
+    const bare = await browser.newPage();
+    await bare.evaluateOnNewDocument(() => { delete window.WebAssembly; });
+    await bare.goto(url + "index.html");
+    const noWasm = await bare.$eval("#overlay", (o) => o.textContent);
+    check(noWasm.includes("cannot run ZARKON") && noWasm.includes("WebAssembly"), `without WebAssembly: "${noWasm}"`);
+    await bare.close();
+    const noDb = await browser.newPage();
+    await noDb.evaluateOnNewDocument(() => { Object.defineProperty(window, "indexedDB", { value: undefined }); });
+    await startPage(noDb, url);
+    await waitForSteadyPicture(noDb, notBlack, "the title without IndexedDB");
+    const noDbNotice = await noDb.$eval("#notice", (n) => n.textContent);
+    check(noDbNotice.includes("no IndexedDB"), `without IndexedDB the game plays and the page says: "${noDbNotice}"`);
+    await noDb.close();
 
     const unexpected = consoleErrors.filter((e) => !e.includes("could not keep the saved files"));
     check(unexpected.length === 0, `no other errors on the page's console${unexpected.length ? ": " + unexpected.join(" | ") : ""}`);
