@@ -2,14 +2,27 @@
 
 namespace zarkon {
 
-std::optional<std::vector<std::uint8_t>> SaveDirectory::readFile(std::string_view name) const {
-    if (auto own = GameDirectory::readFile(name)) return own;
-    return data_.readFile(name);
+FileRead SaveDirectory::readFile(std::string_view name, std::size_t maxBytes) const {
+    // Something unusable in the player's directory is told about, not hidden
+    // behind the data file of that name.
+    FileRead own = GameDirectory::readFile(name, maxBytes);
+    if (own.outcome != FileRead::Outcome::missing) return own;
+    return data_.readFile(name, maxBytes);
 }
 
 bool SaveDirectory::writeFile(std::string_view name, std::span<const std::uint8_t> bytes) {
     // A failed write has said so and left the old file; there is nothing new to store.
     if (!GameDirectory::writeFile(name, bytes)) return false;
+    if (saved_) saved_();
+    return true;
+}
+
+bool SaveDirectory::writeFilePair(std::string_view firstName,
+                                  std::span<const std::uint8_t> firstBytes,
+                                  std::string_view secondName,
+                                  std::span<const std::uint8_t> secondBytes) {
+    // Both files go to the browser's storage in one store, after the pair is whole.
+    if (!GameDirectory::writeFilePair(firstName, firstBytes, secondName, secondBytes)) return false;
     if (saved_) saved_();
     return true;
 }

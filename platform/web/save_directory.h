@@ -21,8 +21,11 @@ public:
           data_(std::move(dataRoot)),
           saved_(std::move(saved)) {}
 
-    std::optional<std::vector<std::uint8_t>> readFile(std::string_view name) const override;
+    FileRead readFile(std::string_view name, std::size_t maxBytes) const override;
     bool writeFile(std::string_view name, std::span<const std::uint8_t> bytes) override;
+    bool writeFilePair(std::string_view firstName, std::span<const std::uint8_t> firstBytes,
+                       std::string_view secondName,
+                       std::span<const std::uint8_t> secondBytes) override;
 
 private:
     GameDirectory data_;

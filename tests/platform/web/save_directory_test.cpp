@@ -30,6 +30,11 @@ protected:
     }
     static void put(const fs::path& file, const std::string& text) { std::ofstream(file) << text; }
     static std::vector<std::uint8_t> bytes(const std::string& s) { return {s.begin(), s.end()}; }
+    static std::vector<std::uint8_t> read(const SaveDirectory& files, std::string_view name) {
+        const FileRead r = files.readFile(name, kSmallFileLimit * 100);
+        EXPECT_TRUE(r) << name;
+        return r.bytes;
+    }
     fs::path base;
     int saves = 0;
     SaveDirectory dir() {
@@ -39,27 +44,34 @@ protected:
 
 TEST_F(SaveDirectoryTest, ThePlayersFilesWinOverTheDataFiles) {
     auto files = dir();
-    EXPECT_EQ(files.readFile("zarkon.dat"), bytes("sprites"));
-    EXPECT_EQ(files.readFile("speed.dat"), bytes("\x14"));
+    EXPECT_EQ(read(files, "zarkon.dat"), bytes("sprites"));
+    EXPECT_EQ(read(files, "speed.dat"), bytes("\x14"));
     ASSERT_TRUE(files.writeFile("speed.dat", bytes("\x0A")));
-    EXPECT_EQ(files.readFile("speed.dat"), bytes("\x0A"));
+    EXPECT_EQ(read(files, "speed.dat"), bytes("\x0A"));
     EXPECT_TRUE(fs::exists(base / "user" / "speed.dat"));
     // The data files are never written.
     std::ifstream data(base / "data" / "speed.dat");
     EXPECT_EQ(data.get(), 0x14);
-    EXPECT_FALSE(files.readFile("names.dat").has_value());
+    EXPECT_EQ(files.readFile("names.dat", kSmallFileLimit).outcome, FileRead::Outcome::missing);
+}
+
+TEST_F(SaveDirectoryTest, SomethingUnusableInThePlayersDirectoryIsNotHiddenByTheDataFile) {
+    fs::create_directories(base / "user" / "speed.dat");
+    auto files = dir();
+    EXPECT_TRUE(files.readFile("speed.dat", kSmallFileLimit).unusable());
 }
 
 TEST_F(SaveDirectoryTest, EverySaveIsStoredAndAFailedOneIsNot) {
     auto files = dir();
     ASSERT_TRUE(files.writeFile("score.dat", bytes("ab")));
-    ASSERT_TRUE(files.writeFile("names.dat", bytes("cd")));
-    EXPECT_EQ(saves, 2);
+    ASSERT_TRUE(files.writeFilePair("names.dat", bytes("cde"), "score.dat", bytes("fg")));
+    EXPECT_EQ(saves, 2);  // the pair is stored once, whole
+    EXPECT_EQ(read(files, "names.dat"), bytes("cde"));
     EXPECT_FALSE(files.writeFile("../escape.dat", bytes("x")));
     if (::geteuid() != 0) {  // root writes into a read-only directory anyway
         ::chmod((base / "user").c_str(), 0555);
         EXPECT_FALSE(files.writeFile("score.dat", bytes("new")));
-        EXPECT_EQ(files.readFile("score.dat"), bytes("ab"));
+        EXPECT_EQ(read(files, "score.dat"), bytes("fg"));
     }
     EXPECT_EQ(saves, 2);
     EXPECT_FALSE(fs::exists(base / "escape.dat"));
