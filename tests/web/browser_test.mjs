@@ -153,7 +153,8 @@ async function main() {
     ...brightMask(play, { x0: 0, y0: 0, x1: 100, y1: 16 }, 20),
     ...brightMask(play, { x0: 0, y0: 185, x1: WIDTH, y1: HEIGHT }, 20),
   ];
-  if (levelMask.length < 200 || statusMask.length < 200)
+  const shipMask = brightMask(play, { x0: 148, y0: 88, x1: 172, y1: 112 }, 1);
+  if (levelMask.length < 200 || statusMask.length < 200 || shipMask.length < 10)
     throw new Error("the reference shots do not show the level text and the status bar");
 
   const { server, url } = await serve(buildDir);
@@ -294,27 +295,16 @@ async function main() {
     await page.evaluate(() => testPad.move(0, 0));
     await waitForSteadyPicture(page, (p) => maskMatch(levelMask, p) === 1, "the LEVEL 1 screen after the calibration");
     await waitForSteadyPicture(page, (p) => maskMatch(statusMask, p) >= 0.95, "play with the gamepad", 20000, 0);
-    // The ship sits in the middle of the field; the stick held left turns it
-    // through its headings. Its engine flickers even at rest, so the pictures
-    // of the ship are counted: more of them with the stick held than without.
-    const shipPictures = async (x) => {
-      await page.evaluate((x) => testPad.move(x, 0), x);
-      const seen = new Set();
-      for (let i = 0; i < 12; ++i) {
-        const p = await canvasPixels(page);
-        const area = [];
-        for (let y = 85; y < 115; ++y) for (let x = 145; x < 175; ++x) area.push(pixel(p, x, y));
-        seen.add(area.join(","));
-        await sleep(40);
-      }
-      await page.evaluate(() => testPad.move(0, 0));
-      return seen.size;
-    };
-    const atRest = await shipPictures(0);
-    const turning = await shipPictures(-1);
-    const turned = turning >= atRest + 3;
-    console.log(`     (ship pictures: ${atRest} at rest, ${turning} turning)`);
-    check(turned, "calibrated with the gamepad's fire button, the stick turns the ship");
+    // The ship starts in the middle of the field, as in the native shot; the
+    // stick pushed up drives it away from there.
+    const atRest = maskMatch(shipMask, await canvasPixels(page));
+    await page.evaluate(() => testPad.move(0, -1));
+    await sleep(1200);
+    await page.evaluate(() => testPad.move(0, 0));
+    const afterThrust = maskMatch(shipMask, await canvasPixels(page));
+    const turned = atRest >= 0.9 && afterThrust < 0.5;
+    console.log(`     (the ship's pixels in the middle: ${(100 * atRest).toFixed(0)}% at rest, ${(100 * afterThrust).toFixed(0)}% after the thrust)`);
+    check(turned, "calibrated with the gamepad's fire button, the stick drives the ship");
     if (process.env.ZARKON_PAGE_SHOTS) await page.screenshot({ path: path.join(process.env.ZARKON_PAGE_SHOTS, "page-gamepad.png") });
 
     // EXIT TO DOS ends the program; the page says so.
