@@ -198,6 +198,27 @@ async function main() {
     check(differ === 0, `title picture equals the native screenshot (${differ} pixels differ${first ? ", first " + first : ""})`);
     if (process.env.ZARKON_PAGE_SHOTS) await page.screenshot({ path: path.join(process.env.ZARKON_PAGE_SHOTS, "page-title.png") });
 
+    // The canvas fills the largest 4:3 area of its stage, in the window and in
+    // full screen.
+    const layout = () => page.evaluate(() => {
+      const c = document.getElementById("canvas").getBoundingClientRect();
+      const st = document.getElementById("stage");
+      return { w: c.width, h: c.height, sw: st.clientWidth, sh: st.clientHeight,
+               full: document.fullscreenElement ? document.fullscreenElement.id : "" };
+    });
+    const fits = (l) => Math.abs(l.w * 3 - l.h * 4) <= 4 && l.w <= l.sw && l.h <= l.sh &&
+                        (l.sw - l.w < 2 || l.sh - l.h < 2);
+    const windowed = await layout();
+    await page.click("#fullscreen");
+    await page.waitForFunction(() => document.fullscreenElement !== null, { timeout: 5000 }).catch(() => {});
+    await sleep(200);
+    const full = await layout();
+    await page.evaluate(() => document.exitFullscreen());
+    await sleep(200);
+    check(fits(windowed) && full.full === "stage" && fits(full) && full.w >= windowed.w,
+          `the canvas keeps 4:3 at its largest, in the window (${windowed.w}x${windowed.h} of ${windowed.sw}x${windowed.sh}) ` +
+          `and in full screen (${full.w}x${full.h} of ${full.sw}x${full.sh}, ${full.full || "not full screen"})`);
+
     // The menu: its speed bar at the default speed.
     const menu = await waitForSteadyPicture(page, isMenu, "the menu");
     const defaultBar = speedBar(menu);
