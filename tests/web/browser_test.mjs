@@ -136,6 +136,28 @@ const notBlack = (rgba) => {
   return sum > WIDTH * HEIGHT * 10;
 };
 
+// CPU seconds used so far by a process and all its descendants (Linux).
+function treeCpuSeconds(rootPid) {
+  const stats = [];
+  for (const entry of fs.readdirSync("/proc")) {
+    if (!/^\d+$/.test(entry)) continue;
+    try {
+      const text = fs.readFileSync(`/proc/${entry}/stat`, "utf8");
+      const fields = text.slice(text.lastIndexOf(")") + 2).split(" ");
+      stats.push({ pid: Number(entry), ppid: Number(fields[1]), ticks: Number(fields[11]) + Number(fields[12]) });
+    } catch {
+      // the process ended meanwhile
+    }
+  }
+  const inTree = new Set([rootPid]);
+  for (let grew = true; grew;) {
+    grew = false;
+    for (const st of stats)
+      if (!inTree.has(st.pid) && inTree.has(st.ppid)) { inTree.add(st.pid); grew = true; }
+  }
+  return stats.filter((st) => inTree.has(st.pid)).reduce((sum, st) => sum + st.ticks, 0) / 100;
+}
+
 function gzipSize(file) {
   return zlib.gzipSync(fs.readFileSync(file), { level: 9 }).length;
 }
@@ -182,6 +204,9 @@ async function main() {
         button(i, down) { pad.buttons[i] = { pressed: down, touched: down, value: down ? 1 : 0 }; pad.timestamp = performance.now(); },
       };
       navigator.getGamepads = () => [pad];
+      // What the page did with each key, seen after the game's handler.
+      window.keyLog = [];
+      window.addEventListener("keydown", (e) => window.keyLog.push([e.code, e.defaultPrevented]));
     });
 
     // The title, once the fade-in is over, is the native screenshot exactly.
@@ -252,10 +277,13 @@ async function main() {
     // Cost during play at the default speed: the page's share of one core.
     await page.keyboard.down("ArrowLeft");
     const before = await page.metrics();
+    const treeBefore = treeCpuSeconds(browser.process().pid);
     await sleep(4000);
     const after = await page.metrics();
+    const treeAfter = treeCpuSeconds(browser.process().pid);
     await page.keyboard.up("ArrowLeft");
     const cpuShare = (after.TaskDuration - before.TaskDuration) / (after.Timestamp - before.Timestamp);
+    const treeShare = (treeAfter - treeBefore) / (after.Timestamp - before.Timestamp);
 
     if (process.env.ZARKON_PAGE_SHOTS) await page.screenshot({ path: path.join(process.env.ZARKON_PAGE_SHOTS, "page-turned.png") });
 
@@ -328,9 +356,17 @@ async function main() {
     check(turned, "calibrated with the gamepad's fire button, the stick drives the ship");
     if (process.env.ZARKON_PAGE_SHOTS) await page.screenshot({ path: path.join(process.env.ZARKON_PAGE_SHOTS, "page-gamepad.png") });
 
-    // EXIT TO DOS ends the program; the page says so.
+    // EXIT TO DOS ends the program; the page says so. On the way, the game's
+    // keys are kept from the browser and the others are left to it.
     await tap("Escape");
     await waitForSteadyPicture(page, isMenu, "the menu after the gamepad game");
+    await page.evaluate(() => { window.keyLog = []; });
+    for (const key of ["ArrowDown", "ArrowUp", "Space", "KeyA", "Digit1", "Slash"]) await tap(key);
+    const keyLog = await page.evaluate(() => window.keyLog);
+    const expected = [["ArrowDown", true], ["ArrowUp", true], ["Space", true], ["KeyA", true],
+                      ["Digit1", false], ["Slash", false]];
+    check(JSON.stringify(keyLog) === JSON.stringify(expected),
+          `the game's keys have their default actions prevented, the others not (${JSON.stringify(keyLog)})`);
     await tap("ArrowUp");
     await tap("Enter");
     const ended = await page.waitForFunction(
@@ -368,7 +404,8 @@ async function main() {
     });
     console.log(`cost: download ${raw} bytes, gzip ${packed}: ${sizes.join(", ")}`);
     console.log(`cost: load to "click to start" ${readyMs} ms; load to the steady title ${titleMs} ms (fade-in included)`);
-    console.log(`cost: page's share of one core during play: ${(100 * cpuShare).toFixed(1)}%`);
+    console.log(`cost: page's share of one core during play: ${(100 * cpuShare).toFixed(1)}% ` +
+                `(its main thread, Chromium's TaskDuration); all of Chromium's processes: ${(100 * treeShare).toFixed(1)}%`);
   } finally {
     console.log(`browser test wall time: ${((Date.now() - started) / 1000).toFixed(1)} s`);
     await browser.close();
