@@ -2,14 +2,6 @@
 
 namespace zarkon {
 
-FileRead SaveDirectory::readFile(std::string_view name, std::size_t maxBytes) const {
-    // Something unusable in the player's directory is told about, not hidden
-    // behind the data file of that name.
-    FileRead own = GameDirectory::readFile(name, maxBytes);
-    if (own.outcome != FileRead::Outcome::missing) return own;
-    return data_.readFile(name, maxBytes);
-}
-
 bool SaveDirectory::writeFile(std::string_view name, std::span<const std::uint8_t> bytes) {
     // A failed write has said so and left the old file; there is nothing new to store.
     if (!GameDirectory::writeFile(name, bytes)) return false;

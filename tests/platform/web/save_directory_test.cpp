@@ -55,12 +55,6 @@ TEST_F(SaveDirectoryTest, ThePlayersFilesWinOverTheDataFiles) {
     EXPECT_EQ(files.readFile("names.dat", kSmallFileLimit).outcome, FileRead::Outcome::missing);
 }
 
-TEST_F(SaveDirectoryTest, SomethingUnusableInThePlayersDirectoryIsNotHiddenByTheDataFile) {
-    fs::create_directories(base / "user" / "speed.dat");
-    auto files = dir();
-    EXPECT_TRUE(files.readFile("speed.dat", kSmallFileLimit).unusable());
-}
-
 TEST_F(SaveDirectoryTest, EverySaveIsStoredAndAFailedOneIsNot) {
     auto files = dir();
     ASSERT_TRUE(files.writeFile("score.dat", bytes("ab")));
