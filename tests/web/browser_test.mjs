@@ -211,7 +211,8 @@ async function main() {
 
     // The title, once the fade-in is over, is the native screenshot exactly.
     const { loadStart, readyMs } = await startPage(page, url);
-    const shown = await waitForSteadyPicture(page, notBlack, "the title picture");
+    // Unchanged for half a second: the fade-in is over (the title then stays two seconds).
+    const shown = await waitForSteadyPicture(page, notBlack, "the title picture", 20000, 500);
     const titleMs = Date.now() - loadStart;
     let differ = 0, first = null;
     for (let y = 0; y < HEIGHT; ++y)
