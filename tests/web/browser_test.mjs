@@ -122,12 +122,11 @@ async function waitForSteadyPicture(page, accept, what, timeoutMs = 20000, quiet
 }
 
 async function startPage(page, url) {
-  const loadStart = Date.now();
   await page.goto(url + "index.html");
   await page.waitForFunction(() => window.Module && Module.readyAt !== undefined, { timeout: 30000 });
-  const readyMs = Date.now() - loadStart;
+  const readyMs = await page.evaluate(() => Module.readyAt);  // from the start of the page's load
   await page.click("#overlay");
-  return { loadStart, readyMs };
+  return { readyMs };
 }
 
 const notBlack = (rgba) => {
@@ -210,10 +209,11 @@ async function main() {
     });
 
     // The title, once the fade-in is over, is the native screenshot exactly.
-    const { loadStart, readyMs } = await startPage(page, url);
+    const { readyMs } = await startPage(page, url);
     // Unchanged for half a second: the fade-in is over (the title then stays two seconds).
     const shown = await waitForSteadyPicture(page, notBlack, "the title picture", 20000, 500);
-    const titleMs = Date.now() - loadStart;
+    // The title's last fade-in frame, from the start of the page's load.
+    const titleMs = await page.evaluate(() => Module.lastDrawAt);
     let differ = 0, first = null;
     for (let y = 0; y < HEIGHT; ++y)
       for (let x = 0; x < WIDTH; ++x)
@@ -404,7 +404,8 @@ async function main() {
       return `${f} ${r} (gzip ${g})`;
     });
     console.log(`cost: download ${raw} bytes, gzip ${packed}: ${sizes.join(", ")}`);
-    console.log(`cost: load to "click to start" ${readyMs} ms; load to the steady title ${titleMs} ms (fade-in included)`);
+    console.log(`cost: load to "click to start" ${readyMs.toFixed(0)} ms; load to the whole title picture ` +
+                `${titleMs.toFixed(0)} ms (the click at once, then the game's fade to black and fade-in)`);
     console.log(`cost: page's share of one core during play: ${(100 * cpuShare).toFixed(1)}% ` +
                 `(its main thread, Chromium's TaskDuration); all of Chromium's processes: ${(100 * treeShare).toFixed(1)}%`);
   } finally {
