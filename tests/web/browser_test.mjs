@@ -313,6 +313,16 @@ async function main() {
     check(speedBar(reloaded) === defaultBar + 14,
           `both speed steps survived the reload in IndexedDB (bar ${defaultBar} px before, ${speedBar(reloaded)} px after)`);
 
+    // Keys reach the game only while the canvas has the focus.
+    await page.evaluate(() => document.getElementById("canvas").blur());
+    await page.keyboard.press("F10");
+    await sleep(400);
+    const unfocused = speedBar(await canvasPixels(page));
+    const hint = await page.$eval("#notice", (n) => n.textContent);
+    await page.click("#canvas");
+    check(unfocused === speedBar(reloaded) && hint.includes("Click the picture"),
+          `without the focus a key does not reach the game, and the page says how to give it back ("${hint}")`);
+
     // The gamepad as the joystick: JOYSTICK on the configuration screen, the
     // three calibration prompts answered with its fire button, then play.
     const tap = async (key, times = 1) => {
