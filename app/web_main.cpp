@@ -5,9 +5,11 @@
 
 #include <cstdio>
 #include <memory>
+#include <string>
 
 #include "app/program_flow.h"
 #include "platform/pc.h"
+#include "platform/port_settings.h"
 #include "platform/web/save_directory.h"
 #include "platform/web/web_host.h"
 
@@ -30,7 +32,10 @@ EM_JS(void, zk_program_ended, (int code), {
 
 int main() {
     zarkon::SaveDirectory files(kDataRoot, kUserRoot, [] { zk_store_saves(); });
-    auto host = zarkon::makeWebHost("#canvas");
+    // The port's settings file, kept with the saves: the page plays at its volume.
+    const zarkon::PortSettings settings =
+        zarkon::loadPortSettings(files.userRoot() / std::string(zarkon::kPortSettingsFile));
+    auto host = zarkon::makeWebHost("#canvas", settings.volume);
     zarkon::Pc pc(*host, files);
     auto program = std::make_unique<zarkon::ProgramFlow>(pc);
     const int code = program->run();

@@ -2,12 +2,14 @@
 
 #include <emscripten.h>
 
+#include <algorithm>
+
 namespace zarkon {
 namespace {
 
 // One AudioContext for the page, suspended until a gesture resumes it. The
 // page's mute button sets the gain through Module.speakerOut.setMuted.
-EM_JS(int, zk_audio_open, (), {
+EM_JS(int, zk_audio_open, (double volume), {
     const AudioContextType = window.AudioContext || window.webkitAudioContext;
     if (!AudioContextType) return 0;
     let context;
@@ -17,7 +19,6 @@ EM_JS(int, zk_audio_open, (), {
         console.warn("zarkon: no sound: " + e);
         return 0;
     }
-    const volume = 0.15;
     const gain = context.createGain();
     gain.gain.value = volume;
     gain.connect(context.destination);
@@ -59,8 +60,10 @@ EM_JS(void, zk_audio_play, (const float* samples, int frames, int loud), {
 
 }  // namespace
 
-std::unique_ptr<WebAudio> WebAudio::open() {
-    const int rate = zk_audio_open();
+std::unique_ptr<WebAudio> WebAudio::open(int volume) {
+    // Full volume is the speaker at a comfortable level beside other tabs.
+    constexpr double kFullVolumeGain = 0.15;
+    const int rate = zk_audio_open(kFullVolumeGain * std::clamp(volume, 0, 100) / 100.0);
     if (rate <= 0) return nullptr;
     return std::unique_ptr<WebAudio>(new WebAudio(rate));
 }

@@ -33,9 +33,9 @@ constexpr double kGamepadMillis = 4.0;
 
 class WebHost final : public Host {
 public:
-    explicit WebHost(const char* canvas)
+    WebHost(const char* canvas, int volume)
         : keyboard_(canvas),
-          audio_(WebAudio::open()),
+          audio_(WebAudio::open(volume)),
           startMillis_(emscripten_get_now()),
           epochSeconds_(static_cast<std::int64_t>(std::time(nullptr))),
           lastYield_(startMillis_) {}
@@ -139,6 +139,8 @@ private:
 
 }  // namespace
 
-std::unique_ptr<Host> makeWebHost(const char* canvas) { return std::make_unique<WebHost>(canvas); }
+std::unique_ptr<Host> makeWebHost(const char* canvas, int volume) {
+    return std::make_unique<WebHost>(canvas, volume);
+}
 
 }  // namespace zarkon

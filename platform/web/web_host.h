@@ -9,7 +9,8 @@
 
 namespace zarkon {
 
-// `canvas` is the CSS selector of the page's canvas, which takes the keys.
-std::unique_ptr<Host> makeWebHost(const char* canvas);
+// `canvas` is the CSS selector of the page's canvas, which takes the keys;
+// `volume` 0..100 as in the port's settings.
+std::unique_ptr<Host> makeWebHost(const char* canvas, int volume);
 
 }  // namespace zarkon
