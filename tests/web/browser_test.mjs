@@ -313,6 +313,31 @@ async function main() {
     check(speedBar(reloaded) === defaultBar + 14,
           `both speed steps survived the reload in IndexedDB (bar ${defaultBar} px before, ${speedBar(reloaded)} px after)`);
 
+    // The port's settings file in the player's directory sets the volume:
+    // put one into the browser's storage as the page would, and reload.
+    await page.evaluate(() => new Promise((resolve, reject) => {
+      const open = indexedDB.open("/home/web_user/.local/share/zarkon");
+      open.onerror = () => reject(open.error);
+      open.onsuccess = () => {
+        let store;
+        try {
+          store = open.result.transaction(["FILE_DATA"], "readwrite").objectStore("FILE_DATA");
+        } catch (e) {
+          reject(e);
+          return;
+        }
+        const put = store.put({ timestamp: new Date(), mode: 0o100644,
+                                contents: new TextEncoder().encode("volume=40\n") },
+                              "/home/web_user/.local/share/zarkon/settings.ini");
+        put.onsuccess = () => resolve();
+        put.onerror = () => reject(put.error);
+      };
+    }));
+    await startPage(page, url);
+    await waitForSteadyPicture(page, isMenu, "the menu after the reload with settings", 30000);
+    const volumeGain = await page.evaluate(() => Module.speakerOut.gain.gain.value);
+    check(Math.abs(volumeGain - 0.06) < 1e-6, `settings.ini's volume=40 sets the speaker's gain (${volumeGain})`);
+
     // Keys reach the game only while the canvas has the focus.
     await page.evaluate(() => document.getElementById("canvas").blur());
     await page.keyboard.press("F10");
