@@ -264,19 +264,25 @@ TEST(MainMenu, ScreensReturnToTheMenuWithTheEntryStillHighlighted) {
 }
 
 TEST(MainMenu, AFailedSpeedSaveKeepsTheOldFileAndTheMenuGoesOn) {
-    ScreenRig rig;
-    rig.putFile("speed.dat", wordBytes(20));
-    rig.files.failWrites = true;
-    rig.program.frameDelay = 20.0f;
-    press(rig, std::vector<Key>{Key::f9, Key::f9} + kExit);
-    ::testing::internal::CaptureStderr();
-    HighScoreTable table;
-    runMainMenu(rig.services, table);
-    const std::string said = ::testing::internal::GetCapturedStderr();
-    EXPECT_NE(said.find("speed.dat"), std::string::npos) << said;
-    EXPECT_EQ(rig.program.frameDelay, 30.0f);
-    EXPECT_EQ(rig.file("speed.dat"), wordBytes(20));
-    EXPECT_FALSE(rig.program.programRunning);
+    for (const auto fault : kSaveFaults) {
+        ScreenRig rig;
+        rig.putFile("speed.dat", wordBytes(20));
+        rig.files.fault = fault;
+        rig.program.frameDelay = 20.0f;
+        press(rig, std::vector<Key>{Key::f9, Key::f9} + kExit);
+        ::testing::internal::CaptureStderr();
+        HighScoreTable table;
+        runMainMenu(rig.services, table);
+        const std::string said = ::testing::internal::GetCapturedStderr();
+        EXPECT_NE(said.find("could not save " + (rig.dir / "speed.dat").string()),
+                  std::string::npos)
+            << faultName(fault) << ": " << said;
+        EXPECT_EQ(rig.files.writes, 2) << faultName(fault);
+        EXPECT_EQ(rig.program.frameDelay, 30.0f) << faultName(fault);
+        EXPECT_EQ(rig.file("speed.dat"), wordBytes(20)) << faultName(fault);
+        EXPECT_TRUE(holdsOnly(rig.dir, {"1.zkn", "2.zkn", "speed.dat"})) << faultName(fault);
+        EXPECT_FALSE(rig.program.programRunning) << faultName(fault);
+    }
 }
 
 TEST(MainMenu, SpeedFileGivesTheDelayWithinItsRangeOrTheDefault) {

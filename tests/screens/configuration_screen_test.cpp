@@ -140,16 +140,22 @@ TEST(ConfigurationScreen, OpensOnKeyboardWithTheMarkAtTheChosenDevice) {
 }
 
 TEST(ConfigurationScreen, AFailedSaveKeepsTheOldFileAndTheChoiceInPlay) {
-    ScreenRig rig;
-    rig.putFile("config.dat", {0x00, 0x00});
-    rig.files.failWrites = true;
-    press(rig, {Key::down, Key::enter, Key::escape});
-    ::testing::internal::CaptureStderr();
-    showConfiguration(rig.services);
-    const std::string said = ::testing::internal::GetCapturedStderr();
-    EXPECT_NE(said.find("config.dat"), std::string::npos) << said;
-    EXPECT_EQ(rig.program.inputDevice, 1);
-    EXPECT_EQ(rig.file("config.dat"), (Bytes{0x00, 0x00}));
+    for (const auto fault : kSaveFaults) {
+        ScreenRig rig;
+        rig.putFile("config.dat", {0x00, 0x00});
+        rig.files.fault = fault;
+        press(rig, {Key::down, Key::enter, Key::escape});
+        ::testing::internal::CaptureStderr();
+        showConfiguration(rig.services);
+        const std::string said = ::testing::internal::GetCapturedStderr();
+        EXPECT_NE(said.find("could not save " + (rig.dir / "config.dat").string()),
+                  std::string::npos)
+            << faultName(fault) << ": " << said;
+        EXPECT_EQ(rig.files.writes, 1) << faultName(fault);
+        EXPECT_EQ(rig.program.inputDevice, 1) << faultName(fault);
+        EXPECT_EQ(rig.file("config.dat"), (Bytes{0x00, 0x00})) << faultName(fault);
+        EXPECT_TRUE(holdsOnly(rig.dir, {"1.zkn", "2.zkn", "config.dat"})) << faultName(fault);
+    }
 }
 
 TEST(ConfigurationScreen, ConfigDatGivesTheInputDeviceOrTheKeyboard) {

@@ -146,24 +146,32 @@ TEST(HighScoreScreens, KeysTypedBeforeTheEntryScreenOpensAreDropped) {
 }
 
 TEST(HighScoreScreens, FailedSavesKeepTheOldFilesAndTheScreenGoesOn) {
-    ScreenRig rig;
-    rig.putFile("names.dat", kDefaultNames);
-    rig.putFile("score.dat", kDefaultScores);
-    HighScoreTable table;
-    table.loadHighScores(rig.files);
-    rig.files.failWrites = true;
+    for (const auto fault : kSaveFaults) {
+        ScreenRig rig;
+        rig.putFile("names.dat", kDefaultNames);
+        rig.putFile("score.dat", kDefaultScores);
+        HighScoreTable table;
+        table.loadHighScores(rig.files);
+        rig.files.fault = fault;
 
-    rig.type(2000, "abc");
-    rig.tap(5000, kScanEnter);
-    ::testing::internal::CaptureStderr();
-    enterHighScore(rig.services, table, 30000);
-    const std::string said = ::testing::internal::GetCapturedStderr();
+        rig.type(2000, "abc");
+        rig.tap(5000, kScanEnter);
+        ::testing::internal::CaptureStderr();
+        enterHighScore(rig.services, table, 30000);
+        const std::string said = ::testing::internal::GetCapturedStderr();
 
-    EXPECT_NE(said.find("names.dat"), std::string::npos) << said;
-    EXPECT_EQ(rig.file("names.dat"), kDefaultNames);
-    EXPECT_EQ(rig.file("score.dat"), kDefaultScores);
-    EXPECT_EQ(initialsText(table.rows[2].initials), "abc");
-    EXPECT_TRUE(sameRegion(rig.drawBuffer, expectedViewScreen(rig, table), 0, 0, 320, 200));
+        EXPECT_NE(said.find("could not save " + (rig.dir / "names.dat").string()),
+                  std::string::npos)
+            << faultName(fault) << ": " << said;
+        EXPECT_GE(rig.files.writes, 1) << faultName(fault);
+        EXPECT_EQ(rig.file("names.dat"), kDefaultNames) << faultName(fault);
+        EXPECT_EQ(rig.file("score.dat"), kDefaultScores) << faultName(fault);
+        EXPECT_TRUE(holdsOnly(rig.dir, {"1.zkn", "2.zkn", "names.dat", "score.dat"}))
+            << faultName(fault);
+        EXPECT_EQ(initialsText(table.rows[2].initials), "abc") << faultName(fault);
+        EXPECT_TRUE(sameRegion(rig.drawBuffer, expectedViewScreen(rig, table), 0, 0, 320, 200))
+            << faultName(fault);
+    }
 }
 
 }  // namespace

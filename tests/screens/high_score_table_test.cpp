@@ -207,24 +207,29 @@ TEST_F(HighScoreTableTest, ScoresBeyondTheFileStoreAsTheLargestItHolds) {
 TEST_F(HighScoreTableTest, FailedWritesKeepTheOldFilesAndTheNewOrderInMemory) {
     const Bytes oldNames = bytesOf("qqqrrrssstttuuu");
     const Bytes oldScore{5, 0, 4, 0, 3, 0, 2, 0, 1, 0};
-    put("names.dat", oldNames);
-    put("score.dat", oldScore);
-    HighScoreTable table;
-    table.loadHighScores(files);
+    for (const auto fault : testing::kSaveFaults) {
+        files.fault = testing::FaultyDirectory::Fault::none;
+        put("names.dat", oldNames);
+        put("score.dat", oldScore);
+        HighScoreTable table;
+        table.loadHighScores(files);
 
-    files.failWrites = true;
-    const auto row = table.placeScore(350);
-    ASSERT_EQ(row, 2);
-    ::testing::internal::CaptureStderr();
-    EXPECT_FALSE(table.saveHighScores(files, row, makeInitials("new")));
-    const std::string said = ::testing::internal::GetCapturedStderr();
+        files.fault = fault;
+        const auto row = table.placeScore(350);
+        ASSERT_EQ(row, 2);
+        ::testing::internal::CaptureStderr();
+        EXPECT_FALSE(table.saveHighScores(files, row, makeInitials("new"))) << testing::faultName(fault);
+        const std::string said = ::testing::internal::GetCapturedStderr();
 
-    EXPECT_NE(said.find("names.dat"), std::string::npos) << said;
-    EXPECT_NE(said.find("score.dat"), std::string::npos) << said;
-    EXPECT_EQ(get("names.dat"), oldNames);
-    EXPECT_EQ(get("score.dat"), oldScore);
-    EXPECT_EQ(namesOf(table), (std::vector<std::string>{"qqq", "rrr", "new", "sss", "ttt"}));
-    EXPECT_EQ(scoresOf(table), (std::vector<std::uint32_t>{500, 400, 350, 300, 200}));
+        for (const char* name : {"names.dat", "score.dat"})
+            EXPECT_NE(said.find("could not save " + (dir / name).string()), std::string::npos)
+                << testing::faultName(fault) << ": " << said;
+        EXPECT_EQ(get("names.dat"), oldNames) << testing::faultName(fault);
+        EXPECT_EQ(get("score.dat"), oldScore) << testing::faultName(fault);
+        EXPECT_TRUE(testing::holdsOnly(dir, {"names.dat", "score.dat"})) << testing::faultName(fault);
+        EXPECT_EQ(namesOf(table), (std::vector<std::string>{"qqq", "rrr", "new", "sss", "ttt"}));
+        EXPECT_EQ(scoresOf(table), (std::vector<std::uint32_t>{500, 400, 350, 300, 200}));
+    }
 }
 
 }  // namespace

@@ -6,6 +6,7 @@
 #include <gtest/gtest.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <chrono>
 #include <cstdint>
 #include <filesystem>
@@ -18,24 +19,24 @@
 
 #include "session/machine.h"
 #include "session/services.h"
+#include "tests/support/faulty_directory.h"
 #include "tests/support/test_host.h"
 
 namespace zarkon::testing {
 
-// A game directory whose writes can be made to fail, as on a full disk.
-class TestDirectory : public GameDirectory {
+// The rig's game directory: the real save path, with a fault that can be put
+// into either of its steps (a full disk while the temporary file is written,
+// or a rename that never happens). Every save that reaches the disk is counted.
+class TestDirectory : public FaultyDirectory {
 public:
-    using GameDirectory::GameDirectory;
-    bool failWrites = false;
+    using FaultyDirectory::FaultyDirectory;
     int writes = 0;
 
-    bool writeFile(std::string_view name, std::span<const std::uint8_t> bytes) override {
+protected:
+    bool writeTemporary(const std::filesystem::path& temp, std::span<const std::uint8_t> bytes,
+                        std::error_code& error) override {
         ++writes;
-        if (failWrites) {
-            std::cerr << "zarkon: could not save " << name << " (test: disk full)\n";
-            return false;
-        }
-        return GameDirectory::writeFile(name, bytes);
+        return FaultyDirectory::writeTemporary(temp, bytes, error);
     }
     bool writeFilePair(std::string_view firstName, std::span<const std::uint8_t> firstBytes,
                        std::string_view secondName,
@@ -49,6 +50,35 @@ public:
         return GameDirectory::writeFilePair(firstName, firstBytes, secondName, secondBytes);
     }
 };
+
+// The faults a save can meet on the way to the disk, for the tests of what a
+// screen does when its file cannot be written.
+inline constexpr FaultyDirectory::Fault kSaveFaults[] = {FaultyDirectory::Fault::diskFull,
+                                                         FaultyDirectory::Fault::beforeRename};
+
+inline const char* faultName(FaultyDirectory::Fault fault) {
+    switch (fault) {
+        case FaultyDirectory::Fault::diskFull: return "disk full";
+        case FaultyDirectory::Fault::beforeRename: return "rename fails";
+        case FaultyDirectory::Fault::readOnly: return "read-only";
+        case FaultyDirectory::Fault::none: break;
+    }
+    return "no fault";
+}
+
+// Nothing but the named files: a failed save leaves no temporary behind.
+inline ::testing::AssertionResult holdsOnly(const std::filesystem::path& dir,
+                                            std::vector<std::string> names) {
+    std::vector<std::string> found;
+    for (const auto& e : std::filesystem::directory_iterator(dir))
+        found.push_back(e.path().filename().string());
+    std::sort(found.begin(), found.end());
+    std::sort(names.begin(), names.end());
+    if (found == names) return ::testing::AssertionSuccess();
+    std::string list;
+    for (const auto& f : found) list += " " + f;
+    return ::testing::AssertionFailure() << "the directory holds" << list;
+}
 
 inline constexpr std::uint64_t kMs = 1000;
 
