@@ -27,7 +27,8 @@ const std::vector<std::uint8_t> kOldConfig = {0, 0};
 class FaultInjectionTest : public ::testing::TestWithParam<FaultyDirectory::Fault> {
 protected:
     void SetUp() override {
-        if (!fs::exists(fs::path(ZARKON_GAME_DIR) / "zarkon.dat")) GTEST_SKIP() << "no game data";
+        ASSERT_TRUE(fs::exists(fs::path(ZARKON_GAME_DIR) / "zarkon.dat"))
+            << ZARKON_GAME_DIR "/zarkon.dat"" is missing: the build makes it (target game_data)";
         root = fs::temp_directory_path() /
                ("zarkon-faults-" + std::to_string(::getpid()) + "-" +
                 std::to_string(static_cast<int>(GetParam())));

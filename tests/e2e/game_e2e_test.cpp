@@ -103,7 +103,7 @@ protected:
     static void TearDownTestSuite() { run_.reset(); }
 
     void SetUp() override {
-        if (!run_) GTEST_SKIP() << "game data not built";
+        ASSERT_TRUE(run_) << ZARKON_GAME_DIR "/zarkon.dat"" is missing: the build makes it (target game_data)";
         ASSERT_EQ(exitCode_, 0) << run_->output();
         ASSERT_EQ(sprites_.ship.size(), 81u) << "zarkon.dat unreadable";
     }

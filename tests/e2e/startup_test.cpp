@@ -30,8 +30,8 @@ using testing::shown;
 class StartupTest : public ::testing::Test {
 protected:
     void SetUp() override {
-        if (!std::filesystem::exists(std::filesystem::path(ZARKON_GAME_DIR) / "zarkon.dat"))
-            GTEST_SKIP() << "game data not built";
+        ASSERT_TRUE(std::filesystem::exists(std::filesystem::path(ZARKON_GAME_DIR) / "zarkon.dat"))
+            << ZARKON_GAME_DIR "/zarkon.dat"" is missing: the build makes it (target game_data)";
     }
 };
 

@@ -316,7 +316,7 @@ protected:
 };
 
 TEST_F(WholeLevelTest, ALevelEndsAfterItsLastRockAndEscapeEndsTheGame) {
-    if (!testing::haveGameData()) GTEST_SKIP() << "no game data in " << ZARKON_GAME_DIR;
+    ASSERT_TRUE(testing::haveGameData()) << ZARKON_GAME_DIR "/zarkon.dat"" is missing: the build makes it (target game_data)";
     std::string error;
     ASSERT_TRUE(loadSpritePack(files, sprites, error)) << error;
     pc.srand(12345);

@@ -127,7 +127,7 @@ protected:
 };
 
 TEST_F(ScoreTest, TheScoreIsSevenDigitsAtTheTopLeft) {
-    if (!testing::haveGameData()) GTEST_SKIP() << "no game data in " << ZARKON_GAME_DIR;
+    ASSERT_TRUE(testing::haveGameData()) << ZARKON_GAME_DIR "/zarkon.dat"" is missing: the build makes it (target game_data)";
     ASSERT_EQ(text.loadFont(files, "2.zkn"), 1);
     text.setTextColour(12);
     struct Case {

@@ -594,7 +594,7 @@ TEST(LoadGif, TheGamesPicturesDecodeAsAnotherDecoderSeesThem) {
         const std::string name = std::to_string(n) + ".zkn";
         SCOPED_TRACE(name);
         const auto bytes = files.readFile(name, kPictureFileLimit);
-        if (!bytes) GTEST_SKIP() << name << " is not built yet";
+        ASSERT_TRUE(bytes) << name << " is missing: the build makes it (target game_data)";
         MemoryRead in{&*bytes};
         int error = 0;
         GifFileType* gif = DGifOpen(&in, readFromMemory, &error);

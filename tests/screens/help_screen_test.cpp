@@ -79,12 +79,9 @@ TEST(HelpScreen, WaitsForAKeyAndFadesTheDisplayIn) {
 }
 
 TEST(HelpScreen, EveryLineFitsOnOneLineInTheGameFont) {
-#ifdef ZARKON_GAME_DIR
     GameDirectory gameFiles(ZARKON_GAME_DIR);
-#else
-    GameDirectory gameFiles(".");
-#endif
-    if (!gameFiles.readFile("2.zkn", kFontFileLimit)) GTEST_SKIP() << "the game's data files are not built";
+    ASSERT_TRUE(gameFiles.readFile("2.zkn", kFontFileLimit))
+        << "2.zkn is missing: the build makes it (target game_data)";
     ScreenRig rig;
     rig.text.loadFont(gameFiles, "2.zkn");
     for (const auto& line : kExpectedLines) {
