@@ -2,8 +2,10 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+
 #include "giflib_reader.h"
-#include "lzw_reference_decoder.h"
+#include "gfx/gif_loader.h"
 #include "tools/asset_builder/seeded_random.h"
 
 namespace zarkon {
@@ -68,9 +70,40 @@ TEST(GifEncoder, SubBlocksAreFullButTheLast) {
     EXPECT_GE(lengths.back(), 1);
 }
 
+// A GIF file around a code stream: the builder's header and table, then one
+// image of `width` x 1 whose data is the stream in sub-blocks.
+std::vector<std::uint8_t> gifAround(const std::vector<std::uint8_t>& codes, std::size_t width) {
+    std::vector<std::uint8_t> gif = encodeGif(testPicture(1, 1, 1, 0));
+    gif.resize(781);  // header, screen descriptor, colour table
+    const std::uint8_t descriptor[] = {0x2C, 0, 0, 0, 0,
+                                       std::uint8_t(width & 0xFF), std::uint8_t(width >> 8),
+                                       1, 0, 0x00, kLzwMinimumCodeSize};
+    gif.insert(gif.end(), std::begin(descriptor), std::end(descriptor));
+    for (std::size_t at = 0; at < codes.size(); at += 255) {
+        const std::size_t n = std::min<std::size_t>(255, codes.size() - at);
+        gif.push_back(static_cast<std::uint8_t>(n));
+        gif.insert(gif.end(), codes.begin() + at, codes.begin() + at + n);
+    }
+    gif.push_back(0);
+    gif.push_back(0x3B);
+    return gif;
+}
+
+// What the game's loader makes of a file, into a screen filled with `guard`
+// beforehand.
+ScreenBuffer loadedOver(const std::vector<std::uint8_t>& gif, std::uint8_t guard, int& result) {
+    ScreenBuffer screen;
+    screen.fill(guard);
+    result = loadGif(gif, &screen, nullptr);
+    return screen;
+}
+
 // Lengths around every width change and the table filling: the end code must
-// come in the width the decoder expects, whatever the last code was.
-TEST(GifEncoder, TheGamesDecoderReadsEveryStreamBack) {
+// come in the width the decoder expects, whatever the last code was. The
+// game's loader reads each stream into two screens filled with different
+// guards, so that every pixel it writes and every one it leaves is seen;
+// giflib reads the same file as a second, independent decoder.
+TEST(GifEncoder, TheGamesLoaderReadsEveryStreamBack) {
     struct Case {
         const char* what;
         std::vector<std::uint8_t> pixels;
@@ -87,13 +120,29 @@ TEST(GifEncoder, TheGamesDecoderReadsEveryStreamBack) {
     // pixels, so these lengths end the stream on every side of the widths'
     // changes at 512, 1024, 2048 and of the table filling at 4096.
     const std::vector<std::uint8_t> field = noise(6000, 256, 6);
-    for (const auto [from, to] : {std::pair{245, 275}, {495, 530}, {1000, 1080}, {1980, 2260}, {3900, 5200}}) {
+    for (const auto& [from, to] : {std::pair{245, 275}, {495, 530}, {1000, 1080}, {1980, 2260}, {3900, 5200}}) {
         for (int n = from; n <= to; ++n) cases.push_back({"noise prefix", {field.begin(), field.begin() + n}});
     }
     for (const Case& c : cases) {
-        const auto decoded = testing::decodeLikeTheGame(lzwCompress(c.pixels), kLzwMinimumCodeSize);
-        ASSERT_TRUE(decoded.has_value()) << c.what << ", " << c.pixels.size() << " pixels";
-        ASSERT_EQ(*decoded, c.pixels) << c.what << ", " << c.pixels.size() << " pixels";
+        const std::size_t n = c.pixels.size();
+        const auto gif = gifAround(lzwCompress(c.pixels), n);
+        int overZeros = 0, overOnes = 0;
+        const ScreenBuffer low = loadedOver(gif, 0x00, overZeros);
+        const ScreenBuffer high = loadedOver(gif, 0xFF, overOnes);
+        ASSERT_EQ(overZeros, 1) << c.what << ", " << n << " pixels";
+        ASSERT_EQ(overOnes, 1) << c.what << ", " << n << " pixels";
+        std::size_t written = 0;
+        while (written < low.size() && low[written] == high[written]) ++written;
+        ASSERT_EQ(written, n) << c.what << ": pixels written";
+        ASSERT_TRUE(std::equal(c.pixels.begin(), c.pixels.end(), low.begin()))
+            << c.what << ", " << n << " pixels";
+        ASSERT_TRUE(std::all_of(low.begin() + n, low.end(), [](auto p) { return p == 0x00; }) &&
+                    std::all_of(high.begin() + n, high.end(), [](auto p) { return p == 0xFF; }))
+            << c.what << ", " << n << " pixels: written past the picture";
+        if (n == 0) continue;  // giflib has no picture of no pixels
+        const testing::GiflibImage image = testing::decodeWithGiflib(gif);
+        ASSERT_TRUE(image.ok) << c.what << ", " << n << " pixels";
+        ASSERT_EQ(image.pixels, c.pixels) << c.what << ", " << n << " pixels";
     }
 }
 
