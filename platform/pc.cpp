@@ -308,6 +308,8 @@ void Pc::enableInterrupts() {
 bool Pc::interruptsEnabled() const { return state_->interruptsOn; }
 
 std::uint8_t& Pc::biosKeyboardFlags() { return state_->bios.flags(); }
+unsigned Pc::keyboardAcknowledgePulses() const { return state_->portB.acknowledgePulses(); }
+unsigned Pc::endOfInterrupts() const { return state_->pic.endOfInterrupts(); }
 
 // --- DOS and C library ---------------------------------------------------
 

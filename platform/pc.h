@@ -68,6 +68,13 @@ public:
     // BIOS data area 0040:0017, the keyboard shift flags (bit 5 Num Lock).
     std::uint8_t& biosKeyboardFlags();
 
+    // What the keyboard interrupts' handlers have told the hardware since
+    // power-on: pulses of the acknowledge line (port 0x61 bit 7) and
+    // end-of-interrupts sent to the interrupt controller. Each served scan
+    // code owes exactly one of each.
+    unsigned keyboardAcknowledgePulses() const;
+    unsigned endOfInterrupts() const;
+
     // --- DOS and C library services -------------------------------------
     std::int32_t time();                 // seconds since 1970
     void delay(unsigned milliseconds);   // C library delay()

@@ -14,6 +14,15 @@ using Machine = testing::PcOn<>;
 
 constexpr std::uint8_t kNumLock = 0x20;
 
+// The seven keys by their keyboard's own make codes, in flag order; each
+// break code is the make code with bit 7 set.
+struct HeldKey {
+    const char* name;
+    std::uint8_t make;
+};
+constexpr HeldKey kHeldKeys[] = {{"Up", 0x48},    {"Down", 0x50},  {"Left", 0x4B}, {"Right", 0x4D},
+                                 {"Space", 0x39}, {"Ctrl", 0x1D},  {"Alt", 0x38}};
+
 struct KeyboardHandlerTest : ::testing::Test {
     Machine m;
     KeyboardHandler keyboard{m.pc};
@@ -36,11 +45,12 @@ TEST_F(KeyboardHandlerTest, HeldKeysKeepTheirFlagsIndependently) {
 TEST_F(KeyboardHandlerTest, EachKeysMakeAndBreakDriveOnlyItsOwnFlag) {
     keyboard.installKeyboardHandler();
     for (std::size_t key = 0; key < 7; ++key) {
-        m.keys({KeyboardHandler::keyScanCodes[2 * key]});
+        m.keys({kHeldKeys[key].make});
         for (std::size_t other = 0; other < 7; ++other)
-            EXPECT_EQ(keyboard.keyFlags[other], other == key ? 1 : 0) << key << " " << other;
-        m.keys({KeyboardHandler::keyScanCodes[2 * key + 1]});
-        EXPECT_THAT(flags(), ElementsAre(0, 0, 0, 0, 0, 0, 0)) << key;
+            EXPECT_EQ(keyboard.keyFlags[other], other == key ? 1 : 0)
+                << kHeldKeys[key].name << " down, flag " << other;
+        m.keys({static_cast<std::uint8_t>(kHeldKeys[key].make | 0x80)});
+        EXPECT_THAT(flags(), ElementsAre(0, 0, 0, 0, 0, 0, 0)) << kHeldKeys[key].name << " up";
     }
 }
 
@@ -56,8 +66,11 @@ TEST_F(KeyboardHandlerTest, GreyArrowsAndRightCtrlAltSetTheSameFlags) {
 
 TEST_F(KeyboardHandlerTest, HandledKeysNeverReachTheBiosBuffer) {
     keyboard.installKeyboardHandler();
-    for (std::uint8_t code : KeyboardHandler::keyScanCodes) m.keys({code});
-    EXPECT_THAT(m.typed(), IsEmpty());
+    for (const HeldKey& key : kHeldKeys) {
+        m.keys({key.make, static_cast<std::uint8_t>(key.make | 0x80)});
+        EXPECT_THAT(m.typed(), IsEmpty()) << key.name;
+    }
+    EXPECT_EQ(m.pc.biosKeyboardFlags() & 0x0C, 0) << "Ctrl and Alt left no shift state";
 
     // Without the handler the same Space is typed.
     keyboard.removeKeyboardHandler();
@@ -83,11 +96,32 @@ TEST_F(KeyboardHandlerTest, UnhandledCodesReachThePreviousHandlerExactly) {
     EXPECT_THAT(seen, ElementsAre(0xE0, 0x1E, 0x9E, 0xFA, 0x01));
 }
 
-TEST_F(KeyboardHandlerTest, AcknowledgeLeavesPortBAsItWas) {
-    m.pc.out(0x61, 0x4C);
-    keyboard.installKeyboardHandler();
-    m.keys({0x39, 0xB9});
-    EXPECT_EQ(m.pc.in(0x61), 0x4C);
+// Each scan code is acknowledged once (a pulse of port B's bit 7, the other
+// bits left as they were) and ended once at the interrupt controller, whether
+// the game's handler serves it or passes it on to the BIOS.
+TEST_F(KeyboardHandlerTest, EveryCodeIsAcknowledgedAndEndedOnceAndPortBIsLeftAsItWas) {
+    struct Case {
+        const char* what;
+        std::vector<std::uint8_t> codes;
+    };
+    const Case cases[] = {
+        {"Space down and up (the handler's own)", {0x39, 0xB9}},
+        {"every key of the handler", {0x48, 0xC8, 0x50, 0xD0, 0x4B, 0xCB, 0x4D, 0xCD, 0x1D, 0x9D,
+                                      0x38, 0xB8}},
+        {"a letter (the BIOS's)", {0x1E, 0x9E}},
+        {"a grey arrow: prefix to the BIOS, arrow to the handler", {0xE0, 0x50, 0xE0, 0xD0}},
+    };
+    for (const Case& c : cases) {
+        Machine fresh;
+        KeyboardHandler handler{fresh.pc};
+        fresh.pc.out(0x61, 0x4C);
+        handler.installKeyboardHandler();
+        for (std::uint8_t code : c.codes) fresh.host.pushKeys(fresh.pc.nowMicros(), {code});
+        fresh.pc.delay(0);
+        EXPECT_EQ(fresh.pc.keyboardAcknowledgePulses(), c.codes.size()) << c.what;
+        EXPECT_EQ(fresh.pc.endOfInterrupts(), c.codes.size()) << c.what;
+        EXPECT_EQ(fresh.pc.in(0x61), 0x4C) << c.what;
+    }
 }
 
 TEST_F(KeyboardHandlerTest, CtrlBreakAndCtrlCDoNothingWhileInstalled) {
