@@ -121,12 +121,35 @@ TEST_F(HighScoreTableTest, EqualScoreFromALaterGameStandsAbove) {
 }
 
 TEST_F(HighScoreTableTest, ScoresAreStoredAsHundredsAndWidenedWithTheirSign) {
-    put("score.dat", {123, 0, 0x10, 0x27, 1, 0, 0, 0, 0xFF, 0x7F});
-    put("names.dat", bytesOf("abcDEF12!xyzQRS"));
-    HighScoreTable table;
-    table.loadHighScores(files);
-    EXPECT_EQ(scoresOf(table), (std::vector<std::uint32_t>{12300, 1000000, 100, 0, 3276700}));
-    EXPECT_EQ(namesOf(table), (std::vector<std::string>{"abc", "DEF", "12!", "xyz", "QRS"}));
+    // A word from 0x8000 up is negative; times 100 it wraps round to a huge
+    // unsigned score, as the file has always been read.
+    struct Word {
+        std::uint16_t stored;
+        std::uint32_t score;
+    };
+    const Word words[] = {
+        {123, 12300},           {10000, 1000000},       {1, 100},
+        {0, 0},                 {0x7FFF, 3276700},      {0x8000, 4291690496u},  // -3276800
+        {0xFFFF, 4294967196u},  // -100
+        {0xFF9C, 4294957296u},  // -10000
+        {0xC000, 4293328896u},  // -1638400
+        {0x8001, 4291690596u},  // -3276700
+    };
+    for (std::size_t first = 0; first < std::size(words); first += kHighScoreRows) {
+        Bytes score;
+        std::vector<std::uint32_t> expected;
+        for (std::size_t row = 0; row < kHighScoreRows; ++row) {
+            score.push_back(static_cast<std::uint8_t>(words[first + row].stored & 0xFF));
+            score.push_back(static_cast<std::uint8_t>(words[first + row].stored >> 8));
+            expected.push_back(words[first + row].score);
+        }
+        put("score.dat", score);
+        put("names.dat", bytesOf("abcDEF12!xyzQRS"));
+        HighScoreTable table;
+        table.loadHighScores(files);
+        EXPECT_EQ(scoresOf(table), expected) << "words from " << first;
+        EXPECT_EQ(namesOf(table), (std::vector<std::string>{"abc", "DEF", "12!", "xyz", "QRS"}));
+    }
 }
 
 TEST_F(HighScoreTableTest, LongerFilesAreReadForTheirFirstBytes) {
