@@ -160,6 +160,48 @@ TEST(DrawChar, CapitalsOnlyDrawsLowerCaseWithTheCapitals) {
     EXPECT_EQ(plain.pen(), Point(0, 20));
 }
 
+// Every lower-case letter, and nothing either side of a..z, takes the capital's
+// glyph in a capitals-only font, even where the font has one of its own.
+TEST(DrawChar, CapitalsOnlyMapsExactlyAToZ) {
+    auto font = [](bool capitalsOnly) {
+        return FontBuilder(12, 4, 1, capitalsOnly)
+            .glyph('@', 1, {"X..X"})  // 64, just before A
+            .glyph('A', 2, {"XXX", "X.X"})
+            .glyph('M', 1, {"X.X.X"})
+            .glyph('Z', 2, {"XX", "X."})
+            .glyph('[', 1, {"XX.XX"})  // 91, just after Z
+            .glyph('`', 2, {"X", "."})  // 96, just before a
+            .glyph('a', 1, {"..X"})   // never drawn while capitals only
+            .glyph('m', 1, {".X."})
+            .glyph('z', 1, {"X.."})
+            .glyph('{', 2, {".X", "X."})  // 123, just after z
+            .bytes();
+    };
+    struct Case {
+        char drawn;
+        char glyphCapitals;  // the glyph it shows with the flag set
+        char glyphPlain;     // and without it
+    };
+    const Case cases[] = {
+        {'a', 'A', 'a'}, {'m', 'M', 'm'}, {'z', 'Z', 'z'}, {'`', '`', '`'},
+        {'{', '{', '{'}, {'A', 'A', 'A'}, {'Z', 'Z', 'Z'}, {'@', '@', '@'},
+    };
+    for (bool capitalsOnly : {true, false}) {
+        for (const Case& c : cases) {
+            TextRig drawn, expected;
+            ASSERT_EQ(drawn.text.loadFont(font(capitalsOnly)), 1);
+            ASSERT_EQ(expected.text.loadFont(font(false)), 1);
+            drawn.text.setTextPosition(0, 20);
+            drawn.text.drawChar(c.drawn);
+            expected.text.setTextPosition(0, 20);
+            expected.text.drawChar(capitalsOnly ? c.glyphCapitals : c.glyphPlain);
+            EXPECT_FALSE(expected.ink().empty());
+            EXPECT_EQ(drawn.ink(), expected.ink()) << c.drawn << (capitalsOnly ? " capitals only" : "");
+            EXPECT_EQ(drawn.pen(), expected.pen()) << c.drawn << (capitalsOnly ? " capitals only" : "");
+        }
+    }
+}
+
 TEST(DrawChar, WrapsWhenTheCellWouldReachColumn320) {
     TextRig t;
     t.text.setTextPosition(316, 30);  // 316 + 3 = 319: fits
