@@ -159,6 +159,7 @@ TEST_F(LevelFlowTest, LaterLevelsDrawTheStarAndStrayRockIntervals) {
         {3, rFor(40, 14), rFor(45, 24), rFor(40, 14), 15, 25, 15},
         {3, rFor(40, 39), rFor(45, 44), rFor(40, 16), 39, 44, 16},
         {1, -1, rFor(45, 30), rFor(40, 20), 300, 30, 20},  // level 2: no Star draw yet
+        {2, -1, rFor(45, 31), rFor(40, 21), 300, 31, 21},  // level 3: still none
     };
     for (const Case& c : cases) {
         world.level = c.levelBefore;

@@ -300,6 +300,34 @@ TEST_F(PickupsTest, TheStarHomesInSixAcrossAndThreeDownAFrame) {
     EXPECT_TRUE(world.star.active);
 }
 
+// Down while above the ship's row + 2, up from there on: level with the ship
+// it swings three pixels to either side of that row.
+TEST_F(PickupsTest, TheStarStepsDownOnlyWhileAboveTheShipsRowPlusTwo) {
+    struct Case {
+        int y;
+        std::vector<int> ys;  // after each of three frames
+    };
+    const Case cases[] = {
+        {100, {103, 100, 103}},  // sy + 1: down, then back up from sy + 4
+        {101, {98, 101, 98}},    // sy + 2 counts as level: up first
+        {102, {99, 102, 99}},
+        {90, {93, 96, 99}},
+    };
+    for (const Case& c : cases) {
+        world.ship.x = 100;
+        world.ship.y = 99;
+        world.shield = 40.0f;
+        world.star = {true, 300, static_cast<std::int16_t>(c.y), 0, 0};
+        std::vector<int> ys;
+        for (int frame = 0; frame < 3; ++frame) {
+            updateStar(game);
+            ys.push_back(world.star.y);
+        }
+        EXPECT_EQ(ys, c.ys) << "from y " << c.y;
+        EXPECT_TRUE(world.star.active);
+    }
+}
+
 TEST_F(PickupsTest, FourTouchesOfTheStarTakeAFullShieldToZero) {
     world.ship.x = 100;
     world.ship.y = 100;
