@@ -184,6 +184,23 @@ TEST_F(LevelFlowTest, LaterLevelsDrawTheStarAndStrayRockIntervals) {
     }
 }
 
+// k = randomBelow(10): 0..3 the first kind of big rock, 4..6 the second,
+// 7..9 the third, for every big rock of the level.
+TEST_F(LevelFlowTest, TheLevelsRockKindComesFromOneDrawOfTen) {
+    const std::pair<int, std::int16_t> cases[] = {{0, 1}, {3, 1}, {4, 2}, {6, 2}, {7, 3}, {9, 3}};
+    for (const auto& [k, kind] : cases) {
+        world.level = 0;
+        random.values.clear();
+        random.push({0, rFor(10, k)});  // the picture, then the kind
+        play.setUpLevel();
+        ASSERT_EQ(world.rockCount, 8);
+        for (int i = 0; i < world.rockCount; ++i) {
+            EXPECT_EQ(world.rocks.state[i], kind) << "k " << k << ", rock " << i;
+            EXPECT_EQ(world.rocks.image[i], sprites.bigRockImages[kind - 1].data()) << "k " << k;
+        }
+    }
+}
+
 class FrameTest : public LevelFlowTest {
 protected:
     FrameTest() {
