@@ -107,6 +107,39 @@ TEST_F(LasersTest, ABoltIsDrawnAsAThreePixelSegmentInColour59) {
     EXPECT_EQ(world.lasers.y[0], 96);
 }
 
+// Each direction tests one point against the rocks: a small rock whose small
+// box has that point as its top-left corner, or as its bottom-right one, is
+// destroyed; so no other point can pass for it.
+TEST_F(LasersTest, EachDirectionHitsAtItsOwnPoint) {
+    struct Case {
+        std::int16_t direction;
+        int hitX, hitY;  // from the head
+    };
+    const Case cases[] = {{0, 0, -2}, {1, 2, -3},  {2, 2, 0}, {3, 2, 2},
+                          {4, 0, 2},  {5, -2, 2},  {6, -2, 0}, {7, -2, 0}};
+    constexpr std::int16_t kHeadX = 150, kHeadY = 100;
+    for (const Case& c : cases) {
+        for (const bool topLeft : {true, false}) {
+            clearField();
+            const int hx = kHeadX + c.hitX, hy = kHeadY + c.hitY;
+            // The small box spans x + 2..x + 10 and y + 2..y + 9.
+            putRock(3, 4, static_cast<std::int16_t>(topLeft ? hx - 2 : hx - 10),
+                    static_cast<std::int16_t>(topLeft ? hy - 2 : hy - 9));
+            world.lasers.direction[0] = c.direction;
+            world.lasers.x[0] = kHeadX;
+            world.lasers.y[0] = kHeadY;
+            world.lasers.limitX[0] = c.hitX < 0 ? 0 : c.hitX > 0 ? 319 : kHeadX;
+            world.lasers.limitY[0] = c.hitY < 0 ? 0 : c.hitY > 0 ? 199 : kHeadY;
+            const std::uint32_t before = world.score;
+            moveBolts(game);
+            EXPECT_EQ(world.rocks.state[3], kFreeSlot)
+                << "direction " << c.direction << (topLeft ? ", box below right" : ", box above left");
+            EXPECT_EQ(world.score - before, 300u) << "direction " << c.direction;
+            EXPECT_EQ(world.lasers.direction[0], kFreeSlot) << "direction " << c.direction;
+        }
+    }
+}
+
 TEST_F(LasersTest, FireNeedsEnergyAndAFreeSlotButChirpsWithoutASlot) {
     world.laserEnergy = 0.5f;
     fireLaser(game);
