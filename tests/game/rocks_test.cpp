@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <ostream>
 
 #include "tests/game/game_fixture.h"
 
@@ -92,6 +93,11 @@ struct ContactCase {
     bool touches;
 };
 
+void PrintTo(const ContactCase& c, std::ostream* os) {
+    *os << "state " << c.state << " at (sx" << std::showpos << c.offsetX << ", sy" << c.offsetY
+        << std::noshowpos << (c.touches ? ") touches" : ") keeps off");
+}
+
 class RockContactTest : public GameFixture, public ::testing::WithParamInterface<ContactCase> {};
 
 TEST_P(RockContactTest, OnlyTheShipsFourCornerPointsCount) {
@@ -115,6 +121,10 @@ INSTANTIATE_TEST_SUITE_P(
         // big rock
         ContactCase{1, 7, 7, true}, ContactCase{2, 8, 7, false}, ContactCase{3, 7, 8, false},
         ContactCase{1, -12, -11, true}, ContactCase{1, -12, -12, false},
+        // the top-right point (sx + 8, sy + 1) alone, pinned on every side
+        ContactCase{4, 5, -2, true}, ContactCase{7, 5, -8, true}, ContactCase{4, 6, -2, false},
+        ContactCase{4, 5, -9, false}, ContactCase{2, 7, -11, true}, ContactCase{2, 8, -11, false},
+        ContactCase{2, 7, -12, false},
         // a free slot never touches
         ContactCase{kFreeSlot, 0, 0, false}));
 
