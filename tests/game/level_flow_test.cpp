@@ -307,6 +307,66 @@ TEST_F(FrameTest, TheFrameWaitsItsDelayTruncatedAndRestoresItAfterAHit) {
     EXPECT_EQ(program.frameDelay, 15.0f);
 }
 
+// A bolt in slot 0 that hits a rock put in slot 1 during this frame.
+class AwardTest : public FrameTest {
+protected:
+    void hitThisFrame(std::int16_t state) {
+        putRock(1, state, 150, 70);
+        world.lasers.direction[0] = 0;
+        world.lasers.x[0] = 155;
+        world.lasers.y[0] = 80;
+        world.lasers.limitY[0] = 10;
+    }
+};
+
+// The frame adds the hit's points after its award test, so the ship comes
+// with the next frame, and only once the counter has reached 50,000.
+TEST_F(AwardTest, AnExtraShipComesTheFrameAfterTheCounterReachesFiftyThousand) {
+    struct Case {
+        const char* what;
+        std::uint32_t score, counter;
+        std::int16_t rockState;
+        int extraShips;
+    };
+    const Case cases[] = {
+        {"small rock to exactly 50,000", 49700, 49700, 4, 1},
+        {"big rock to exactly 50,000", 49800, 49800, 1, 1},
+        {"stray rock to 49,900", 49800, 49800, kStrayRock, 0},
+        {"small rock past it, no carry over", 49900, 49900, 4, 1},
+        {"the second at exactly 100,000", 99700, 49700, 4, 1},
+        {"a counter one short at 100,000", 99900, 49600, 4, 0},
+    };
+    for (const Case& c : cases) {
+        world.score = c.score;
+        world.extraShipCounter = c.counter;
+        world.spareShips = 2;
+        hitThisFrame(c.rockState);
+        play.runFrame();
+        EXPECT_EQ(world.spareShips, 2) << c.what << ": not in the frame of the hit";
+        play.runFrame();
+        EXPECT_EQ(world.spareShips, 2 + c.extraShips) << c.what;
+        EXPECT_EQ(world.extraShipCounter == 0, c.extraShips == 1) << c.what;
+        EXPECT_EQ(world.lasers.direction[0], kFreeSlot) << c.what;
+    }
+}
+
+TEST_F(FrameTest, EveryFiveClockSecondsAFrameRechargesTheLasersByFive) {
+    world.laserEnergy = 100.0f;
+    world.rechargeTimer.start = pc.time();
+    pc.sleep(4);
+    play.runFrame();
+    EXPECT_EQ(world.laserEnergy, 100.0f);
+    pc.sleep(1);
+    play.runFrame();
+    EXPECT_EQ(world.laserEnergy, 105.0f);
+    play.runFrame();
+    EXPECT_EQ(world.laserEnergy, 105.0f);
+    world.laserEnergy = 248.0f;
+    pc.sleep(5);
+    play.runFrame();
+    EXPECT_EQ(world.laserEnergy, 250.0f);
+}
+
 TEST_F(FrameTest, EachFrameLaysTheShipOverTheRocksAndFlipsTheResult) {
     putRock(1, 4, 161, 100);  // overlaps the ship at (155, 95) without touching it
     play.runFrame();

@@ -39,6 +39,10 @@ TEST_F(StatusBarTest, TheExtraShipComesAtFiftyThousandWithoutCarryOver) {
     world.extraShipCounter = 49999;
     awardExtraShip(world);
     EXPECT_EQ(world.spareShips, 3);
+    world.extraShipCounter = 50000;
+    awardExtraShip(world);
+    EXPECT_EQ(world.spareShips, 4);
+    EXPECT_EQ(world.extraShipCounter, 0u);
 }
 
 TEST_F(StatusBarTest, TheLaserBarIsOneColumnPerTwoAndAHalfOfEnergy) {
