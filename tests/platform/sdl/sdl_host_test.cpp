@@ -42,6 +42,7 @@ protected:
         fs::create_directories(root);
         files = std::make_unique<GameDirectory>(root);
         std::string error;
+        opening = std::chrono::steady_clock::now();
         host = makeSdlHost(*files, WindowOptions{}, error);
         ASSERT_TRUE(host) << error;
     }
@@ -78,6 +79,7 @@ protected:
 
     fs::path root;
     std::unique_ptr<GameDirectory> files;
+    std::chrono::steady_clock::time_point opening;
     std::unique_ptr<Host> host;
     std::uint64_t now = 0;
 };
@@ -124,13 +126,12 @@ TEST_F(SdlHostTest, ClosingTheWindowEndsTheProgramAtTheNextSafePoint) {
 TEST_F(SdlHostTest, TimeIsRealTime) {
     const std::int64_t wall = static_cast<std::int64_t>(std::time(nullptr));
     EXPECT_LE(std::abs(host->epochSeconds() - wall), 2);
-    // Waiting for an emulated time takes real time. The host forgives a lag
-    // of more than 250 ms and may be up to that much behind already when the
-    // machine is busy, so wait well past it.
-    host->advanceTo(10'000);
-    const auto before = std::chrono::steady_clock::now();
-    host->advanceTo(410'000);
-    EXPECT_GE(std::chrono::steady_clock::now() - before, std::chrono::milliseconds(140));
+    // Waiting for an emulated time takes real time. The host's time 0 is set
+    // while it opens, and nothing has waited since, so when it lets the game
+    // reach 400 ms at least that much real time has passed since it began to
+    // open, however busy the machine.
+    host->advanceTo(400'000);
+    EXPECT_GE(std::chrono::steady_clock::now() - opening, std::chrono::milliseconds(400));
 }
 
 TEST_F(SdlHostTest, AGameControllerIsPreferredToAPlainJoystick) {
