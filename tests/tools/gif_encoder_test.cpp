@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <cstring>
 
 #include "giflib_reader.h"
 #include "gfx/gif_loader.h"
@@ -73,8 +74,13 @@ TEST(GifEncoder, SubBlocksAreFullButTheLast) {
 // A GIF file around a code stream: the builder's header and table, then one
 // image of `width` x 1 whose data is the stream in sub-blocks.
 std::vector<std::uint8_t> gifAround(const std::vector<std::uint8_t>& codes, std::size_t width) {
-    std::vector<std::uint8_t> gif = encodeGif(testPicture(1, 1, 1, 0));
-    gif.resize(781);  // header, screen descriptor, colour table
+    // The header, screen descriptor and colour table of the builder's files.
+    static const std::vector<std::uint8_t> head = [] {
+        std::vector<std::uint8_t> file = encodeGif(testPicture(1, 1, 1, 0));
+        file.resize(781);
+        return file;
+    }();
+    std::vector<std::uint8_t> gif = head;
     const std::uint8_t descriptor[] = {0x2C, 0, 0, 0, 0,
                                        std::uint8_t(width & 0xFF), std::uint8_t(width >> 8),
                                        1, 0, 0x00, kLzwMinimumCodeSize};
@@ -131,14 +137,25 @@ TEST(GifEncoder, TheGamesLoaderReadsEveryStreamBack) {
         const ScreenBuffer high = loadedOver(gif, 0xFF, overOnes);
         ASSERT_EQ(overZeros, 1) << c.what << ", " << n << " pixels";
         ASSERT_EQ(overOnes, 1) << c.what << ", " << n << " pixels";
-        std::size_t written = 0;
-        while (written < low.size() && low[written] == high[written]) ++written;
-        ASSERT_EQ(written, n) << c.what << ": pixels written";
-        ASSERT_TRUE(std::equal(c.pixels.begin(), c.pixels.end(), low.begin()))
-            << c.what << ", " << n << " pixels";
-        ASSERT_TRUE(std::all_of(low.begin() + n, low.end(), [](auto p) { return p == 0x00; }) &&
-                    std::all_of(high.begin() + n, high.end(), [](auto p) { return p == 0xFF; }))
-            << c.what << ", " << n << " pixels: written past the picture";
+        // The picture in both screens, and each guard whole after it: exactly
+        // n pixels were written.
+        static const ScreenBuffer zeros = [] { ScreenBuffer b; b.fill(0x00); return b; }();
+        static const ScreenBuffer ones = [] { ScreenBuffer b; b.fill(0xFF); return b; }();
+        auto same = [](const std::uint8_t* a, const std::uint8_t* b, std::size_t length) {
+            return length == 0 || std::memcmp(a, b, length) == 0;
+        };
+        const bool exact = same(low.data(), c.pixels.data(), n) &&
+                           same(high.data(), c.pixels.data(), n) &&
+                           same(low.data() + n, zeros.data(), low.size() - n) &&
+                           same(high.data() + n, ones.data(), high.size() - n);
+        if (!exact) {
+            std::size_t written = 0;
+            while (written < low.size() && low[written] == high[written]) ++written;
+            std::size_t right = 0;
+            while (right < std::min(written, n) && low[right] == c.pixels[right]) ++right;
+            FAIL() << c.what << ", " << n << " pixels: " << written << " written, the first "
+                   << right << " right";
+        }
         if (n == 0) continue;  // giflib has no picture of no pixels
         const testing::GiflibImage image = testing::decodeWithGiflib(gif);
         ASSERT_TRUE(image.ok) << c.what << ", " << n << " pixels";
