@@ -19,8 +19,7 @@ public:
     }
 };
 
-const auto* const kEnvironment =
-    ::testing::AddGlobalTestEnvironment(new BuiltAssetsEnvironment);
+const auto* const kEnvironment = ::testing::AddGlobalTestEnvironment(new BuiltAssetsEnvironment);
 
 }  // namespace
 }  // namespace zarkon::testing
