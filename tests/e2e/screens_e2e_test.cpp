@@ -373,7 +373,8 @@ TEST_F(ScreensE2eTest, UnwritableGameDirectoryKeepsEveryOldFileAndTheGameGoesOn)
     // unprivileged user, who needs to reach the directories and files.
     std::string prefix;
     if (::geteuid() == 0) {
-        if (std::system("setpriv --help > /dev/null 2>&1") != 0) GTEST_SKIP() << "setpriv not found";
+        ASSERT_EQ(std::system("setpriv --help > /dev/null 2>&1"), 0)
+            << "setpriv (util-linux) is needed to run the program as an unprivileged user";
         prefix = "setpriv --reuid=65534 --regid=65534 --clear-groups";
         for (const fs::path& p : {run.root(), run.gameDir()})
             fs::permissions(p, fs::perms::others_read | fs::perms::others_exec, fs::perm_options::add);
