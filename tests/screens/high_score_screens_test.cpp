@@ -160,7 +160,7 @@ TEST(HighScoreScreens, FailedSavesKeepTheOldFilesAndTheScreenGoesOn) {
         enterHighScore(rig.services, table, 30000);
         const std::string said = ::testing::internal::GetCapturedStderr();
 
-        EXPECT_NE(said.find("could not save " + (rig.dir / "names.dat").string()),
+        EXPECT_NE(said.find("could not save names.dat and score.dat in " + rig.dir.string()),
                   std::string::npos)
             << faultName(fault) << ": " << said;
         EXPECT_GE(rig.files.writes, 1) << faultName(fault);

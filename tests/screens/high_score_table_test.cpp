@@ -244,9 +244,9 @@ TEST_F(HighScoreTableTest, FailedWritesKeepTheOldFilesAndTheNewOrderInMemory) {
         EXPECT_FALSE(table.saveHighScores(files, row, makeInitials("new"))) << testing::faultName(fault);
         const std::string said = ::testing::internal::GetCapturedStderr();
 
-        for (const char* name : {"names.dat", "score.dat"})
-            EXPECT_NE(said.find("could not save " + (dir / name).string()), std::string::npos)
-                << testing::faultName(fault) << ": " << said;
+        EXPECT_NE(said.find("could not save names.dat and score.dat in " + dir.string()),
+                  std::string::npos)
+            << testing::faultName(fault) << ": " << said;
         EXPECT_EQ(get("names.dat"), oldNames) << testing::faultName(fault);
         EXPECT_EQ(get("score.dat"), oldScore) << testing::faultName(fault);
         EXPECT_TRUE(testing::holdsOnly(dir, {"names.dat", "score.dat"})) << testing::faultName(fault);

@@ -38,17 +38,6 @@ protected:
         ++writes;
         return FaultyDirectory::writeTemporary(temp, bytes, error);
     }
-    bool writeFilePair(std::string_view firstName, std::span<const std::uint8_t> firstBytes,
-                       std::string_view secondName,
-                       std::span<const std::uint8_t> secondBytes) override {
-        ++writes;
-        if (failWrites) {
-            std::cerr << "zarkon: could not save " << firstName << " and " << secondName
-                      << " (test: disk full)\n";
-            return false;
-        }
-        return GameDirectory::writeFilePair(firstName, firstBytes, secondName, secondBytes);
-    }
 };
 
 // The faults a save can meet on the way to the disk, for the tests of what a
