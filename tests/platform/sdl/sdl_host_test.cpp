@@ -128,10 +128,14 @@ TEST_F(SdlHostTest, TimeIsRealTime) {
     EXPECT_LE(std::abs(host->epochSeconds() - wall), 2);
     // Waiting for an emulated time takes real time. The host's time 0 is set
     // while it opens, and nothing has waited since, so when it lets the game
-    // reach 400 ms at least that much real time has passed since it began to
-    // open, however busy the machine.
-    host->advanceTo(400'000);
-    EXPECT_GE(std::chrono::steady_clock::now() - opening, std::chrono::milliseconds(400));
+    // reach one second nearly that much real time has passed since it began
+    // to open, however busy the machine: less only the 60 ms a still picture
+    // may let the game run ahead. (Opening takes a fraction of that second,
+    // so a host that did not wait at all would fall short.)
+    host->advanceTo(1'000'000);
+    const auto waited = std::chrono::steady_clock::now() - opening;
+    EXPECT_GE(waited, std::chrono::milliseconds(940))
+        << std::chrono::duration_cast<std::chrono::milliseconds>(waited).count() << " ms";
 }
 
 TEST_F(SdlHostTest, AGameControllerIsPreferredToAPlainJoystick) {
