@@ -28,7 +28,7 @@ class FaultInjectionTest : public ::testing::TestWithParam<FaultyDirectory::Faul
 protected:
     void SetUp() override {
         ASSERT_TRUE(fs::exists(fs::path(ZARKON_GAME_DIR) / "zarkon.dat"))
-            << ZARKON_GAME_DIR "/zarkon.dat"" is missing: the build makes it (target game_data)";
+            << ZARKON_GAME_DIR << "/zarkon.dat is missing: the build makes it (target game_data)";
         root = fs::temp_directory_path() /
                ("zarkon-faults-" + std::to_string(::getpid()) + "-" +
                 std::to_string(static_cast<int>(GetParam())));

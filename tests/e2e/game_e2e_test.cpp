@@ -103,7 +103,8 @@ protected:
     static void TearDownTestSuite() { run_.reset(); }
 
     void SetUp() override {
-        ASSERT_TRUE(run_) << ZARKON_GAME_DIR "/zarkon.dat"" is missing: the build makes it (target game_data)";
+        ASSERT_TRUE(run_) << ZARKON_GAME_DIR
+                          << "/zarkon.dat is missing: the build makes it (target game_data)";
         ASSERT_EQ(exitCode_, 0) << run_->output();
         ASSERT_EQ(sprites_.ship.size(), 81u) << "zarkon.dat unreadable";
     }

@@ -59,7 +59,7 @@ class ScreensE2eTest : public ::testing::Test {
 protected:
     void SetUp() override {
         ASSERT_TRUE(fs::exists(fs::path(ZARKON_GAME_DIR) / "zarkon.dat"))
-            << ZARKON_GAME_DIR "/zarkon.dat"" is missing: the build makes it (target game_data)";
+            << ZARKON_GAME_DIR << "/zarkon.dat is missing: the build makes it (target game_data)";
         GameDirectory data(ZARKON_GAME_DIR);
         // Every picture brings the same fixed colours 0..63, so the menu
         // picture's palette tells how any screen's text and frames show.

@@ -31,7 +31,7 @@ class StartupTest : public ::testing::Test {
 protected:
     void SetUp() override {
         ASSERT_TRUE(std::filesystem::exists(std::filesystem::path(ZARKON_GAME_DIR) / "zarkon.dat"))
-            << ZARKON_GAME_DIR "/zarkon.dat"" is missing: the build makes it (target game_data)";
+            << ZARKON_GAME_DIR << "/zarkon.dat is missing: the build makes it (target game_data)";
     }
 };
 

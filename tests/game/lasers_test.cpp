@@ -115,8 +115,8 @@ TEST_F(LasersTest, EachDirectionHitsAtItsOwnPoint) {
         std::int16_t direction;
         int hitX, hitY;  // from the head
     };
-    const Case cases[] = {{0, 0, -2}, {1, 2, -3},  {2, 2, 0}, {3, 2, 2},
-                          {4, 0, 2},  {5, -2, 2},  {6, -2, 0}, {7, -2, 0}};
+    const Case cases[] = {{0, 0, -2}, {1, 2, -3}, {2, 2, 0},  {3, 2, 2},
+                          {4, 0, 2},  {5, -2, 2}, {6, -2, 0}, {7, -2, 0}};
     constexpr std::int16_t kHeadX = 150, kHeadY = 100;
     for (const Case& c : cases) {
         for (const bool topLeft : {true, false}) {
@@ -133,7 +133,8 @@ TEST_F(LasersTest, EachDirectionHitsAtItsOwnPoint) {
             const std::uint32_t before = world.score;
             moveBolts(game);
             EXPECT_EQ(world.rocks.state[3], kFreeSlot)
-                << "direction " << c.direction << (topLeft ? ", box below right" : ", box above left");
+                << "direction " << c.direction
+                << (topLeft ? ", box below right" : ", box above left");
             EXPECT_EQ(world.score - before, 300u) << "direction " << c.direction;
             EXPECT_EQ(world.lasers.direction[0], kFreeSlot) << "direction " << c.direction;
         }

@@ -394,7 +394,8 @@ protected:
 };
 
 TEST_F(WholeLevelTest, ALevelEndsAfterItsLastRockAndEscapeEndsTheGame) {
-    ASSERT_TRUE(testing::haveGameData()) << ZARKON_GAME_DIR "/zarkon.dat"" is missing: the build makes it (target game_data)";
+    ASSERT_TRUE(testing::haveGameData())
+        << ZARKON_GAME_DIR << "/zarkon.dat is missing: the build makes it (target game_data)";
     std::string error;
     ASSERT_TRUE(loadSpritePack(files, sprites, error)) << error;
     pc.srand(12345);

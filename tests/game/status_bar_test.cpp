@@ -131,7 +131,8 @@ protected:
 };
 
 TEST_F(ScoreTest, TheScoreIsSevenDigitsAtTheTopLeft) {
-    ASSERT_TRUE(testing::haveGameData()) << ZARKON_GAME_DIR "/zarkon.dat"" is missing: the build makes it (target game_data)";
+    ASSERT_TRUE(testing::haveGameData())
+        << ZARKON_GAME_DIR << "/zarkon.dat is missing: the build makes it (target game_data)";
     ASSERT_EQ(text.loadFont(files, "2.zkn"), 1);
     text.setTextColour(12);
     struct Case {

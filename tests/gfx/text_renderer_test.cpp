@@ -169,9 +169,9 @@ TEST(DrawChar, CapitalsOnlyMapsExactlyAToZ) {
             .glyph('A', 2, {"XXX", "X.X"})
             .glyph('M', 1, {"X.X.X"})
             .glyph('Z', 2, {"XX", "X."})
-            .glyph('[', 1, {"XX.XX"})  // 91, just after Z
+            .glyph('[', 1, {"XX.XX"})   // 91, just after Z
             .glyph('`', 2, {"X", "."})  // 96, just before a
-            .glyph('a', 1, {"..X"})   // never drawn while capitals only
+            .glyph('a', 1, {"..X"})     // never drawn while capitals only
             .glyph('m', 1, {".X."})
             .glyph('z', 1, {"X.."})
             .glyph('{', 2, {".X", "X."})  // 123, just after z
@@ -196,8 +196,10 @@ TEST(DrawChar, CapitalsOnlyMapsExactlyAToZ) {
             expected.text.setTextPosition(0, 20);
             expected.text.drawChar(capitalsOnly ? c.glyphCapitals : c.glyphPlain);
             EXPECT_FALSE(expected.ink().empty());
-            EXPECT_EQ(drawn.ink(), expected.ink()) << c.drawn << (capitalsOnly ? " capitals only" : "");
-            EXPECT_EQ(drawn.pen(), expected.pen()) << c.drawn << (capitalsOnly ? " capitals only" : "");
+            EXPECT_EQ(drawn.ink(), expected.ink())
+                << c.drawn << (capitalsOnly ? " capitals only" : "");
+            EXPECT_EQ(drawn.pen(), expected.pen())
+                << c.drawn << (capitalsOnly ? " capitals only" : "");
         }
     }
 }

@@ -20,8 +20,8 @@ struct HeldKey {
     const char* name;
     std::uint8_t make;
 };
-constexpr HeldKey kHeldKeys[] = {{"Up", 0x48},    {"Down", 0x50},  {"Left", 0x4B}, {"Right", 0x4D},
-                                 {"Space", 0x39}, {"Ctrl", 0x1D},  {"Alt", 0x38}};
+constexpr HeldKey kHeldKeys[] = {{"Up", 0x48},    {"Down", 0x50}, {"Left", 0x4B}, {"Right", 0x4D},
+                                 {"Space", 0x39}, {"Ctrl", 0x1D}, {"Alt", 0x38}};
 
 struct KeyboardHandlerTest : ::testing::Test {
     Machine m;
@@ -106,8 +106,8 @@ TEST_F(KeyboardHandlerTest, EveryCodeIsAcknowledgedAndEndedOnceAndPortBIsLeftAsI
     };
     const Case cases[] = {
         {"Space down and up (the handler's own)", {0x39, 0xB9}},
-        {"every key of the handler", {0x48, 0xC8, 0x50, 0xD0, 0x4B, 0xCB, 0x4D, 0xCD, 0x1D, 0x9D,
-                                      0x38, 0xB8}},
+        {"every key of the handler",
+         {0x48, 0xC8, 0x50, 0xD0, 0x4B, 0xCB, 0x4D, 0xCD, 0x1D, 0x9D, 0x38, 0xB8}},
         {"a letter (the BIOS's)", {0x1E, 0x9E}},
         {"a grey arrow: prefix to the BIOS, arrow to the handler", {0xE0, 0x50, 0xE0, 0xD0}},
     };

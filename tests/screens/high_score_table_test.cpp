@@ -128,12 +128,12 @@ TEST_F(HighScoreTableTest, ScoresAreStoredAsHundredsAndWidenedWithTheirSign) {
         std::uint32_t score;
     };
     const Word words[] = {
-        {123, 12300},           {10000, 1000000},       {1, 100},
-        {0, 0},                 {0x7FFF, 3276700},      {0x8000, 4291690496u},  // -3276800
-        {0xFFFF, 4294967196u},  // -100
-        {0xFF9C, 4294957296u},  // -10000
-        {0xC000, 4293328896u},  // -1638400
-        {0x8001, 4291690596u},  // -3276700
+        {123, 12300},          {10000, 1000000},      {1, 100}, {0, 0},
+        {0x7FFF, 3276700},     {0x8000, 4291690496u},  // -3276800
+        {0xFFFF, 4294967196u},                         // -100
+        {0xFF9C, 4294957296u},                         // -10000
+        {0xC000, 4293328896u},                         // -1638400
+        {0x8001, 4291690596u},                         // -3276700
     };
     for (std::size_t first = 0; first < std::size(words); first += kHighScoreRows) {
         Bytes score;
@@ -241,7 +241,8 @@ TEST_F(HighScoreTableTest, FailedWritesKeepTheOldFilesAndTheNewOrderInMemory) {
         const auto row = table.placeScore(350);
         ASSERT_EQ(row, 2);
         ::testing::internal::CaptureStderr();
-        EXPECT_FALSE(table.saveHighScores(files, row, makeInitials("new"))) << testing::faultName(fault);
+        EXPECT_FALSE(table.saveHighScores(files, row, makeInitials("new")))
+            << testing::faultName(fault);
         const std::string said = ::testing::internal::GetCapturedStderr();
 
         EXPECT_NE(said.find("could not save names.dat and score.dat in " + dir.string()),
@@ -249,7 +250,8 @@ TEST_F(HighScoreTableTest, FailedWritesKeepTheOldFilesAndTheNewOrderInMemory) {
             << testing::faultName(fault) << ": " << said;
         EXPECT_EQ(get("names.dat"), oldNames) << testing::faultName(fault);
         EXPECT_EQ(get("score.dat"), oldScore) << testing::faultName(fault);
-        EXPECT_TRUE(testing::holdsOnly(dir, {"names.dat", "score.dat"})) << testing::faultName(fault);
+        EXPECT_TRUE(testing::holdsOnly(dir, {"names.dat", "score.dat"}))
+            << testing::faultName(fault);
         EXPECT_EQ(namesOf(table), (std::vector<std::string>{"qqq", "rrr", "new", "sss", "ttt"}));
         EXPECT_EQ(scoresOf(table), (std::vector<std::uint32_t>{500, 400, 350, 300, 200}));
     }

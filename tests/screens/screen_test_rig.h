@@ -47,10 +47,14 @@ inline constexpr FaultyDirectory::Fault kSaveFaults[] = {FaultyDirectory::Fault:
 
 inline const char* faultName(FaultyDirectory::Fault fault) {
     switch (fault) {
-        case FaultyDirectory::Fault::diskFull: return "disk full";
-        case FaultyDirectory::Fault::beforeRename: return "rename fails";
-        case FaultyDirectory::Fault::readOnly: return "read-only";
-        case FaultyDirectory::Fault::none: break;
+        case FaultyDirectory::Fault::diskFull:
+            return "disk full";
+        case FaultyDirectory::Fault::beforeRename:
+            return "rename fails";
+        case FaultyDirectory::Fault::readOnly:
+            return "read-only";
+        case FaultyDirectory::Fault::none:
+            break;
     }
     return "no fault";
 }

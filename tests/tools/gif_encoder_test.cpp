@@ -5,8 +5,8 @@
 #include <algorithm>
 #include <cstring>
 
-#include "giflib_reader.h"
 #include "gfx/gif_loader.h"
+#include "giflib_reader.h"
 #include "tools/asset_builder/seeded_random.h"
 
 namespace zarkon {
@@ -81,9 +81,17 @@ std::vector<std::uint8_t> gifAround(const std::vector<std::uint8_t>& codes, std:
         return file;
     }();
     std::vector<std::uint8_t> gif = head;
-    const std::uint8_t descriptor[] = {0x2C, 0, 0, 0, 0,
-                                       std::uint8_t(width & 0xFF), std::uint8_t(width >> 8),
-                                       1, 0, 0x00, kLzwMinimumCodeSize};
+    const std::uint8_t descriptor[] = {0x2C,
+                                       0,
+                                       0,
+                                       0,
+                                       0,
+                                       std::uint8_t(width & 0xFF),
+                                       std::uint8_t(width >> 8),
+                                       1,
+                                       0,
+                                       0x00,
+                                       kLzwMinimumCodeSize};
     gif.insert(gif.end(), std::begin(descriptor), std::end(descriptor));
     for (std::size_t at = 0; at < codes.size(); at += 255) {
         const std::size_t n = std::min<std::size_t>(255, codes.size() - at);
@@ -126,7 +134,8 @@ TEST(GifEncoder, TheGamesLoaderReadsEveryStreamBack) {
     // pixels, so these lengths end the stream on every side of the widths'
     // changes at 512, 1024, 2048 and of the table filling at 4096.
     const std::vector<std::uint8_t> field = noise(6000, 256, 6);
-    for (const auto& [from, to] : {std::pair{245, 275}, {495, 530}, {1000, 1080}, {1980, 2260}, {3900, 5200}}) {
+    for (const auto& [from, to] :
+         {std::pair{245, 275}, {495, 530}, {1000, 1080}, {1980, 2260}, {3900, 5200}}) {
         for (int n = from; n <= to; ++n) cases.push_back({"noise prefix", {field.begin(), field.begin() + n}});
     }
     for (const Case& c : cases) {
@@ -139,8 +148,16 @@ TEST(GifEncoder, TheGamesLoaderReadsEveryStreamBack) {
         ASSERT_EQ(overOnes, 1) << c.what << ", " << n << " pixels";
         // The picture in both screens, and each guard whole after it: exactly
         // n pixels were written.
-        static const ScreenBuffer zeros = [] { ScreenBuffer b; b.fill(0x00); return b; }();
-        static const ScreenBuffer ones = [] { ScreenBuffer b; b.fill(0xFF); return b; }();
+        static const ScreenBuffer zeros = [] {
+            ScreenBuffer b;
+            b.fill(0x00);
+            return b;
+        }();
+        static const ScreenBuffer ones = [] {
+            ScreenBuffer b;
+            b.fill(0xFF);
+            return b;
+        }();
         auto same = [](const std::uint8_t* a, const std::uint8_t* b, std::size_t length) {
             return length == 0 || std::memcmp(a, b, length) == 0;
         };
