@@ -20,13 +20,17 @@ constexpr const char* kUserRoot = "/home/web_user/.local/share/zarkon";
 
 // The page stores the player's directory in IndexedDB; a failure is reported
 // on the page's console, and the files stay in memory for the next try.
+// clang-format off
 EM_JS(void, zk_store_saves, (), {
     if (Module["storeSaves"]) Module["storeSaves"]();
 });
+// clang-format on
 
+// clang-format off
 EM_JS(void, zk_program_ended, (int code), {
     if (Module["onProgramEnd"]) Module["onProgramEnd"](code);
 });
+// clang-format on
 
 }  // namespace
 

@@ -13,6 +13,7 @@ struct KeyChars {
     std::uint8_t ctrl;
 };
 
+// clang-format off
 constexpr std::array<KeyChars, 0x3A> kMainKeys = {{
     {0, 0, 0},           // 0x00
     {27, 27, 27},        // 0x01 Escape
@@ -42,6 +43,7 @@ constexpr std::array<KeyChars, 0x3A> kMainKeys = {{
     {0, 0, 0},           // 0x38 Alt
     {' ', ' ', ' '},     // 0x39 Space
 }};
+// clang-format on
 
 // The keypad, 0x47..0x53: the digit it types with Num Lock, 0 for the
 // keys that stay extended.

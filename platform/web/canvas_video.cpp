@@ -8,6 +8,7 @@ namespace zarkon {
 namespace {
 
 // The page's canvas holds one ImageData that every frame is copied into.
+// clang-format off
 EM_JS(void, zk_canvas_put, (const std::uint8_t* rgba, int width, int height), {
     const canvas = Module["canvas"];
     if (!canvas) return;
@@ -20,6 +21,7 @@ EM_JS(void, zk_canvas_put, (const std::uint8_t* rgba, int width, int height), {
     Module["framesDrawn"] = (Module["framesDrawn"] || 0) + 1;
     Module["lastDrawAt"] = performance.now();
 });
+// clang-format on
 
 }  // namespace
 

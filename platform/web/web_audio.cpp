@@ -9,6 +9,7 @@ namespace {
 
 // One AudioContext for the page, suspended until a gesture resumes it. The
 // page's mute button sets the gain through Module.speakerOut.setMuted.
+// clang-format off
 EM_JS(int, zk_audio_open, (double volume), {
     const AudioContextType = window.AudioContext || window.webkitAudioContext;
     if (!AudioContextType) return 0;
@@ -34,9 +35,11 @@ EM_JS(int, zk_audio_open, (double volume), {
     for (const type of ["pointerdown", "keydown"]) window.addEventListener(type, out.resume, true);
     return context.sampleRate;
 });
+// clang-format on
 
 // Buffers follow each other without a gap while the game keeps pace; after
 // a stall (a hidden tab) playing starts again a short lead ahead.
+// clang-format off
 EM_JS(void, zk_audio_play, (const float* samples, int frames, int loud), {
     const out = Module["speakerOut"];
     if (!out || out.context.state !== "running") return;
@@ -57,6 +60,7 @@ EM_JS(void, zk_audio_play, (const float* samples, int frames, int loud), {
     out.buffers++;
     out.next += frames / context.sampleRate;
 });
+// clang-format on
 
 }  // namespace
 
