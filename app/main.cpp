@@ -142,8 +142,8 @@ bool parseOptions(int argc, char** argv, Options& o, std::string& error) {
         } else if (arg == "--headless") {
             o.headless = true;
         } else if (arg == "--script" || arg == "--shots" || arg == "--audio-out" ||
-                   arg == "--dir" || arg == "--savedir" || arg == "--record" ||
-                   arg == "--replay" || arg == "--final-shot") {
+                   arg == "--dir" || arg == "--savedir" || arg == "--record" || arg == "--replay" ||
+                   arg == "--final-shot") {
             auto v = value(arg);
             if (!v) return false;
             std::filesystem::path p{std::string(*v)};
@@ -163,8 +163,10 @@ bool parseOptions(int argc, char** argv, Options& o, std::string& error) {
                 error = std::string(arg) + ": not a number: " + std::string(*v);
                 return false;
             }
-            if (arg == "--epoch") o.epoch = static_cast<std::int64_t>(number);
-            else o.maxSeconds = number;
+            if (arg == "--epoch")
+                o.epoch = static_cast<std::int64_t>(number);
+            else
+                o.maxSeconds = number;
         } else {
             error = "unknown option: " + std::string(arg);
             return false;

@@ -199,11 +199,14 @@ void readSpeedFile(Services& s) {
     delay = kDefaultFrameDelay;
     const auto bytes = s.files().readFile(kSpeedFileName, kSmallFileLimit);
     if (bytes.unusable())
-        s.files().reportUnusable(bytes, "the game speed is " + std::to_string(static_cast<int>(kDefaultFrameDelay)) + " ms");
+        s.files().reportUnusable(
+            bytes,
+            "the game speed is " + std::to_string(static_cast<int>(kDefaultFrameDelay)) + " ms");
     if (!bytes) return;
     if (bytes->size() < 2) {
         PlayerMessage() << kSpeedFileName << " holds " << bytes->size()
-                        << " bytes, 2 are needed; the game speed is " << kDefaultFrameDelay << " ms";
+                        << " bytes, 2 are needed; the game speed is " << kDefaultFrameDelay
+                        << " ms";
         return;
     }
     const auto stored = static_cast<std::int16_t>((*bytes)[0] | ((*bytes)[1] << 8));

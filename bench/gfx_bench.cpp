@@ -44,7 +44,8 @@ struct Rig {
     Rig() {
         kit.setGraphicsMode();
         kit.setDrawTarget(draw);
-        for (std::size_t i = 0; i < background.size(); ++i) background[i] = static_cast<std::uint8_t>(i * 31);
+        for (std::size_t i = 0; i < background.size(); ++i)
+            background[i] = static_cast<std::uint8_t>(i * 31);
     }
 };
 
@@ -83,7 +84,8 @@ BENCHMARK(BM_FlipToScreen);
 void BM_BlitMasked14x14(benchmark::State& state) {
     Rig rig;
     std::array<std::uint8_t, 196> sprite{};
-    for (std::size_t i = 0; i < sprite.size(); ++i) sprite[i] = (i % 3 == 0) ? 0 : static_cast<std::uint8_t>(i);
+    for (std::size_t i = 0; i < sprite.size(); ++i)
+        sprite[i] = (i % 3 == 0) ? 0 : static_cast<std::uint8_t>(i);
     std::int16_t x = 0;
     for (auto _ : state) {
         rig.kit.blitMasked(x, 93, 14, 14, sprite.data());
@@ -138,7 +140,8 @@ void BM_LoadGifBesideGiflib(benchmark::State& state) {
     const GameDirectory files{ZARKON_GAME_DIR};
     const auto bytes = files.readFile(name, kPictureFileLimit);
     if (!bytes) {
-        state.SkipWithError((name + " is not in " ZARKON_GAME_DIR "; build the game data first").c_str());
+        state.SkipWithError(
+            (name + " is not in " ZARKON_GAME_DIR "; build the game data first").c_str());
         return;
     }
     ScreenBuffer picture{};
@@ -164,7 +167,10 @@ void BM_LoadGifBesideGiflib(benchmark::State& state) {
     state.counters["ours/giflib"] = theirs > 0 ? ours / theirs : 0.0;
     state.SetLabel(name);
 }
-BENCHMARK(BM_LoadGifBesideGiflib)->DenseRange(3, 10)->UseManualTime()->Unit(benchmark::kMicrosecond);
+BENCHMARK(BM_LoadGifBesideGiflib)
+    ->DenseRange(3, 10)
+    ->UseManualTime()
+    ->Unit(benchmark::kMicrosecond);
 
 }  // namespace
 }  // namespace zarkon

@@ -59,16 +59,40 @@ struct Position {
 
 // The corners, the middle of each edge and just past each edge.
 constexpr std::array<Position, 13> kEdges{{
-    {0, 0},     {160, 0},   {319, 0},   {0, 100},   {319, 100}, {0, 199},  {160, 199},
-    {319, 199}, {-12, 100}, {312, -6},  {300, 205}, {-1, -1},   {310, 190},
+    {0, 0},
+    {160, 0},
+    {319, 0},
+    {0, 100},
+    {319, 100},
+    {0, 199},
+    {160, 199},
+    {319, 199},
+    {-12, 100},
+    {312, -6},
+    {300, 205},
+    {-1, -1},
+    {310, 190},
 }};
 
 // Where a pass over every byte starts: an edge, or an end of the pen's
 // 16-bit range, where the pen's sums wrap round.
 constexpr std::array<Position, 16> kStarts{{
-    {0, 0},     {160, 0},   {319, 0},   {0, 100},   {319, 100}, {0, 199},
-    {160, 199}, {319, 199}, {-12, 100}, {312, -6},  {300, 205}, {-1, -1},
-    {310, 190}, {-32768, -32768}, {32767, 32767}, {32760, 196},
+    {0, 0},
+    {160, 0},
+    {319, 0},
+    {0, 100},
+    {319, 100},
+    {0, 199},
+    {160, 199},
+    {319, 199},
+    {-12, 100},
+    {312, -6},
+    {300, 205},
+    {-1, -1},
+    {310, 190},
+    {-32768, -32768},
+    {32767, 32767},
+    {32760, 196},
 }};
 
 // A well-formed font with a glyph for every code from 33 to 255, so that a
@@ -123,13 +147,26 @@ struct Styles {
 };
 
 void applyStyles(TextRenderer& text, const Styles& styles) {
-    if (styles.bold) text.boldOn(); else text.boldOff();
-    if (styles.shadow) text.setShadow(*styles.shadow); else text.shadowOff();
-    if (styles.italic) text.italicOn(); else text.italicOff();
-    if (styles.underline) text.setUnderline(*styles.underline); else text.underlineOff();
+    if (styles.bold)
+        text.boldOn();
+    else
+        text.boldOff();
+    if (styles.shadow)
+        text.setShadow(*styles.shadow);
+    else
+        text.shadowOff();
+    if (styles.italic)
+        text.italicOn();
+    else
+        text.italicOff();
+    if (styles.underline)
+        text.setUnderline(*styles.underline);
+    else
+        text.underlineOff();
 }
 
-void drawEverything(TextRenderer& text, Position at, const Styles& styles, GuardedSurface& guarded) {
+void drawEverything(TextRenderer& text, Position at, const Styles& styles,
+                    GuardedSurface& guarded) {
     applyStyles(text, styles);
     text.setTextPosition(at.x, at.y);
     text.drawText(everyByte());

@@ -51,7 +51,8 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     if (loaded == 1) {
         // The colour table replaced the palette, every component shifted to
         // a 6-bit DAC value (the fill pattern is above 63).
-        FUZZ_CHECK(std::all_of(palette->begin(), palette->end(), [](std::uint8_t c) { return c <= 63; }));
+        FUZZ_CHECK(
+            std::all_of(palette->begin(), palette->end(), [](std::uint8_t c) { return c <= 63; }));
     }
 
     // Asking only for the colours and the size reads the same header.

@@ -48,13 +48,15 @@ void checkLoaded(const HighScoreTable& table, const fuzzing::MemoryDirectory& di
         FUZZ_CHECK(entry.initials[3] == 0);
         if (scores && scores->size() >= kScoreFileBytes) {
             // Each word is score / 100, read as signed and widened with its sign.
-            const auto word = static_cast<std::int16_t>((*scores)[2 * row] | ((*scores)[2 * row + 1] << 8));
+            const auto word =
+                static_cast<std::int16_t>((*scores)[2 * row] | ((*scores)[2 * row + 1] << 8));
             FUZZ_CHECK(entry.score == static_cast<std::uint32_t>(std::int32_t{word} * 100));
         } else {
             FUZZ_CHECK(entry.score == defaults.rows[row].score);
         }
         if (names && names->size() >= kNamesFileBytes) {
-            for (std::size_t k = 0; k < 3; ++k) FUZZ_CHECK(entry.initials[k] == (*names)[3 * row + k]);
+            for (std::size_t k = 0; k < 3; ++k)
+                FUZZ_CHECK(entry.initials[k] == (*names)[3 * row + k]);
         } else {
             FUZZ_CHECK(entry.initials == defaults.rows[row].initials);
         }
@@ -126,9 +128,10 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
 
     // The table shows the new order of initials whether or not the files
     // could be written.
-    const std::size_t at = static_cast<std::size_t>(std::clamp<std::int16_t>(row, 0, kHighScoreRows - 1));
+    const std::size_t at =
+        static_cast<std::size_t>(std::clamp<std::int16_t>(row, 0, kHighScoreRows - 1));
     for (std::size_t r = 0; r < kHighScoreRows; ++r) {
-        const Initials& want = r < at ? placed.rows[r].initials
+        const Initials& want = r < at    ? placed.rows[r].initials
                                : r == at ? newInitials
                                          : placed.rows[r - 1].initials;
         FUZZ_CHECK(table.rows[r].initials == want);

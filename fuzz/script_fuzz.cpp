@@ -25,7 +25,8 @@ constexpr std::string_view kSource = "fuzz.txt";
 bool plainPngName(const std::string& name) {
     if (name.size() < 4) return false;
     for (char c : name)
-        if (!std::isalnum(static_cast<unsigned char>(c)) && c != '-' && c != '_' && c != '.') return false;
+        if (!std::isalnum(static_cast<unsigned char>(c)) && c != '-' && c != '_' && c != '.')
+            return false;
     std::string tail = name.substr(name.size() - 4);
     for (char& c : tail) c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
     return tail == ".png";
@@ -43,7 +44,8 @@ void checkTimeline(const Script& script, int lines) {
         switch (e.kind) {
             case ScriptEvent::Kind::Keys:
                 // One code, or a grey key's 0xE0 prefix and its code.
-                FUZZ_CHECK(e.scanCodes.size() == 1 || (e.scanCodes.size() == 2 && e.scanCodes[0] == 0xE0));
+                FUZZ_CHECK(e.scanCodes.size() == 1 ||
+                           (e.scanCodes.size() == 2 && e.scanCodes[0] == 0xE0));
                 FUZZ_CHECK(e.scanCodes.back() != 0xE0);
                 break;
             case ScriptEvent::Kind::Stick:

@@ -29,7 +29,9 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
         FUZZ_CHECK(delay == kDefaultFrameDelay);
     } else {
         const auto stored = static_cast<std::int16_t>(data[0] | (data[1] << 8));
-        const float expected = stored < 0 ? kFastestFrameDelay : stored > 200 ? kSlowestFrameDelay : stored;
+        const float expected = stored < 0     ? kFastestFrameDelay
+                               : stored > 200 ? kSlowestFrameDelay
+                                              : stored;
         FUZZ_CHECK(delay == expected);
     }
 

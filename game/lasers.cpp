@@ -24,9 +24,12 @@ struct LimitRule {
         const std::int16_t value = static_cast<std::int16_t>(base + add);
         const std::int16_t tested = static_cast<std::int16_t>(base + testAdd);
         switch (test) {
-            case none: return value;
-            case lessThan: return tested < bound ? value : otherwise;
-            case greaterThan: return tested > bound ? value : otherwise;
+            case none:
+                return value;
+            case lessThan:
+                return tested < bound ? value : otherwise;
+            case greaterThan:
+                return tested > bound ? value : otherwise;
         }
         return value;
     }
@@ -45,14 +48,14 @@ using L = LimitRule;
 // at y 147 or 148 gets a limit of 188 instead of 186 or 187. Kept as the
 // game always played it.
 constexpr std::array<BoltStart, 8> kBoltStarts = {{
-    {4, 0, {4, L::none, 0, 0, 0}, {-46, L::greaterThan, -47, 1, 2}},            // 0 up
-    {7, 1, {47, L::lessThan, 48, 319, 318}, {-39, L::greaterThan, -40, 1, 2}},  // 1 up-right
-    {9, 4, {64, L::lessThan, 65, 319, 318}, {4, L::none, 0, 0, 0}},             // 2 right
-    {8, 8, {48, L::lessThan, 49, 319, 318}, {45, L::lessThan, 46, 191, 190}},   // 3 down-right
-    {4, 9, {4, L::none, 0, 0, 0}, {55, L::lessThan, 56, 189, 188}},             // 4 down
-    {1, 7, {-54, L::greaterThan, -55, 0, 1}, {39, L::lessThan, 40, 187, 188}},  // 5 down-left
-    {-2, 4, {-54, L::greaterThan, -55, 0, 1}, {4, L::none, 0, 0, 0}},           // 6 left
-    {1, 1, {-39, L::greaterThan, -40, 0, 1}, {-39, L::greaterThan, -40, 1, 2}}, // 7 up-left
+    {4, 0, {4, L::none, 0, 0, 0}, {-46, L::greaterThan, -47, 1, 2}},             // 0 up
+    {7, 1, {47, L::lessThan, 48, 319, 318}, {-39, L::greaterThan, -40, 1, 2}},   // 1 up-right
+    {9, 4, {64, L::lessThan, 65, 319, 318}, {4, L::none, 0, 0, 0}},              // 2 right
+    {8, 8, {48, L::lessThan, 49, 319, 318}, {45, L::lessThan, 46, 191, 190}},    // 3 down-right
+    {4, 9, {4, L::none, 0, 0, 0}, {55, L::lessThan, 56, 189, 188}},              // 4 down
+    {1, 7, {-54, L::greaterThan, -55, 0, 1}, {39, L::lessThan, 40, 187, 188}},   // 5 down-left
+    {-2, 4, {-54, L::greaterThan, -55, 0, 1}, {4, L::none, 0, 0, 0}},            // 6 left
+    {1, 1, {-39, L::greaterThan, -40, 0, 1}, {-39, L::greaterThan, -40, 1, 2}},  // 7 up-left
 }};
 
 // One frame of a bolt by direction. The bolt ends when its head has passed a
@@ -67,14 +70,14 @@ struct BoltFlight {
 };
 
 constexpr std::array<BoltFlight, 8> kBoltFlights = {{
-    {0, -1, 0, -2, 0, -2, 0, -5},    // 0
-    {+1, -1, 2, -2, 2, -3, 5, -5},   // 1
-    {+1, 0, 2, 0, 2, 0, 5, 0},       // 2
-    {+1, +1, 2, 2, 2, 2, 5, 5},      // 3
-    {0, +1, 0, 2, 0, 2, 0, 5},       // 4
-    {-1, +1, -2, 2, -2, 2, -5, 5},   // 5
-    {-1, 0, -2, 0, -2, 0, -5, 0},    // 6
-    {-1, -1, -2, -2, -2, 0, -5, -5}, // 7
+    {0, -1, 0, -2, 0, -2, 0, -5},     // 0
+    {+1, -1, 2, -2, 2, -3, 5, -5},    // 1
+    {+1, 0, 2, 0, 2, 0, 5, 0},        // 2
+    {+1, +1, 2, 2, 2, 2, 5, 5},       // 3
+    {0, +1, 0, 2, 0, 2, 0, 5},        // 4
+    {-1, +1, -2, 2, -2, 2, -5, 5},    // 5
+    {-1, 0, -2, 0, -2, 0, -5, 0},     // 6
+    {-1, -1, -2, -2, -2, 0, -5, -5},  // 7
 }};
 
 bool pastLimit(std::int16_t end, std::int16_t value, std::int16_t limit) {
@@ -203,8 +206,7 @@ void laserHit(GameContext& game, std::int16_t px, std::int16_t py, std::int16_t 
     if (within(px, battery.x + 2, battery.x + 13) && within(py, battery.y + 5, battery.y + 13))
         world.battery.active = false;
     const Star& star = world.star;
-    if (within(px, star.x, star.x + 5) && within(py, star.y, star.y + 5))
-        world.star.active = false;
+    if (within(px, star.x, star.x + 5) && within(py, star.y, star.y + 5)) world.star.active = false;
 }
 
 void rechargeLasers(GameContext& game) {

@@ -12,8 +12,8 @@ bool isLive(std::int16_t state) { return state >= 1 && state <= 7; }
 struct ContactBox {
     std::int16_t fromX, toX, fromY, toY;
 };
-constexpr ContactBox kBigRockContact{1, 13, 1, 12};    // states 1..3
-constexpr ContactBox kSmallRockContact{3, 10, 3, 9};   // states 4..7
+constexpr ContactBox kBigRockContact{1, 13, 1, 12};   // states 1..3
+constexpr ContactBox kSmallRockContact{3, 10, 3, 9};  // states 4..7
 
 struct Offset {
     std::int16_t x, y;

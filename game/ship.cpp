@@ -21,14 +21,14 @@ struct CourseStep {
 // Straight left tests x < 0, not x < 1: the ship may stand on column 0 for a
 // frame before it wraps. The diagonals wrap at once.
 constexpr std::array<CourseStep, 8> kCourseSteps = {{
-    {0, -1, false, true, 1},   // 0 up
-    {+1, -1, true, true, 1},   // 1 up-right
-    {+1, 0, true, false, 1},   // 2 right
-    {+1, +1, true, true, 1},   // 3 down-right
-    {0, +1, false, true, 1},   // 4 down
-    {-1, +1, true, true, 1},   // 5 down-left
-    {-1, 0, true, false, 0},   // 6 left
-    {-1, -1, true, true, 1},   // 7 up-left
+    {0, -1, false, true, 1},  // 0 up
+    {+1, -1, true, true, 1},  // 1 up-right
+    {+1, 0, true, false, 1},  // 2 right
+    {+1, +1, true, true, 1},  // 3 down-right
+    {0, +1, false, true, 1},  // 4 down
+    {-1, +1, true, true, 1},  // 5 down-left
+    {-1, 0, true, false, 0},  // 6 left
+    {-1, -1, true, true, 1},  // 7 up-left
 }};
 
 }  // namespace

@@ -25,7 +25,8 @@ constexpr std::array<std::uint16_t, kScreenHeight> makeRowOffsets() {
 // byte 0 or after byte 63999 and are dropped by the callers.
 std::int32_t surfaceOffset(std::int16_t x, std::int16_t y) {
     if (y >= 0 && y < kScreenHeight)
-        return static_cast<std::int32_t>(FrameBufferKit::rowOffset[static_cast<std::size_t>(y)]) + x;
+        return static_cast<std::int32_t>(FrameBufferKit::rowOffset[static_cast<std::size_t>(y)]) +
+               x;
     return static_cast<std::int32_t>(y) * kScreenWidth + x;
 }
 

@@ -14,7 +14,7 @@ inline constexpr int kScreenHeight = kDisplayHeight;
 inline constexpr int kScreenBytes = kScreenWidth * kScreenHeight;
 
 using ScreenBuffer = std::array<std::uint8_t, kScreenBytes>;  // row-major, 320 bytes a row
-using Palette = std::array<std::uint8_t, 768>;                 // entry i at 3i..3i+2, each 0..63
+using Palette = std::array<std::uint8_t, 768>;                // entry i at 3i..3i+2, each 0..63
 
 // A sprite carries no size: every user passes the fixed size of its image.
 using Sprite = const std::uint8_t*;

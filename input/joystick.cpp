@@ -58,7 +58,7 @@ std::uint16_t Joystick::readJoystickAxis(std::uint8_t mask) {
 
 std::uint8_t Joystick::readJoystickButton(std::uint8_t mask) {
     pc_.out(kGamePort, 0);
-    return static_cast<std::uint8_t>(~pc_.in(kGamePort) & mask);
+    return static_cast<std::uint8_t>(~pc_.in(kGamePort)&mask);
 }
 
 bool Joystick::escapeWaiting() {

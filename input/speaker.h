@@ -15,8 +15,8 @@ public:
 
     explicit Speaker(Pc& pc);
 
-    void playFireSound();       // falling chirp, 3000 Hz down to 1050 Hz, no pauses
-    void playGetReadySound();   // rising sweep, 1000 Hz up to 2950 Hz, 20 ms a tone
+    void playFireSound();      // falling chirp, 3000 Hz down to 1050 Hz, no pauses
+    void playGetReadySound();  // rising sweep, 1000 Hz up to 2950 Hz, 20 ms a tone
 
 private:
     void setTone(std::uint16_t frequency);

@@ -48,7 +48,7 @@ constexpr std::array<KeyChars, 0x3A> kMainKeys = {{
 // The keypad, 0x47..0x53: the digit it types with Num Lock, 0 for the
 // keys that stay extended.
 constexpr std::array<std::uint8_t, 13> kKeypadDigits = {'7', '8', '9', '-', '4', '5', '6',
-                                                         '+', '1', '2', '3', '0', '.'};
+                                                        '+', '1', '2', '3', '0', '.'};
 
 // The codes a function key reports, alone and with Shift, Ctrl or Alt (when
 // several are held, Alt wins over Ctrl and Ctrl over Shift, as in the BIOS).

@@ -22,7 +22,8 @@ std::string temporaryNameFor(std::string_view name, long pid) {
     return "." + std::string(name) + ".tmp" + std::to_string(pid);
 }
 
-GameDirectory::GameDirectory(std::filesystem::path root) : dataRoot_(root), root_(std::move(root)) {}
+GameDirectory::GameDirectory(std::filesystem::path root)
+    : dataRoot_(root), root_(std::move(root)) {}
 
 GameDirectory::GameDirectory(std::filesystem::path dataRoot, std::filesystem::path userRoot)
     : dataRoot_(std::move(dataRoot)), root_(std::move(userRoot)) {}
@@ -52,7 +53,8 @@ bool GameDirectory::writeFile(std::string_view name, std::span<const std::uint8_
     }
     if (!readyToSave(shown)) return false;
     const std::filesystem::path target = root_ / shown;
-    const std::filesystem::path temp = root_ / temporaryNameFor(shown, static_cast<long>(::getpid()));
+    const std::filesystem::path temp =
+        root_ / temporaryNameFor(shown, static_cast<long>(::getpid()));
     std::error_code ec;
     if (writeTemporary(temp, bytes, ec) && replace(temp, target, ec)) return true;
     PlayerMessage() << "could not save " << target.string() << ": " << ec.message()

@@ -85,8 +85,8 @@ protected:
                                 std::span<const std::uint8_t> bytes, std::error_code& error);
     virtual bool replace(const std::filesystem::path& temp, const std::filesystem::path& target,
                          std::error_code& error);
-    virtual bool keepCopy(const std::filesystem::path& original,
-                          const std::filesystem::path& copy, std::error_code& error);
+    virtual bool keepCopy(const std::filesystem::path& original, const std::filesystem::path& copy,
+                          std::error_code& error);
     virtual bool removeFile(const std::filesystem::path& file, std::error_code& error);
 
 private:

@@ -76,11 +76,11 @@ public:
     unsigned endOfInterrupts() const;
 
     // --- DOS and C library services -------------------------------------
-    std::int32_t time();                 // seconds since 1970
-    void delay(unsigned milliseconds);   // C library delay()
-    void sleep(unsigned seconds);        // C library sleep()
-    bool kbhit();                        // a key is waiting in the BIOS buffer
-    int getch();                         // unechoed key; extended keys: 0, then scan code
+    std::int32_t time();                // seconds since 1970
+    void delay(unsigned milliseconds);  // C library delay()
+    void sleep(unsigned seconds);       // C library sleep()
+    bool kbhit();                       // a key is waiting in the BIOS buffer
+    int getch();                        // unechoed key; extended keys: 0, then scan code
     GameDirectory& files();
     // The C library's rand: 15 bits (0..32767), as the game was built with.
     void srand(unsigned seed);

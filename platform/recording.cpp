@@ -94,7 +94,8 @@ void RecordingHost::takeInput(std::uint64_t now, std::vector<std::uint8_t>& code
         throw;
     }
     const bool tookKeys = codes.size() > before;
-    if (tookKeys || safePoint_ % kTimeCheckEvery == 0) out_ << safePoint_ << " time " << now << "\n";
+    if (tookKeys || safePoint_ % kTimeCheckEvery == 0)
+        out_ << safePoint_ << " time " << now << "\n";
     if (tookKeys) {
         out_ << safePoint_ << " keys";
         for (std::size_t i = before; i < codes.size(); ++i) {
@@ -171,7 +172,8 @@ std::unique_ptr<ReplayHost> ReplayHost::open(const std::filesystem::path& file, 
         if (!(words >> first)) continue;
         if (first == "zarkon-recording") {
             int version = 0;
-            if (!(words >> version) || version != 1) return bad("not a recording this program can play");
+            if (!(words >> version) || version != 1)
+                return bad("not a recording this program can play");
             sawHeader = true;
             continue;
         }

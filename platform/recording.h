@@ -129,10 +129,10 @@ private:
 
     std::int64_t epoch_ = 0;
     std::string build_;
-    std::map<std::uint64_t, std::vector<std::uint8_t>> keys_;   // by safe point
-    std::map<std::uint64_t, std::uint64_t> times_;              // by safe point
-    std::map<std::uint64_t, std::uint64_t> waits_;              // by answer number
-    std::map<std::uint64_t, JoystickState> sticks_;             // by reading number
+    std::map<std::uint64_t, std::vector<std::uint8_t>> keys_;  // by safe point
+    std::map<std::uint64_t, std::uint64_t> times_;             // by safe point
+    std::map<std::uint64_t, std::uint64_t> waits_;             // by answer number
+    std::map<std::uint64_t, JoystickState> sticks_;            // by reading number
     std::optional<std::uint64_t> end_;
     std::uint64_t lastSafePoint_ = 0;  // the last one the recording mentions
     std::string cutAt_;                // without an end line: where it ends

@@ -58,7 +58,8 @@ void HighScoreTable::loadHighScores(const GameDirectory& files) {
     *this = HighScoreTable{};
 
     const FileRead scores = files.readFile(kScoreFileName, kSmallFileLimit);
-    if (scores.unusable()) files.reportUnusable(scores, "the default high scores stay in its place");
+    if (scores.unusable())
+        files.reportUnusable(scores, "the default high scores stay in its place");
     if (scores) {
         if (scores->size() < kScoreFileBytes) {
             reportShortFile(kScoreFileName, scores->size(), kScoreFileBytes);

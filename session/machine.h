@@ -28,8 +28,17 @@ struct Machine {
           keyboard(pc),
           joystick(pc, keyboard, kit, text),
           speaker(pc),
-          services{pc,       kit,        fader,            text,          keyboard, joystick,
-                   speaker,  sprites,    drawBuffer,       backgroundBuffer, masterPalette,
+          services{pc,
+                   kit,
+                   fader,
+                   text,
+                   keyboard,
+                   joystick,
+                   speaker,
+                   sprites,
+                   drawBuffer,
+                   backgroundBuffer,
+                   masterPalette,
                    program} {}
     Machine(const Machine&) = delete;
     Machine& operator=(const Machine&) = delete;

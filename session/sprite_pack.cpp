@@ -20,12 +20,14 @@ struct Section {
 std::vector<Section> sectionsOf(SpritePack& p) {
     return {
         // A: the eight ship headings.
-        {0, 81,
+        {0,
+         81,
          {p.shipImages[0].data(), p.shipImages[1].data(), p.shipImages[2].data(),
           p.shipImages[3].data(), p.shipImages[4].data(), p.shipImages[5].data(),
           p.shipImages[6].data(), p.shipImages[7].data()}},
         // B: the twelve 14x14 images, big and small rocks taking turns.
-        {1296, 196,
+        {1296,
+         196,
          {p.bigRockImages[0].data(), p.smallRockImages[0].data(), p.bigRockImages[1].data(),
           p.smallRockImages[1].data(), p.bigRockImages[2].data(), p.smallRockImages[2].data(),
           p.strayRockImage.data(), p.emptySlotImage.data(), p.rockBurstImages[0].data(),
@@ -33,7 +35,8 @@ std::vector<Section> sectionsOf(SpritePack& p) {
         // C: the shield flash.
         {6000, 121, {p.shieldFlashImage.data()}},
         // D: the six 20x20 images.
-        {6242, 400,
+        {6242,
+         400,
          {p.bigRockBurstImages[0].data(), p.bigRockBurstImages[1].data(),
           p.bigRockBurstImages[2].data(), p.shipExplosionImages[0].data(),
           p.shipExplosionImages[1].data(), p.shipExplosionImages[2].data()}},

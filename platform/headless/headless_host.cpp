@@ -123,10 +123,9 @@ void HeadlessHost::writeShot(const ScriptEvent& shot) {
         return;
     }
     // Until the PC first shows something, the screen is black.
-    std::vector<std::uint8_t> rgb =
-        videoMemory_ && dac_
-            ? displayToRgb(videoMemory_, dac_)
-            : std::vector<std::uint8_t>(kDisplayPixels * 3);
+    std::vector<std::uint8_t> rgb = videoMemory_ && dac_
+                                        ? displayToRgb(videoMemory_, dac_)
+                                        : std::vector<std::uint8_t>(kDisplayPixels * 3);
     std::string error;
     if (!writePng(*options_.shotsDir / shot.shotFile, rgb.data(), kDisplayWidth, kDisplayHeight,
                   error)) {

@@ -22,9 +22,9 @@ std::uint64_t LiveClock::micros() const {
 }
 
 void LiveClock::sleepUntil(std::uint64_t target) const {
-    const auto at = start_ +
-                    std::chrono::microseconds(static_cast<std::int64_t>(target) +
-                                              forgottenMicros_.load(std::memory_order_relaxed));
+    const auto at =
+        start_ + std::chrono::microseconds(static_cast<std::int64_t>(target) +
+                                           forgottenMicros_.load(std::memory_order_relaxed));
     std::this_thread::sleep_until(at);
 }
 

@@ -26,8 +26,8 @@ std::filesystem::path shotPath(const std::filesystem::path& dir, int number) {
 int shotNumber(std::string_view name) {
     constexpr std::string_view prefix = "zarkon-", suffix = ".png";
     if (!name.starts_with(prefix) || !name.ends_with(suffix)) return 0;
-    const std::string_view digits =
-        name.substr(prefix.size(), name.size() - std::min(name.size(), prefix.size() + suffix.size()));
+    const std::string_view digits = name.substr(
+        prefix.size(), name.size() - std::min(name.size(), prefix.size() + suffix.size()));
     if (digits.empty() || digits.size() > 5) return 0;
     int number = 0;
     for (char c : digits) {

@@ -16,7 +16,8 @@ TimelineStep alignTimeline(std::int64_t target, std::uint64_t position, std::siz
     const std::int64_t frameCount = static_cast<std::int64_t>(frames);
     TimelineStep step;
     if (diff > limits.tolerance) {
-        step.skip = static_cast<std::uint64_t>(diff > limits.resync ? diff : std::min(diff, limits.nudge));
+        step.skip =
+            static_cast<std::uint64_t>(diff > limits.resync ? diff : std::min(diff, limits.nudge));
     } else if (-diff > limits.tolerance) {
         if (-diff > limits.resync)
             step.silence = static_cast<std::size_t>(std::min(-diff, frameCount));
@@ -106,17 +107,19 @@ void SpeakerAudio::callback(void* self, Uint8* stream, int bytes) {
 }
 
 void SpeakerAudio::fill(std::int16_t* out, std::size_t frames) {
-    const std::int64_t heard = static_cast<std::int64_t>(clock_.micros()) -
-                               static_cast<std::int64_t>(kLatencyMicros);
+    const std::int64_t heard =
+        static_cast<std::int64_t>(clock_.micros()) - static_cast<std::int64_t>(kLatencyMicros);
     // Floor division, so that a target before the timeline's start stays negative.
     const std::int64_t scaled = heard * kSampleRate;
-    const std::int64_t target = scaled >= 0 ? scaled / 1'000'000 : -((-scaled + 999'999) / 1'000'000);
+    const std::int64_t target =
+        scaled >= 0 ? scaled / 1'000'000 : -((-scaled + 999'999) / 1'000'000);
 
     // Until the timeline has begun, it is lined up exactly.
     const TimelineLimits limits = aligned_ ? kLimits : TimelineLimits{0, 0, 0};
     const TimelineStep step = alignTimeline(target, position_, frames, limits);
     for (std::uint64_t left = step.skip; left > 0;) {
-        const std::size_t n = static_cast<std::size_t>(std::min<std::uint64_t>(left, scratch_.size()));
+        const std::size_t n =
+            static_cast<std::size_t>(std::min<std::uint64_t>(left, scratch_.size()));
         synth_.render(scratch_.data(), n);
         left -= n;
     }

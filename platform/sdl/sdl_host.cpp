@@ -259,47 +259,48 @@ private:
         bool& redraw = redrawNeeded_;
         {
             switch (event.type) {
-            case SDL_QUIT:
-                quit_ = true;
-                break;
-            case SDL_KEYDOWN:
-                hostKey(keys_.keyDown(event.key.keysym.scancode, event.key.repeat != 0, pending_));
-                break;
-            case SDL_KEYUP:
-                keys_.keyUp(event.key.keysym.scancode, pending_);
-                break;
-            case SDL_WINDOWEVENT:
-                switch (event.window.event) {
-                case SDL_WINDOWEVENT_FOCUS_LOST:
-                    // The key-ups will go to another window: let go of every key now.
-                    keys_.releaseAll(pending_);
-                    unfocused_ = true;
-                    applyVolume();
-                    break;
-                case SDL_WINDOWEVENT_FOCUS_GAINED:
-                    unfocused_ = false;
-                    applyVolume();
-                    break;
-                case SDL_WINDOWEVENT_CLOSE:
+                case SDL_QUIT:
                     quit_ = true;
                     break;
-                case SDL_WINDOWEVENT_SHOWN:
-                case SDL_WINDOWEVENT_EXPOSED:
-                case SDL_WINDOWEVENT_SIZE_CHANGED:
-                case SDL_WINDOWEVENT_RESTORED:
-                case SDL_WINDOWEVENT_MAXIMIZED:
-                    redraw = true;
+                case SDL_KEYDOWN:
+                    hostKey(
+                        keys_.keyDown(event.key.keysym.scancode, event.key.repeat != 0, pending_));
+                    break;
+                case SDL_KEYUP:
+                    keys_.keyUp(event.key.keysym.scancode, pending_);
+                    break;
+                case SDL_WINDOWEVENT:
+                    switch (event.window.event) {
+                        case SDL_WINDOWEVENT_FOCUS_LOST:
+                            // The key-ups will go to another window: let go of every key now.
+                            keys_.releaseAll(pending_);
+                            unfocused_ = true;
+                            applyVolume();
+                            break;
+                        case SDL_WINDOWEVENT_FOCUS_GAINED:
+                            unfocused_ = false;
+                            applyVolume();
+                            break;
+                        case SDL_WINDOWEVENT_CLOSE:
+                            quit_ = true;
+                            break;
+                        case SDL_WINDOWEVENT_SHOWN:
+                        case SDL_WINDOWEVENT_EXPOSED:
+                        case SDL_WINDOWEVENT_SIZE_CHANGED:
+                        case SDL_WINDOWEVENT_RESTORED:
+                        case SDL_WINDOWEVENT_MAXIMIZED:
+                            redraw = true;
+                            break;
+                        default:
+                            break;
+                    }
+                    break;
+                case SDL_RENDER_DEVICE_RESET:
+                    resetRenderer();
                     break;
                 default:
+                    sticks_->handle(event);
                     break;
-                }
-                break;
-            case SDL_RENDER_DEVICE_RESET:
-                resetRenderer();
-                break;
-            default:
-                sticks_->handle(event);
-                break;
             }
         }
     }
@@ -329,27 +330,27 @@ private:
 
     void hostKey(HostKey key) {
         switch (key) {
-        case HostKey::toggleFullScreen:
-            video_->toggleFullScreen();
-            break;
-        case HostKey::screenshot: {
-            std::filesystem::path written;
-            std::string error;
-            if (saveScreenshot(screenshotDir_, videoMemory_, dac_, written, error))
+            case HostKey::toggleFullScreen:
+                video_->toggleFullScreen();
+                break;
+            case HostKey::screenshot: {
+                std::filesystem::path written;
+                std::string error;
+                if (saveScreenshot(screenshotDir_, videoMemory_, dac_, written, error))
+                    PlayerMessage(PlayerMessage::Stream::output)
+                        << "screenshot saved as " << written.string();
+                else
+                    PlayerMessage() << "screenshot not saved: " << error;
+                break;
+            }
+            case HostKey::mute:
+                muted_ = !muted_;
+                applyVolume();
                 PlayerMessage(PlayerMessage::Stream::output)
-                    << "screenshot saved as " << written.string();
-            else
-                PlayerMessage() << "screenshot not saved: " << error;
-            break;
-        }
-        case HostKey::mute:
-            muted_ = !muted_;
-            applyVolume();
-            PlayerMessage(PlayerMessage::Stream::output)
-                << "sound " << (muted_ ? "muted (F11 again to hear it)" : "on");
-            break;
-        case HostKey::none:
-            break;
+                    << "sound " << (muted_ ? "muted (F11 again to hear it)" : "on");
+                break;
+            case HostKey::none:
+                break;
         }
     }
 

@@ -66,19 +66,19 @@ SdlSticks::~SdlSticks() {
 
 bool SdlSticks::handle(const SDL_Event& event) {
     switch (event.type) {
-    case SDL_JOYDEVICEADDED:
-        attach(event.jdevice.which);
-        return true;
-    case SDL_JOYDEVICEREMOVED:
-        detach(event.jdevice.which);
-        return true;
-    // A controller is also a joystick and comes with the events above.
-    case SDL_CONTROLLERDEVICEADDED:
-    case SDL_CONTROLLERDEVICEREMOVED:
-    case SDL_CONTROLLERDEVICEREMAPPED:
-        return true;
-    default:
-        return false;
+        case SDL_JOYDEVICEADDED:
+            attach(event.jdevice.which);
+            return true;
+        case SDL_JOYDEVICEREMOVED:
+            detach(event.jdevice.which);
+            return true;
+        // A controller is also a joystick and comes with the events above.
+        case SDL_CONTROLLERDEVICEADDED:
+        case SDL_CONTROLLERDEVICEREMOVED:
+        case SDL_CONTROLLERDEVICEREMAPPED:
+            return true;
+        default:
+            return false;
     }
 }
 
@@ -93,7 +93,8 @@ void SdlSticks::attach(int deviceIndex) {
     Device device{id, nullptr, nullptr, guid};
     if (SDL_IsGameController(deviceIndex)) {
         device.controller = SDL_GameControllerOpen(deviceIndex);
-        if (device.controller != nullptr) device.joystick = SDL_GameControllerGetJoystick(device.controller);
+        if (device.controller != nullptr)
+            device.joystick = SDL_GameControllerGetJoystick(device.controller);
     }
     if (device.joystick == nullptr) device.joystick = SDL_JoystickOpen(deviceIndex);
     if (device.joystick == nullptr) return;
@@ -101,7 +102,8 @@ void SdlSticks::attach(int deviceIndex) {
 }
 
 void SdlSticks::detach(SDL_JoystickID id) {
-    auto it = std::find_if(devices_.begin(), devices_.end(), [id](const Device& d) { return d.id == id; });
+    auto it = std::find_if(devices_.begin(), devices_.end(),
+                           [id](const Device& d) { return d.id == id; });
     if (it == devices_.end()) return;
     close(*it);
     devices_.erase(it);

@@ -80,7 +80,8 @@ void WebAudio::change(std::uint64_t micros, bool on, std::uint16_t divisor) {
 }
 
 void WebAudio::renderUpTo(std::uint64_t micros) {
-    const std::uint64_t target = micros * static_cast<std::uint64_t>(synth_.sampleRate()) / 1'000'000;
+    const std::uint64_t target =
+        micros * static_cast<std::uint64_t>(synth_.sampleRate()) / 1'000'000;
     while (target >= rendered_ + kBufferFrames) {
         synth_.render(samples_.data(), kBufferFrames);
         rendered_ += kBufferFrames;

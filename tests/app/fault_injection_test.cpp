@@ -29,15 +29,16 @@ protected:
     void SetUp() override {
         ASSERT_TRUE(fs::exists(fs::path(ZARKON_GAME_DIR) / "zarkon.dat"))
             << ZARKON_GAME_DIR << "/zarkon.dat is missing: the build makes it (target game_data)";
-        root = fs::temp_directory_path() /
-               ("zarkon-faults-" + std::to_string(::getpid()) + "-" +
-                std::to_string(static_cast<int>(GetParam())));
+        root = fs::temp_directory_path() / ("zarkon-faults-" + std::to_string(::getpid()) + "-" +
+                                            std::to_string(static_cast<int>(GetParam())));
         fs::remove_all(root);
         fs::create_directories(root);
-        for (const auto& e : fs::directory_iterator(ZARKON_GAME_DIR)) fs::copy_file(e.path(), root / e.path().filename());
+        for (const auto& e : fs::directory_iterator(ZARKON_GAME_DIR))
+            fs::copy_file(e.path(), root / e.path().filename());
         auto put = [&](const char* name, const std::vector<std::uint8_t>& bytes) {
             std::ofstream(root / name, std::ios::binary)
-                .write(reinterpret_cast<const char*>(bytes.data()), static_cast<std::streamsize>(bytes.size()));
+                .write(reinterpret_cast<const char*>(bytes.data()),
+                       static_cast<std::streamsize>(bytes.size()));
         };
         put("score.dat", kOldScores);
         put("names.dat", kOldNames);
@@ -61,17 +62,17 @@ TEST_P(FaultInjectionTest, FailedSavesKeepEveryOldFileAndTheGameGoesOn) {
     // Start-up ends at about 2.9 s with the entry screen (0 qualifies against a
     // table of zeros): three initials, a key to leave the view, then F9 in the
     // menu, CONFIGURATION -> JOYSTICK -> Enter, Escape.
-    host.pushKeys(4'000'000, {0x2D, 0xAD});                    // x
-    host.pushKeys(4'100'000, {0x15, 0x95});                    // y
-    host.pushKeys(4'200'000, {0x2C, 0xAC});                    // z
-    host.pushKeys(5'500'000, {0x39, 0xB9});                    // leave the view
-    host.pushKeys(7'500'000, {0x43, 0xC3});                    // F9
+    host.pushKeys(4'000'000, {0x2D, 0xAD});  // x
+    host.pushKeys(4'100'000, {0x15, 0x95});  // y
+    host.pushKeys(4'200'000, {0x2C, 0xAC});  // z
+    host.pushKeys(5'500'000, {0x39, 0xB9});  // leave the view
+    host.pushKeys(7'500'000, {0x43, 0xC3});  // F9
     for (int i = 0; i < 3; ++i)
         host.pushKeys(7'600'000 + 100'000 * i, {0xE0, 0x50, 0xE0, 0xD0});  // Down to CONFIGURATION
-    host.pushKeys(8'000'000, {0x1C, 0x9C});                    // Enter
-    host.pushKeys(9'500'000, {0xE0, 0x50, 0xE0, 0xD0});        // Down to JOYSTICK
-    host.pushKeys(9'600'000, {0x1C, 0x9C});                    // Enter: save fails
-    host.pushKeys(9'800'000, {0x01, 0x81});                    // Escape to the menu
+    host.pushKeys(8'000'000, {0x1C, 0x9C});                                // Enter
+    host.pushKeys(9'500'000, {0xE0, 0x50, 0xE0, 0xD0});                    // Down to JOYSTICK
+    host.pushKeys(9'600'000, {0x1C, 0x9C});                                // Enter: save fails
+    host.pushKeys(9'800'000, {0x01, 0x81});                                // Escape to the menu
     host.quitAtMicros = 12'000'000;
 
     Pc pc(host, files);

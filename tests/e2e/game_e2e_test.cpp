@@ -40,8 +40,8 @@ using testing::shown;
 
 // The sprites the checks look for, cut out of the sprite pack.
 struct Sprites {
-    Bytes ship;                 // pointing up, 9 x 9: the spare-ship icon
-    std::vector<Bytes> small;   // the three small rocks, 14 x 14
+    Bytes ship;                // pointing up, 9 x 9: the spare-ship icon
+    std::vector<Bytes> small;  // the three small rocks, 14 x 14
     Sprites() {
         const Bytes pack = fileBytes(fs::path(ZARKON_GAME_DIR) / "zarkon.dat");
         if (pack.size() != 11212) return;
@@ -49,14 +49,16 @@ struct Sprites {
         for (std::size_t i = 0; i < ship.size(); ++i) ship[i] = pack[2 * (i * 8)];
         for (std::size_t kind = 0; kind < 3; ++kind) {
             Bytes rock(196);
-            for (std::size_t i = 0; i < rock.size(); ++i) rock[i] = pack[1296 + 2 * (i * 12 + 1 + 2 * kind)];
+            for (std::size_t i = 0; i < rock.size(); ++i)
+                rock[i] = pack[1296 + 2 * (i * 12 + 1 + 2 * kind)];
             small.push_back(rock);
         }
     }
 };
 
 // Whether every inked pixel of the sprite shows at (x, y).
-bool spriteAt(const RgbImage& shot, const Palette& palette, const Bytes& sprite, int width, int x, int y) {
+bool spriteAt(const RgbImage& shot, const Palette& palette, const Bytes& sprite, int width, int x,
+              int y) {
     for (std::size_t i = 0; i < sprite.size(); ++i) {
         if (sprite[i] == 0) continue;
         const int px = x + static_cast<int>(i) % width;
@@ -96,7 +98,8 @@ protected:
     static void SetUpTestSuite() {
         if (!fs::exists(fs::path(ZARKON_GAME_DIR) / "zarkon.dat")) return;
         run_ = std::make_unique<ProgramRun>("whole-game");
-        const Bytes script = fileBytes(fs::path(ZARKON_SOURCE_DIR) / "tests/scripts/whole_game.txt");
+        const Bytes script =
+            fileBytes(fs::path(ZARKON_SOURCE_DIR) / "tests/scripts/whole_game.txt");
         exitCode_ = run_->run(std::string(script.begin(), script.end()),
                               "--final-shot '" + run_->shot("after-exit").string() + "'");
     }
@@ -166,7 +169,8 @@ protected:
 
     // A bar on rows 194 and 195 in the colour from `from` to `to`, and not a
     // pixel further.
-    static void expectBar(const RgbImage& frame, RgbImage::Rgb colour, int from, int to, const char* what) {
+    static void expectBar(const RgbImage& frame, RgbImage::Rgb colour, int from, int to,
+                          const char* what) {
         EXPECT_EQ(countColour(frame, from, 194, to, 195, colour), 2 * (to - from + 1)) << what;
         EXPECT_EQ(countColour(frame, to + 1, 194, 319, 195, colour), 0) << what;
     }
@@ -241,7 +245,8 @@ TEST_F(WholeGameTest, RocksTakeEveryShipThenGameOverAndBackToTheMenu) {
 
     // Play goes on with one spare ship, then none, a fresh shield each time;
     // no bolt was fired since, so the score has stayed.
-    for (const auto& [name, spares] : {std::pair{"09-one-spare-left", 1}, {"11-no-spare-left", 0}}) {
+    for (const auto& [name, spares] :
+         {std::pair{"09-one-spare-left", 1}, {"11-no-spare-left", 0}}) {
         const RgbImage frame = shot(name);
         EXPECT_EQ(spareShipsShown(frame, palette), spares) << name;
         EXPECT_GT(countColour(frame, 215, 194, 315, 195, shown(palette, 1)), 0) << name;
@@ -260,9 +265,9 @@ TEST_F(WholeGameTest, RocksTakeEveryShipThenGameOverAndBackToTheMenu) {
     ASSERT_LT(*scored, 10000u);
     const Palette menu = ExpectedPage("4.zkn").palette;
     const RgbImage again = shot("13-menu-again");
-    EXPECT_EQ(again.at(82, 52), shown(menu, 1));     // the panel
-    EXPECT_EQ(again.at(87, 100), shown(menu, 12));   // its frame
-    EXPECT_EQ(again.at(106, 61), shown(menu, 0));    // the bar on START NEW GAME
+    EXPECT_EQ(again.at(82, 52), shown(menu, 1));    // the panel
+    EXPECT_EQ(again.at(87, 100), shown(menu, 12));  // its frame
+    EXPECT_EQ(again.at(106, 61), shown(menu, 0));   // the bar on START NEW GAME
     EXPECT_FALSE(fs::exists(run_->gameDir() / "score.dat"));
     EXPECT_FALSE(fs::exists(run_->gameDir() / "names.dat"));
 

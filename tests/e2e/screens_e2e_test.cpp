@@ -79,7 +79,7 @@ protected:
 
     // The menu with its panel and frame, the highlight bar on `item`.
     void expectMenu(const RgbImage& menu, int item) {
-        EXPECT_EQ(menu.at(82, 52), colour(1));   // the panel
+        EXPECT_EQ(menu.at(82, 52), colour(1));    // the panel
         EXPECT_EQ(menu.at(87, 100), colour(12));  // the frame
         for (int k = 1; k <= 5; ++k) {
             const int barTop = 60 + 20 * (k - 1);
@@ -90,7 +90,8 @@ protected:
     // The speed bar on row 199: colour 59 from x 20 to `end`, black to 300.
     void expectSpeedBar(const RgbImage& menu, int end) {
         EXPECT_EQ(countColour(menu, 20, 199, end, 199, colour(59)), end - 19) << "bar to " << end;
-        EXPECT_EQ(countColour(menu, end + 1, 199, 300, 199, colour(0)), 300 - end) << "bar to " << end;
+        EXPECT_EQ(countColour(menu, end + 1, 199, 300, 199, colour(0)), 300 - end)
+            << "bar to " << end;
     }
 
     Palette palette{};
@@ -119,7 +120,9 @@ TEST_F(ScreensE2eTest, SpeedKeysMoveTheBarAndTheChoiceIsSavedForTheNextRun) {
     expectMenu(at25, 1);
 
     // The next run starts at the speed that was chosen.
-    ASSERT_EQ(run.run(std::string(kUntilMenu) + "shot again\ntap Up\nwait 100\ntap Enter\nwait 2000\n"), 0)
+    ASSERT_EQ(
+        run.run(std::string(kUntilMenu) + "shot again\ntap Up\nwait 100\ntap Enter\nwait 2000\n"),
+        0)
         << run.output();
     expectSpeedBar(shot(run, "again"), 265);
     EXPECT_EQ(fileBytes(run.gameDir() / "speed.dat"), (Bytes{0x19, 0x00}));
@@ -162,12 +165,11 @@ TEST_F(ScreensE2eTest, JoystickChosenIsKeptAndEscapeAtItsCalibrationLeadsBackToT
 
     // The next run plays with the joystick: START NEW GAME asks for the
     // stick's centre in the bottom strip, and Escape there starts no game.
-    ASSERT_EQ(run.run(std::string(kUntilMenu) +
-                      "tap Enter\nwait 500\n"
-                      "shot prompt\n"
-                      "tap Escape\nwait 1500\n"
-                      "shot escaped\n"
-                      "tap Up\nwait 50\ntap Enter\nwait 2000\n"),
+    ASSERT_EQ(run.run(std::string(kUntilMenu) + "tap Enter\nwait 500\n"
+                                                "shot prompt\n"
+                                                "tap Escape\nwait 1500\n"
+                                                "shot escaped\n"
+                                                "tap Up\nwait 50\ntap Enter\nwait 2000\n"),
               0)
         << run.output();
     const RgbImage prompt = shot(run, "prompt");
@@ -242,14 +244,15 @@ TEST_F(ScreensE2eTest, HelpPageShowsItsTextAndPicturesAndAnyKeyLeaves) {
     const RgbImage help = shot(run, "help");
     EXPECT_EQ(help.at(1, 1), colour(12));
     EXPECT_EQ(help.at(318, 199), colour(12));
-    EXPECT_GT(countColour(help, 90, 5, 230, 17, colour(2)), 0);  // the title
+    EXPECT_GT(countColour(help, 90, 5, 230, 17, colour(2)), 0);    // the title
     EXPECT_GT(countColour(help, 15, 25, 120, 35, colour(14)), 0);  // the first line
     for (auto [x, y] : {std::pair{127, 28}, {127, 43}, {121, 58}, {121, 83}}) {
         int inked = 0;
         for (int i = 0; i < 81; ++i) {
             if (ship[i] == 0) continue;
             ++inked;
-            EXPECT_EQ(help.at(x + i % 9, y + i / 9), colour(ship[i])) << "ship at " << x << "," << y;
+            EXPECT_EQ(help.at(x + i % 9, y + i / 9), colour(ship[i]))
+                << "ship at " << x << "," << y;
         }
         EXPECT_GT(inked, 0);
     }
@@ -272,9 +275,11 @@ TEST_F(ScreensE2eTest, HelpPageShowsItsTextAndPicturesAndAnyKeyLeaves) {
         {{15, 195}, "        before they run into you."},
     };
     for (const auto& [at, text] : lines)
-        expected.text(14, static_cast<std::int16_t>(at.first), static_cast<std::int16_t>(at.second), text);
+        expected.text(14, static_cast<std::int16_t>(at.first), static_cast<std::int16_t>(at.second),
+                      text);
     for (auto [x, y] : {std::pair{127, 28}, {127, 43}, {121, 58}, {121, 83}})
-        expected.kit().blitMasked(static_cast<std::int16_t>(x), static_cast<std::int16_t>(y), 9, 9, ship.data());
+        expected.kit().blitMasked(static_cast<std::int16_t>(x), static_cast<std::int16_t>(y), 9, 9,
+                                  ship.data());
     expected.kit().blitMasked(15, 145, 10, 6, battery.data());
     expected.kit().blitMasked(20, 165, 5, 5, star.data());
     EXPECT_EQ(differing(help, expected.page, palette), 0);
@@ -286,11 +291,8 @@ TEST_F(ScreensE2eTest, HelpPageShowsItsTextAndPicturesAndAnyKeyLeaves) {
 // On the entry screen: three initials, then the view screen, then any key
 // back to the menu; a shot of each.
 std::string entryScript(const std::string& initials, const std::string& tag) {
-    return "shot entry-" + tag + "\n" +
-           "type " + initials + "\nwait 1500\n" +
-           "shot view-" + tag + "\n" +
-           "tap Space\nwait 1500\n" +
-           "shot menu-" + tag + "\n";
+    return "shot entry-" + tag + "\n" + "type " + initials + "\nwait 1500\n" + "shot view-" + tag +
+           "\n" + "tap Space\nwait 1500\n" + "shot menu-" + tag + "\n";
 }
 
 // START NEW GAME from the menu, and Escape as soon as the play is on: a
@@ -377,14 +379,15 @@ TEST_F(ScreensE2eTest, UnwritableGameDirectoryKeepsEveryOldFileAndTheGameGoesOn)
             << "setpriv (util-linux) is needed to run the program as an unprivileged user";
         prefix = "setpriv --reuid=65534 --regid=65534 --clear-groups";
         for (const fs::path& p : {run.root(), run.gameDir()})
-            fs::permissions(p, fs::perms::others_read | fs::perms::others_exec, fs::perm_options::add);
+            fs::permissions(p, fs::perms::others_read | fs::perms::others_exec,
+                            fs::perm_options::add);
         for (const auto& entry : fs::directory_iterator(run.gameDir()))
             fs::permissions(entry.path(), fs::perms::others_read, fs::perm_options::add);
         fs::permissions(run.shotsDir(), fs::perms::all);
     }
-    fs::permissions(run.gameDir(),
-                    fs::perms::owner_read | fs::perms::owner_exec | fs::perms::group_read |
-                        fs::perms::group_exec | fs::perms::others_read | fs::perms::others_exec);
+    fs::permissions(run.gameDir(), fs::perms::owner_read | fs::perms::owner_exec |
+                                       fs::perms::group_read | fs::perms::group_exec |
+                                       fs::perms::others_read | fs::perms::others_exec);
     struct Writable {  // so that the scratch directory can be removed
         fs::path dir;
         ~Writable() {
@@ -409,7 +412,8 @@ TEST_F(ScreensE2eTest, UnwritableGameDirectoryKeepsEveryOldFileAndTheGameGoesOn)
     const std::string out = run.output();
     for (const char* file : {"speed.dat", "config.dat"})
         EXPECT_NE(out.find("could not save " + (run.gameDir() / file).string()), std::string::npos)
-            << file << " in:\n" << out;
+            << file << " in:\n"
+            << out;
     EXPECT_NE(out.find("could not save names.dat and score.dat in " + run.gameDir().string()),
               std::string::npos)
         << out;

@@ -38,11 +38,11 @@ protected:
 TEST_F(StartupTest, TitleThenMenuThenExitToDos) {
     ProgramRun run("startup");
     const int code = run.run(
-        "wait 2500\n"   // the title has faded in; the menu comes at 2.92 s
+        "wait 2500\n"  // the title has faded in; the menu comes at 2.92 s
         "shot title\n"
         "wait 3000\n"
         "shot menu\n"
-        "tap Up\n"        // from START NEW GAME up to EXIT TO DOS
+        "tap Up\n"  // from START NEW GAME up to EXIT TO DOS
         "wait 100\n"
         "shot exit-highlighted\n"
         "tap Enter\n"
@@ -82,9 +82,9 @@ TEST_F(StartupTest, TitleThenMenuThenExitToDos) {
     auto menu = readPng(run.shot("menu"));
     ASSERT_TRUE(menu.has_value());
     EXPECT_EQ(menu->at(82, 52), shown(menuPalette, 1));
-    EXPECT_EQ(menu->at(87, 100), shown(menuPalette, 12));   // the frame
-    EXPECT_EQ(menu->at(106, 61), shown(menuPalette, 0));    // highlight bar, entry 1
-    EXPECT_EQ(menu->at(106, 141), shown(menuPalette, 1));   // no bar on entry 5 yet
+    EXPECT_EQ(menu->at(87, 100), shown(menuPalette, 12));  // the frame
+    EXPECT_EQ(menu->at(106, 61), shown(menuPalette, 0));   // highlight bar, entry 1
+    EXPECT_EQ(menu->at(106, 141), shown(menuPalette, 1));  // no bar on entry 5 yet
     EXPECT_EQ(menu->at(20, 199), shown(menuPalette, 59));
     EXPECT_EQ(menu->at(272, 199), shown(menuPalette, 59));
     EXPECT_EQ(menu->at(273, 199), shown(menuPalette, 0));
@@ -182,7 +182,8 @@ TEST_F(StartupTest, ExitCodesAndMessagesOfTheCommandLine) {
         {"--help", 0, "exit codes: 0 a normal end; 1 the game cannot run", ""},
         {"--frobnicate", 2, "", "zarkon: unknown option: --frobnicate\nusage: zarkon"},
         {"--headless", 2, "", "zarkon: --headless needs --script FILE or --replay FILE\n"},
-        {"--headless --script " + bad, 2, "", "zarkon: " + (run.root() / "bad.txt").string() + ":2"},
+        {"--headless --script " + bad, 2, "",
+         "zarkon: " + (run.root() / "bad.txt").string() + ":2"},
         {"--headless --replay '" + (run.root() / "bad.rec").string() + "'", 2, "", "zarkon: "},
     };
     for (const Case& c : cases) {
@@ -190,16 +191,20 @@ TEST_F(StartupTest, ExitCodesAndMessagesOfTheCommandLine) {
         const auto out = run.root() / "stdout.txt";
         const auto err = run.root() / "stderr.txt";
         const std::string command = std::string("'") + ZARKON_PROGRAM + "' --dir '" +
-                                    run.gameDir().string() + "' " + c.args + " > '" +
-                                    out.string() + "' 2> '" + err.string() + "'";
+                                    run.gameDir().string() + "' " + c.args + " > '" + out.string() +
+                                    "' 2> '" + err.string() + "'";
         const int status = std::system(command.c_str());
         ASSERT_TRUE(WIFEXITED(status));
         EXPECT_EQ(WEXITSTATUS(status), c.code);
         const std::string said = fileText(out), complained = fileText(err);
-        if (c.out.empty()) EXPECT_EQ(said, "");
-        else EXPECT_NE(said.find(c.out), std::string::npos) << said;
-        if (c.err.empty()) EXPECT_EQ(complained, "");
-        else EXPECT_EQ(complained.find(c.err), 0u) << complained;
+        if (c.out.empty())
+            EXPECT_EQ(said, "");
+        else
+            EXPECT_NE(said.find(c.out), std::string::npos) << said;
+        if (c.err.empty())
+            EXPECT_EQ(complained, "");
+        else
+            EXPECT_EQ(complained.find(c.err), 0u) << complained;
     }
 }
 

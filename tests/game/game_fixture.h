@@ -132,8 +132,8 @@ protected:
         world.rechargeTimer.start = now;
     }
 
-    void putRock(int slot, std::int16_t state, std::int16_t x, std::int16_t y,
-                 std::int16_t dx = 0, std::int16_t dy = 0) {
+    void putRock(int slot, std::int16_t state, std::int16_t x, std::int16_t y, std::int16_t dx = 0,
+                 std::int16_t dy = 0) {
         world.rocks.state[slot] = state;
         world.rocks.x[slot] = x;
         world.rocks.y[slot] = y;

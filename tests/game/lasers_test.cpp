@@ -61,15 +61,12 @@ INSTANTIATE_TEST_SUITE_P(
         BoltStartCase{100, 100, 2, 109, 104, 164, 104},
         BoltStartCase{100, 100, 3, 108, 108, 148, 145},
         BoltStartCase{100, 100, 4, 104, 109, 104, 155},
-        BoltStartCase{100, 100, 5, 101, 107, 46, 139},
-        BoltStartCase{100, 100, 6, 98, 104, 46, 104},
+        BoltStartCase{100, 100, 5, 101, 107, 46, 139}, BoltStartCase{100, 100, 6, 98, 104, 46, 104},
         BoltStartCase{100, 100, 7, 101, 101, 61, 61},
         // the limits near the edges
-        BoltStartCase{10, 20, 0, 14, 20, 14, 2},
-        BoltStartCase{300, 100, 2, 309, 104, 318, 104},
+        BoltStartCase{10, 20, 0, 14, 20, 14, 2}, BoltStartCase{300, 100, 2, 309, 104, 318, 104},
         BoltStartCase{271, 150, 3, 279, 158, 318, 190},
-        BoltStartCase{100, 133, 4, 104, 142, 104, 188},
-        BoltStartCase{55, 100, 6, 53, 104, 1, 104},
+        BoltStartCase{100, 133, 4, 104, 142, 104, 188}, BoltStartCase{55, 100, 6, 53, 104, 1, 104},
         BoltStartCase{40, 40, 7, 41, 41, 1, 2},
         // heading 5's odd test: 146 still gets 185, 147 and 148 get 188
         BoltStartCase{100, 146, 5, 101, 153, 46, 185},
@@ -228,9 +225,14 @@ TEST_F(LasersTest, SmallAndStrayRocksFallOnlyToThePointsOfTheirSmallBox) {
         std::uint32_t points;
     };
     const Case cases[] = {
-        {4, 102, 102, 300}, {6, 110, 109, 300}, {kStrayRock, 105, 105, 100},
+        {4, 102, 102, 300},
+        {6, 110, 109, 300},
+        {kStrayRock, 105, 105, 100},
         // in the first box, outside the second: the bolt flies on
-        {5, 101, 105, 0},   {5, 111, 105, 0},   {5, 105, 110, 0}, {5, 114, 114, 0},
+        {5, 101, 105, 0},
+        {5, 111, 105, 0},
+        {5, 105, 110, 0},
+        {5, 114, 114, 0},
     };
     for (const Case& c : cases) {
         clearField();

@@ -59,8 +59,8 @@ TEST(LevelTables, FrameDelayShortensByOneALevelForFifteenLevels) {
 
 TEST(LevelTables, BackgroundPictureByTwentyOneWayDraw) {
     const std::vector<std::pair<int, std::string>> cases = {
-        {0, "4.zkn"},  {3, "4.zkn"},  {4, "5.zkn"},  {6, "5.zkn"},  {7, "6.zkn"},
-        {9, "6.zkn"},  {10, "7.zkn"}, {12, "7.zkn"}, {13, "8.zkn"}, {15, "8.zkn"},
+        {0, "4.zkn"},  {3, "4.zkn"},  {4, "5.zkn"},   {6, "5.zkn"},  {7, "6.zkn"},
+        {9, "6.zkn"},  {10, "7.zkn"}, {12, "7.zkn"},  {13, "8.zkn"}, {15, "8.zkn"},
         {16, "9.zkn"}, {18, "9.zkn"}, {19, "10.zkn"}, {20, "10.zkn"}};
     for (const auto& [p, file] : cases)
         EXPECT_EQ(backgroundPictureFor(static_cast<std::int16_t>(p)), file) << p;
@@ -141,8 +141,8 @@ TEST_F(LevelFlowTest, SetUpPlacesTheLevelsRocksAndStartsItsTimers) {
     EXPECT_EQ(world.starTimer.interval, 300);
     EXPECT_EQ(world.strayRockTimer.interval, 300);
     EXPECT_EQ(world.batteryTimer.interval, 39);
-    for (std::int32_t start : {world.strayRockTimer.start, world.batteryTimer.start,
-                               world.rechargeTimer.start})
+    for (std::int32_t start :
+         {world.strayRockTimer.start, world.batteryTimer.start, world.rechargeTimer.start})
         EXPECT_EQ(start, world.starTimer.start);
     EXPECT_LE(now - world.starTimer.start, 1);
     EXPECT_GE(now - world.starTimer.start, 0);

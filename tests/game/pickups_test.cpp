@@ -112,11 +112,11 @@ TEST_F(PickupsTest, ThePickUpIsTestedAtTheNewPositionEvenAsTheBatteryLeaves) {
     const Case cases[] = {
         // a ship corner within x..x+10, y..y+6 of the moved battery
         {30.0f, {true, 100, 100, 2, 2}, 102, 102, 40.0f},
-        {20.0f, {true, 100, 100, 2, 2}, 103, 93, 35.0f},   // corner (sx, sy + 9) on the top edge
+        {20.0f, {true, 100, 100, 2, 2}, 103, 93, 35.0f},  // corner (sx, sy + 9) on the top edge
         {20.0f, {true, 100, 100, 2, 2}, 103, 92, 20.0f},
         {20.0f, {true, 100, 100, 2, 2}, 112, 108, 35.0f},  // (sx, sy) on the far corner
         {20.0f, {true, 100, 100, 2, 2}, 113, 108, 20.0f},
-        {20.0f, {true, 100, 100, 2, 2}, 93, 102, 35.0f},   // (sx + 9, sy) on the left edge
+        {20.0f, {true, 100, 100, 2, 2}, 93, 102, 35.0f},  // (sx + 9, sy) on the left edge
         // the move takes it to x 305 in the frame the ship touches it
         {25.0f, {true, 302, 50, 3, 1}, 300, 51, 40.0f},
     };
@@ -187,9 +187,9 @@ TEST_F(PickupsTest, AStrayRockInANeverUsedSlotEntersLikeANewRock) {
     EXPECT_EQ(world.rocks.y[8], 180);
 
     due(world.strayRockTimer, 25);
-    random.push({0});                                  // interval
-    random.push({rFor(304, 155), rFor(184, 20)});      // too near the ship: x 55
-    pushVelocity(random, 0);                           // no still component allowed
+    random.push({0});                              // interval
+    random.push({rFor(304, 155), rFor(184, 20)});  // too near the ship: x 55
+    pushVelocity(random, 0);                       // no still component allowed
     pushVelocity(random, 2);
     random.push({rFor(304, 250), rFor(184, 150)});
     pushVelocity(random, -1);
@@ -249,10 +249,10 @@ TEST_F(PickupsTest, TheStarEntersAtTheEdgeItsNumberNames) {
         int x, y;
     };
     const Case cases[] = {
-        {rFor(16, 0), rFor(310, 123), 123, 1},   {rFor(16, 3), rFor(310, 309), 309, 1},
-        {rFor(16, 4), rFor(310, 5), 5, 190},     {rFor(16, 7), rFor(310, 5), 5, 190},
-        {rFor(16, 8), rFor(190, 77), 1, 77},     {rFor(16, 11), rFor(190, 189), 1, 189},
-        {rFor(16, 12), rFor(190, 40), 310, 40},  {rFor(16, 15), rFor(190, 0), 310, 0},
+        {rFor(16, 0), rFor(310, 123), 123, 1},  {rFor(16, 3), rFor(310, 309), 309, 1},
+        {rFor(16, 4), rFor(310, 5), 5, 190},    {rFor(16, 7), rFor(310, 5), 5, 190},
+        {rFor(16, 8), rFor(190, 77), 1, 77},    {rFor(16, 11), rFor(190, 189), 1, 189},
+        {rFor(16, 12), rFor(190, 40), 310, 40}, {rFor(16, 15), rFor(190, 0), 310, 0},
     };
     world.level = 10;
     world.ship.x = 155;

@@ -41,9 +41,9 @@ TEST_F(RocksTest, RocksWrapAroundTheField) {
         int expectedX, expectedY;
     };
     const Case cases[] = {
-        {100, 179, 0, 2, 100, 1}, {100, 3, 0, -2, 100, 180}, {100, 180, 0, -2, 100, 178},
-        {100, 4, 0, -2, 100, 2},  {100, 178, 0, 2, 100, 180}, {319, 50, 1, 0, 1, 50},
-        {1, 50, -1, 0, 319, 50},  {318, 50, 1, 0, 319, 50},  {0, 0, 0, 0, 319, 180},
+        {100, 179, 0, 2, 100, 1},  {100, 3, 0, -2, 100, 180},  {100, 180, 0, -2, 100, 178},
+        {100, 4, 0, -2, 100, 2},   {100, 178, 0, 2, 100, 180}, {319, 50, 1, 0, 1, 50},
+        {1, 50, -1, 0, 319, 50},   {318, 50, 1, 0, 319, 50},   {0, 0, 0, 0, 319, 180},
         {-50, -5, 2, 3, 319, 180}, {-50, 10, 1, -3, 319, 7},
     };
     for (const Case& c : cases) {
@@ -61,8 +61,8 @@ TEST_F(RocksTest, RocksAreDrawnWhereTheyStoodOnlyOnRowsOneTo179) {
         int y;
         bool drawn;
     };
-    for (const Case c : {Case{0, false}, Case{1, true}, Case{179, true}, Case{180, false},
-                         Case{-5, false}}) {
+    for (const Case c :
+         {Case{0, false}, Case{1, true}, Case{179, true}, Case{180, false}, Case{-5, false}}) {
         drawBuffer.fill(0);
         clearField();
         putRock(0, 4, 100, static_cast<std::int16_t>(c.y), 3, 0);

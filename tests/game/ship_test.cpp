@@ -188,25 +188,24 @@ TEST_P(MoveShipTest, MovesAndWraps) {
     EXPECT_EQ(ship.y, c.expectedY);
 }
 
-INSTANTIATE_TEST_SUITE_P(
-    Courses, MoveShipTest,
-    ::testing::Values(
-        // course speed x y -> x y
-        MoveCase{1, 2, 100, 100, 102, 98}, MoveCase{3, 4, 100, 100, 104, 104},
-        MoveCase{5, 1, 100, 100, 99, 101}, MoveCase{7, 3, 100, 100, 97, 97},
-        // straight left stands on column 0 for a frame, then wraps
-        MoveCase{6, 1, 1, 50, 0, 50}, MoveCase{6, 1, 0, 50, 319, 50},
-        // the diagonals wrap at once
-        MoveCase{5, 1, 1, 50, 319, 51}, MoveCase{7, 1, 1, 50, 319, 49},
-        MoveCase{2, 1, 319, 50, 1, 50},
-        MoveCase{0, 4, 100, 5, 100, 182}, MoveCase{4, 1, 100, 182, 100, 3},
-        // a jump off the rows wraps at once on a course with a vertical part,
-        // even at rest, and stays on a level course
-        MoveCase{0, 0, 100, 185, 100, 3}, MoveCase{2, 0, 100, 185, 100, 185},
-        MoveCase{6, 0, 100, 189, 100, 189}, MoveCase{4, 0, 100, 1, 100, 182},
-        // a jump to column 0
-        MoveCase{1, 0, 0, 50, 319, 50}, MoveCase{2, 0, 0, 50, 319, 50},
-        MoveCase{0, 0, 0, 50, 0, 50}, MoveCase{6, 0, 0, 50, 0, 50}));
+INSTANTIATE_TEST_SUITE_P(Courses, MoveShipTest,
+                         ::testing::Values(
+                             // course speed x y -> x y
+                             MoveCase{1, 2, 100, 100, 102, 98}, MoveCase{3, 4, 100, 100, 104, 104},
+                             MoveCase{5, 1, 100, 100, 99, 101}, MoveCase{7, 3, 100, 100, 97, 97},
+                             // straight left stands on column 0 for a frame, then wraps
+                             MoveCase{6, 1, 1, 50, 0, 50}, MoveCase{6, 1, 0, 50, 319, 50},
+                             // the diagonals wrap at once
+                             MoveCase{5, 1, 1, 50, 319, 51}, MoveCase{7, 1, 1, 50, 319, 49},
+                             MoveCase{2, 1, 319, 50, 1, 50}, MoveCase{0, 4, 100, 5, 100, 182},
+                             MoveCase{4, 1, 100, 182, 100, 3},
+                             // a jump off the rows wraps at once on a course with a vertical part,
+                             // even at rest, and stays on a level course
+                             MoveCase{0, 0, 100, 185, 100, 3}, MoveCase{2, 0, 100, 185, 100, 185},
+                             MoveCase{6, 0, 100, 189, 100, 189}, MoveCase{4, 0, 100, 1, 100, 182},
+                             // a jump to column 0
+                             MoveCase{1, 0, 0, 50, 319, 50}, MoveCase{2, 0, 0, 50, 319, 50},
+                             MoveCase{0, 0, 0, 50, 0, 50}, MoveCase{6, 0, 0, 50, 0, 50}));
 
 }  // namespace
 }  // namespace zarkon

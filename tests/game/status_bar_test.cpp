@@ -50,8 +50,8 @@ TEST_F(StatusBarTest, TheLaserBarIsOneColumnPerTwoAndAHalfOfEnergy) {
         float energy;
         int lastColumn;
     };
-    for (const Case& c : {Case{250.0f, 190}, Case{125.0f, 140}, Case{1.0f, 90}, Case{3.4f, 91},
-                          Case{0.5f, -1}}) {
+    for (const Case& c :
+         {Case{250.0f, 190}, Case{125.0f, 140}, Case{1.0f, 90}, Case{3.4f, 91}, Case{0.5f, -1}}) {
         drawBuffer.fill(0);
         world.laserEnergy = c.energy;
         drawLaserBar(game);

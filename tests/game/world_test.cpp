@@ -66,18 +66,15 @@ TEST_P(RandomBelowTest, TakesOneNumberAndScalesIt) {
     EXPECT_EQ(random.calls, 1);
 }
 
-INSTANTIATE_TEST_SUITE_P(Cases, RandomBelowTest,
-                         ::testing::Values(RandomBelowCase{21, 0, 0}, RandomBelowCase{21, 1560, 0},
-                                           RandomBelowCase{21, 1561, 1},
-                                           RandomBelowCase{21, 31207, 19},
-                                           RandomBelowCase{21, 31208, 20},
-                                           RandomBelowCase{21, 32767, 20},
-                                           RandomBelowCase{-1, 0, 0}, RandomBelowCase{-1, 32767, 0},
-                                           RandomBelowCase{-2, 16383, 0},
-                                           RandomBelowCase{-2, 16384, -1},
-                                           RandomBelowCase{-2, 32767, -1},
-                                           RandomBelowCase{310, 32767, 309},
-                                           RandomBelowCase{1, 32767, 0}));
+INSTANTIATE_TEST_SUITE_P(
+    Cases, RandomBelowTest,
+    ::testing::Values(RandomBelowCase{21, 0, 0}, RandomBelowCase{21, 1560, 0},
+                      RandomBelowCase{21, 1561, 1}, RandomBelowCase{21, 31207, 19},
+                      RandomBelowCase{21, 31208, 20}, RandomBelowCase{21, 32767, 20},
+                      RandomBelowCase{-1, 0, 0}, RandomBelowCase{-1, 32767, 0},
+                      RandomBelowCase{-2, 16383, 0}, RandomBelowCase{-2, 16384, -1},
+                      RandomBelowCase{-2, 32767, -1}, RandomBelowCase{310, 32767, 309},
+                      RandomBelowCase{1, 32767, 0}));
 
 TEST(RandomVelocity, FourInTenDrawsGoNegativeAndEachCallTakesTwoNumbers) {
     struct Case {

@@ -33,7 +33,8 @@ struct GuardedBuffer {
 std::set<Point> pixelsOf(const ScreenBuffer& b, std::uint8_t colour) {
     std::set<Point> found;
     for (int i = 0; i < kScreenBytes; ++i)
-        if (b[static_cast<std::size_t>(i)] == colour) found.insert({i % kScreenWidth, i / kScreenWidth});
+        if (b[static_cast<std::size_t>(i)] == colour)
+            found.insert({i % kScreenWidth, i / kScreenWidth});
     return found;
 }
 
@@ -49,8 +50,16 @@ struct LineCase {
 TEST(DrawLine, WritesExactlyThePixelsOfTheLateMinorStepInBothDirections) {
     const std::vector<LineCase> cases = {
         {5, 5, 5, 5, {{5, 5}}},
-        {0, 0, 10, 5, {{0, 0}, {1, 0}, {2, 1}, {3, 1}, {4, 2}, {5, 2}, {6, 3}, {7, 3}, {8, 4}, {9, 4}, {10, 5}}},
-        {10, 5, 0, 0, {{10, 5}, {9, 5}, {8, 4}, {7, 4}, {6, 3}, {5, 3}, {4, 2}, {3, 2}, {2, 1}, {1, 1}, {0, 0}}},
+        {0,
+         0,
+         10,
+         5,
+         {{0, 0}, {1, 0}, {2, 1}, {3, 1}, {4, 2}, {5, 2}, {6, 3}, {7, 3}, {8, 4}, {9, 4}, {10, 5}}},
+        {10,
+         5,
+         0,
+         0,
+         {{10, 5}, {9, 5}, {8, 4}, {7, 4}, {6, 3}, {5, 3}, {4, 2}, {3, 2}, {2, 1}, {1, 1}, {0, 0}}},
         {0, 0, 3, 1, {{0, 0}, {1, 0}, {2, 0}, {3, 1}}},
         {3, 1, 0, 0, {{3, 1}, {2, 1}, {1, 1}, {0, 0}}},
         {0, 0, 2, 5, {{0, 0}, {0, 1}, {0, 2}, {1, 3}, {1, 4}, {2, 5}}},
@@ -60,13 +69,15 @@ TEST(DrawLine, WritesExactlyThePixelsOfTheLateMinorStepInBothDirections) {
         {100, 50, 100, 47, {{100, 50}, {100, 49}, {100, 48}, {100, 47}}},
     };
     for (const auto& c : cases) {
-        SCOPED_TRACE(::testing::Message() << "(" << c.x1 << "," << c.y1 << ")-(" << c.x2 << "," << c.y2 << ")");
+        SCOPED_TRACE(::testing::Message()
+                     << "(" << c.x1 << "," << c.y1 << ")-(" << c.x2 << "," << c.y2 << ")");
         ScreenBuffer b{};
         FrameBufferKit::drawLine(static_cast<std::int16_t>(c.x1), static_cast<std::int16_t>(c.y1),
                                  static_cast<std::int16_t>(c.x2), static_cast<std::int16_t>(c.y2),
                                  0x107, b);  // only the low byte is the colour
         EXPECT_EQ(pixelsOf(b, 7), std::set<Point>(c.pixels.begin(), c.pixels.end()));
-        EXPECT_EQ(std::count(b.begin(), b.end(), 0), kScreenBytes - static_cast<int>(c.pixels.size()));
+        EXPECT_EQ(std::count(b.begin(), b.end(), 0),
+                  kScreenBytes - static_cast<int>(c.pixels.size()));
     }
 }
 
@@ -193,7 +204,8 @@ TEST(Kit, FlipToScreenCopiesTheWholeTargetAndCostsAFrameCopy) {
     KitRig rig;
     rig.kit.setGraphicsMode();
     ScreenBuffer b{};
-    for (int i = 0; i < kScreenBytes; ++i) b[static_cast<std::size_t>(i)] = static_cast<std::uint8_t>(i * 7);
+    for (int i = 0; i < kScreenBytes; ++i)
+        b[static_cast<std::size_t>(i)] = static_cast<std::uint8_t>(i * 7);
     rig.kit.setDrawTarget(b);
     const auto t0 = rig.pc.nowMicros();
     rig.kit.flipToScreen();

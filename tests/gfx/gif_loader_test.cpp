@@ -113,7 +113,9 @@ Bytes gifFile(const GifParts& g) {
     b.insert(b.end(), g.version.begin(), g.version.end());
     putWord(b, g.width);
     putWord(b, g.height);
-    b.push_back(g.globalTable.empty() ? 0x70 : static_cast<std::uint8_t>(0xF0 | tableSizeBits(g.globalTable.size() / 3)));
+    b.push_back(g.globalTable.empty()
+                    ? 0x70
+                    : static_cast<std::uint8_t>(0xF0 | tableSizeBits(g.globalTable.size() / 3)));
     b.push_back(0);
     b.push_back(0);
     b.insert(b.end(), g.globalTable.begin(), g.globalTable.end());
@@ -124,7 +126,8 @@ Bytes gifFile(const GifParts& g) {
     putWord(b, g.width);
     putWord(b, g.height);
     std::uint8_t flags = g.interlaced ? 0x40 : 0;
-    if (!g.localTable.empty()) flags |= static_cast<std::uint8_t>(0x80 | tableSizeBits(g.localTable.size() / 3));
+    if (!g.localTable.empty())
+        flags |= static_cast<std::uint8_t>(0x80 | tableSizeBits(g.localTable.size() / 3));
     b.push_back(flags);
     b.insert(b.end(), g.localTable.begin(), g.localTable.end());
     b.push_back(static_cast<std::uint8_t>(g.minimumCodeSize));
@@ -167,14 +170,16 @@ Bytes giflibEncode(const Picture& p) {
     std::vector<GifColorType> entries(static_cast<std::size_t>(count));
     for (int i = 0; i < count; ++i) {
         const auto at = static_cast<std::size_t>(i) * 3;
-        entries[static_cast<std::size_t>(i)] = {p.colours[at], p.colours[at + 1], p.colours[at + 2]};
+        entries[static_cast<std::size_t>(i)] = {p.colours[at], p.colours[at + 1],
+                                                p.colours[at + 2]};
     }
     ColorMapObject* map = GifMakeMapObject(count, entries.data());
     EXPECT_EQ(EGifPutScreenDesc(gif, p.width, p.height, 8, 0, map), GIF_OK);
     EXPECT_EQ(EGifPutImageDesc(gif, 0, 0, p.width, p.height, p.interlaced, nullptr), GIF_OK);
     Bytes row(static_cast<std::size_t>(p.width));
     for (int y = 0; y < p.height; ++y) {
-        std::copy_n(p.pixels.begin() + static_cast<std::ptrdiff_t>(y) * p.width, p.width, row.begin());
+        std::copy_n(p.pixels.begin() + static_cast<std::ptrdiff_t>(y) * p.width, p.width,
+                    row.begin());
         EXPECT_EQ(EGifPutLine(gif, row.data(), p.width), GIF_OK);
     }
     EXPECT_EQ(EGifCloseFile(gif, &error), GIF_OK);
@@ -199,8 +204,11 @@ Picture smoothPicture(int width, int height) {
     p.width = width;
     p.height = height;
     for (int y = 0; y < height; ++y)
-        for (int x = 0; x < width; ++x) p.pixels.push_back(static_cast<std::uint8_t>((x / 8 + y / 5) % 256));
-    for (int i = 0; i < 256; ++i) p.colours.insert(p.colours.end(), {std::uint8_t(i), std::uint8_t(255 - i), std::uint8_t(i / 2)});
+        for (int x = 0; x < width; ++x)
+            p.pixels.push_back(static_cast<std::uint8_t>((x / 8 + y / 5) % 256));
+    for (int i = 0; i < 256; ++i)
+        p.colours.insert(p.colours.end(),
+                         {std::uint8_t(i), std::uint8_t(255 - i), std::uint8_t(i / 2)});
     return p;
 }
 
@@ -213,7 +221,8 @@ struct Guarded {
         after.fill(kUntouched);
     }
     bool guardUntouched() const {
-        return std::all_of(after.begin(), after.end(), [](std::uint8_t b) { return b == kUntouched; });
+        return std::all_of(after.begin(), after.end(),
+                           [](std::uint8_t b) { return b == kUntouched; });
     }
 };
 
@@ -234,7 +243,8 @@ std::size_t writtenCount(const ScreenBuffer& b) {
 
 Palette expectedPalette(const Bytes& table) {
     Palette p{};
-    for (std::size_t i = 0; i < table.size() && i < p.size(); ++i) p[i] = static_cast<std::uint8_t>(table[i] >> 2);
+    for (std::size_t i = 0; i < table.size() && i < p.size(); ++i)
+        p[i] = static_cast<std::uint8_t>(table[i] >> 2);
     return p;
 }
 
@@ -404,7 +414,7 @@ TEST(LoadGif, SkipsExtensionBlocksAndReadsSmallTablesAtTheirSize) {
     g.version = "89a";
     g.globalTable = {255, 0, 0, 0, 255, 0, 0, 0, 255, 40, 40, 40};  // 4 entries
     g.extensions = {
-        {0x21, 0xF9, 4, 0x01, 10, 0, 3, 0},                  // graphic control
+        {0x21, 0xF9, 4, 0x01, 10, 0, 3, 0},                             // graphic control
         {0x21, 0xFE, 5, 'h', 'e', 'l', 'l', 'o', 3, 'x', 'y', 'z', 0},  // comment, two sub-blocks
         {0x21, 0xFF, 11, 'N', 'E', 'T', 'S', 'C', 'A', 'P', 'E', '2', '.', '0', 3, 1, 0, 0, 0},
     };
@@ -509,7 +519,8 @@ TEST(LoadGif, FilesThatAreNotPicturesChangeNothing) {
         std::int16_t w = -1;
         EXPECT_EQ(loadGif(file, &out, &palette, &w), 0);
         EXPECT_EQ(writtenCount(out), 0u);
-        EXPECT_TRUE(std::all_of(palette.begin(), palette.end(), [](std::uint8_t v) { return v == 0x55; }));
+        EXPECT_TRUE(
+            std::all_of(palette.begin(), palette.end(), [](std::uint8_t v) { return v == 0x55; }));
         EXPECT_EQ(w, -1);
     }
 }
@@ -517,14 +528,16 @@ TEST(LoadGif, FilesThatAreNotPicturesChangeNothing) {
 TEST(LoadGif, AStreamThatEndsEarlyKeepsThePixelsDecodedSoFar) {
     const Picture p = noisePicture(320, 200, 256, 7);
     const Bytes file = giflibEncode(p);
-    for (std::size_t cut : {std::size_t{13 + 768 + 11}, std::size_t{13 + 768 + 13}, file.size() / 2, file.size() - 20}) {
+    for (std::size_t cut : {std::size_t{13 + 768 + 11}, std::size_t{13 + 768 + 13}, file.size() / 2,
+                            file.size() - 20}) {
         SCOPED_TRACE(cut);
         ScreenBuffer out;
         out.fill(kUntouched);
         ASSERT_EQ(loadGif(std::span(file).first(cut), &out, nullptr), 1);
         const std::size_t n = writtenCount(out);
         EXPECT_LT(n, p.pixels.size());
-        EXPECT_TRUE(std::equal(out.begin(), out.begin() + static_cast<std::ptrdiff_t>(n), p.pixels.begin()));
+        EXPECT_TRUE(std::equal(out.begin(), out.begin() + static_cast<std::ptrdiff_t>(n),
+                               p.pixels.begin()));
     }
 }
 
@@ -567,7 +580,8 @@ TEST(LoadGif, DamagedFilesNeverWritePastTheBuffer) {
         Bytes file = good;
         const int flips = 1 + static_cast<int>(rng() % 20);
         for (int i = 0; i < flips; ++i)
-            file[13 + 768 + 11 + rng() % (file.size() - 13 - 768 - 11)] = static_cast<std::uint8_t>(rng());
+            file[13 + 768 + 11 + rng() % (file.size() - 13 - 768 - 11)] =
+                static_cast<std::uint8_t>(rng());
         Guarded g;
         const int result = loadGif(file, &g.buffer, nullptr);
         EXPECT_EQ(result, 1);

@@ -63,10 +63,12 @@ TEST(Fades, EachStepIsOneLevelFromBlackUpOrDownToBlack) {
     rig.fader.fadeIn(p);
     ASSERT_EQ(rig.host.dacs.size(), 32u) << "each level is a different DAC image here";
     EXPECT_TRUE(allBlack(rig.host.dacs.front())) << "k = 0 loads black";
-    for (int k = 0; k < 32; ++k) EXPECT_EQ(rig.host.dacs[static_cast<std::size_t>(k)][30], (k * 63) >> 5);
+    for (int k = 0; k < 32; ++k)
+        EXPECT_EQ(rig.host.dacs[static_cast<std::size_t>(k)][30], (k * 63) >> 5);
 
     rig.fader.fadeOut();
-    ASSERT_EQ(rig.host.dacs.size(), 32u + 31u) << "the fade out starts at the level the fade in ended at";
+    ASSERT_EQ(rig.host.dacs.size(), 32u + 31u)
+        << "the fade out starts at the level the fade in ended at";
     EXPECT_EQ(rig.host.dacs[32][30], (30 * 63) >> 5);
     EXPECT_TRUE(allBlack(rig.pc.dac()));
 }

@@ -35,7 +35,9 @@ public:
         for (const auto& row : rows) {
             Bytes bytes(static_cast<std::size_t>((w + 7) / 8), 0);
             for (int j = 0; j < w; ++j)
-                if (row[static_cast<std::size_t>(j)] == 'X') bytes[static_cast<std::size_t>(j / 8)] |= static_cast<std::uint8_t>(1 << (j % 8));
+                if (row[static_cast<std::size_t>(j)] == 'X')
+                    bytes[static_cast<std::size_t>(j / 8)] |=
+                        static_cast<std::uint8_t>(1 << (j % 8));
             bitmap_.insert(bitmap_.end(), bytes.begin(), bytes.end());
         }
         return *this;
@@ -89,7 +91,8 @@ struct TextRig {
     Ink ink() const {
         Ink found;
         for (int i = 0; i < kScreenBytes; ++i)
-            if (target[static_cast<std::size_t>(i)] != 0) found[{i % kScreenWidth, i / kScreenWidth}] = target[static_cast<std::size_t>(i)];
+            if (target[static_cast<std::size_t>(i)] != 0)
+                found[{i % kScreenWidth, i / kScreenWidth}] = target[static_cast<std::size_t>(i)];
         return found;
     }
     Point pen() const { return {text.getTextX(), text.getTextY()}; }
@@ -306,8 +309,9 @@ TEST(DrawChar, ItalicSlantsUpperRowsRight) {
     t.text.italicOn();
     t.text.setTextPosition(10, 30);
     t.text.drawChar('L');  // height 10: slant 5
-    EXPECT_EQ(t.ink(), shape(10, 21, {".....X", ".....X", "....X.", "....X.", "...X..", "...X..",
-                                     "..X...", "..X...", ".X....", ".X...."}));
+    EXPECT_EQ(t.ink(), shape(10, 21,
+                             {".....X", ".....X", "....X.", "....X.", "...X..", "...X..", "..X...",
+                              "..X...", ".X....", ".X...."}));
     EXPECT_EQ(t.pen(), Point(12, 30)) << "the slant does not widen the advance";
 
     // The slant widens the cell, which counts for the wrap: 314 + 6 = 320.
@@ -326,7 +330,8 @@ TEST(DrawChar, UnderlinesRunUnderTheCellAndTheGap) {
     t.text.drawChar('A');
     t.text.drawChar(' ');
     // Cell 3 + gap 1 under the A, then the space's 4.
-    EXPECT_EQ(t.ink(), merged(shape(10, 31, {"XXXXXXXX", "XXXXXXXX"}, 3), shape(10, 29, {"XXX", "X.X"})));
+    EXPECT_EQ(t.ink(),
+              merged(shape(10, 31, {"XXXXXXXX", "XXXXXXXX"}, 3), shape(10, 29, {"XXX", "X.X"})));
 
     // A glyph covers its underline where they meet.
     TextRig u;
@@ -358,9 +363,16 @@ TEST(PlotLine, LeavesOutTheEndPoint) {
     t.text.plotLine(5, 5, 9, 5, 2);
     t.text.plotLine(30, 8, 30, 5, 4);
     t.text.plotLine(50, 0, 53, 3, 6);
-    EXPECT_EQ(t.ink(), (Ink{{{5, 5}, 2}, {{6, 5}, 2}, {{7, 5}, 2}, {{8, 5}, 2},
-                            {{30, 8}, 4}, {{30, 7}, 4}, {{30, 6}, 4},
-                            {{50, 0}, 6}, {{51, 1}, 6}, {{52, 2}, 6}}));
+    EXPECT_EQ(t.ink(), (Ink{{{5, 5}, 2},
+                            {{6, 5}, 2},
+                            {{7, 5}, 2},
+                            {{8, 5}, 2},
+                            {{30, 8}, 4},
+                            {{30, 7}, 4},
+                            {{30, 6}, 4},
+                            {{50, 0}, 6},
+                            {{51, 1}, 6},
+                            {{52, 2}, 6}}));
 }
 
 TEST(LoadFont, RefusesFilesThatDoNotFitAndKeepsTheFontInUse) {
@@ -394,7 +406,9 @@ TEST(DrawChar, GlyphsBeyondTheirLimitsDrawNothingOutside) {
     // A bitmap offset past the loaded data reads as blank: the glyph takes
     // its room and leaves no ink.
     TextRig t;
-    ASSERT_EQ(t.text.loadFont(FontBuilder(12, 4, 1).glyph('B', 1, {"X"}).setGlyph('A', 9, 4, 4, 60000).bytes()), 1);
+    ASSERT_EQ(t.text.loadFont(
+                  FontBuilder(12, 4, 1).glyph('B', 1, {"X"}).setGlyph('A', 9, 4, 4, 60000).bytes()),
+              1);
     t.text.setTextPosition(10, 30);
     t.text.drawChar('A');
     EXPECT_TRUE(t.ink().empty());
@@ -426,7 +440,8 @@ TEST(DrawChar, RowsAboveAndBelowTheScreenAreDropped) {
     rig.kit.setDrawTarget(g.screen);
     TextRenderer text(rig.kit);
     const std::vector<std::string> tall(40, "XXXX");
-    ASSERT_EQ(text.loadFont(FontBuilder(12, 4, 1).glyph('T', 30, tall).glyph('G', -5, tall).bytes()), 1);
+    ASSERT_EQ(
+        text.loadFont(FontBuilder(12, 4, 1).glyph('T', 30, tall).glyph('G', -5, tall).bytes()), 1);
     text.setShadow(10);
     text.setTextPosition(100, 0);  // rows from 12 - 30 + 1 = -17
     text.drawChar('T');

@@ -125,17 +125,16 @@ TEST_P(ThresholdsTest, HalfwayBetweenCentreAndEachExtreme) {
     EXPECT_EQ(t.down, expected.down);
 }
 
-INSTANTIATE_TEST_SUITE_P(
-    Cases, ThresholdsTest,
-    ::testing::Values(
-        // left = 100 - 79/2 = 61, right = 100 + 150/2 = 175
-        ThresholdCase{{100, 200, 21, 41, 250, 451}, {61, 175, 121, 325}},
-        // Extremes on the wrong side: odd negative spans truncate toward zero.
-        ThresholdCase{{100, 100, 105, 111, 95, 89}, {102, 98, 105, 95}},
-        // Every step wraps at 16 bits: -30001 - 30000 is 5535 there, so
-        // right = 30000 + 2767; 30000 - (-30001) is -5535, halved to -2767.
-        ThresholdCase{{30000, -30000, -30001, 30001, -30001, 30001},
-                      {32767, 32767, -32767, -32767}}));
+INSTANTIATE_TEST_SUITE_P(Cases, ThresholdsTest,
+                         ::testing::Values(
+                             // left = 100 - 79/2 = 61, right = 100 + 150/2 = 175
+                             ThresholdCase{{100, 200, 21, 41, 250, 451}, {61, 175, 121, 325}},
+                             // Extremes on the wrong side: odd negative spans truncate toward zero.
+                             ThresholdCase{{100, 100, 105, 111, 95, 89}, {102, 98, 105, 95}},
+                             // Every step wraps at 16 bits: -30001 - 30000 is 5535 there, so
+                             // right = 30000 + 2767; 30000 - (-30001) is -5535, halved to -2767.
+                             ThresholdCase{{30000, -30000, -30001, 30001, -30001, 30001},
+                                           {32767, 32767, -32767, -32767}}));
 
 TEST_F(JoystickTest, AxisReadingGrowsToTheRightAndDownwards) {
     const auto left = readingAt(-1.0f, Joystick::kAxisX);
@@ -169,8 +168,7 @@ struct ButtonCase {
     bool button1, button2;
 };
 
-class JoystickButtonTest : public JoystickTest,
-                           public ::testing::WithParamInterface<ButtonCase> {};
+class JoystickButtonTest : public JoystickTest, public ::testing::WithParamInterface<ButtonCase> {};
 
 TEST_P(JoystickButtonTest, ButtonOneFiresAndButtonTwoJumps) {
     const auto [b1, b2] = GetParam();
@@ -188,7 +186,7 @@ INSTANTIATE_TEST_SUITE_P(Cases, JoystickButtonTest,
 
 struct PollCase {
     const char* name;
-    int left, right, up, down;  // offsets from the centred reading
+    int left, right, up, down;             // offsets from the centred reading
     std::array<std::uint8_t, 4> expected;  // up, down, left, right
 };
 
@@ -199,25 +197,24 @@ TEST_P(JoystickPollTest, ComparesStrictlyWithEachThreshold) {
     centred();
     const auto r = static_cast<std::int16_t>(joystick.readJoystickAxis(Joystick::kAxisX));
     ASSERT_EQ(r, static_cast<std::int16_t>(joystick.readJoystickAxis(Joystick::kAxisY)));
-    joystick.thresholds = {static_cast<std::int16_t>(r + c.left),
-                           static_cast<std::int16_t>(r + c.right),
-                           static_cast<std::int16_t>(r + c.up),
-                           static_cast<std::int16_t>(r + c.down)};
+    joystick.thresholds = {
+        static_cast<std::int16_t>(r + c.left), static_cast<std::int16_t>(r + c.right),
+        static_cast<std::int16_t>(r + c.up), static_cast<std::int16_t>(r + c.down)};
     joystick.pollJoystick();
     EXPECT_THAT((std::array<std::uint8_t, 4>{keyboard.keyFlags[kUp], keyboard.keyFlags[kDown],
                                              keyboard.keyFlags[kLeft], keyboard.keyFlags[kRight]}),
                 ::testing::ElementsAreArray(c.expected));
 }
 
-INSTANTIATE_TEST_SUITE_P(
-    Cases, JoystickPollTest,
-    ::testing::Values(PollCase{"Centred", -50, 50, -50, 50, {0, 0, 0, 0}},
-                      PollCase{"EqualToEveryThreshold", 0, 0, 0, 0, {0, 0, 0, 0}},
-                      PollCase{"Left", 1, 50, -50, 50, {0, 0, 1, 0}},
-                      PollCase{"Right", -50, -1, -50, 50, {0, 0, 0, 1}},
-                      PollCase{"Up", -50, 50, 1, 50, {1, 0, 0, 0}},
-                      PollCase{"Down", -50, 50, -50, -1, {0, 1, 0, 0}}),
-    [](const auto& info) { return std::string(info.param.name); });
+INSTANTIATE_TEST_SUITE_P(Cases, JoystickPollTest,
+                         ::testing::Values(PollCase{"Centred", -50, 50, -50, 50, {0, 0, 0, 0}},
+                                           PollCase{
+                                               "EqualToEveryThreshold", 0, 0, 0, 0, {0, 0, 0, 0}},
+                                           PollCase{"Left", 1, 50, -50, 50, {0, 0, 1, 0}},
+                                           PollCase{"Right", -50, -1, -50, 50, {0, 0, 0, 1}},
+                                           PollCase{"Up", -50, 50, 1, 50, {1, 0, 0, 0}},
+                                           PollCase{"Down", -50, 50, -50, -1, {0, 1, 0, 0}}),
+                         [](const auto& info) { return std::string(info.param.name); });
 
 TEST_F(JoystickTest, PollOverwritesTheKeyboardsActionsButNotAlt) {
     keyboard.installKeyboardHandler();
@@ -289,7 +286,7 @@ TEST_F(JoystickTest, CalibrationSamplesThreePositionsUnderItsPrompts) {
 }
 
 TEST_F(JoystickTest, HoldingTheButtonThroughThePromptsTakesOneSample) {
-    m.host.at(0, 0.0f, 0.0f, true);  // pressed at the first prompt and held...
+    m.host.at(0, 0.0f, 0.0f, true);    // pressed at the first prompt and held...
     m.host.at(300, 1.0f, 1.0f, true);  // ...while the stick moves on
     m.host.at(1000, 1.0f, 1.0f, false);
     m.host.at(1500, -1.0f, -1.0f, true);

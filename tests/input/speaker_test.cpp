@@ -103,8 +103,7 @@ TEST_P(SpeakerPortBTest, BothSweepsPutPortBBack) {
     EXPECT_EQ(m.pc.in(0x61), before);
 }
 
-INSTANTIATE_TEST_SUITE_P(Values, SpeakerPortBTest,
-                         ::testing::Values(0x00, 0x4C, 0x30, 0x03, 0x01));
+INSTANTIATE_TEST_SUITE_P(Values, SpeakerPortBTest, ::testing::Values(0x00, 0x4C, 0x30, 0x03, 0x01));
 
 TEST(SpeakerTest, KeysArriveDuringTheGetReadySweep) {
     Machine m;

@@ -116,9 +116,11 @@ TEST_F(FileRootsTest, TheBuildsGameDirectoryIsWritableOnlyWhenItIs) {
         std::string answer;
         const fs::path program = tree / build / "zarkon";
         fs::permissions(game, fs::perms::owner_read | fs::perms::owner_exec);
-        answer += rootSearchHere(std::nullopt, std::nullopt, program).buildGameDirWritable ? 'w' : '-';
+        answer +=
+            rootSearchHere(std::nullopt, std::nullopt, program).buildGameDirWritable ? 'w' : '-';
         fs::permissions(game, fs::perms::owner_all);
-        answer += rootSearchHere(std::nullopt, std::nullopt, program).buildGameDirWritable ? 'w' : '-';
+        answer +=
+            rootSearchHere(std::nullopt, std::nullopt, program).buildGameDirWritable ? 'w' : '-';
         return answer;
     });
     EXPECT_EQ(seen, "-w") << "read-only, then writable";

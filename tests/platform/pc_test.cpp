@@ -175,8 +175,10 @@ TEST_F(PcTest, SinglePollCostsNothing) {
 TEST_F(PcTest, RetraceBitFollowsSeventyHertzAndPollsWaitForTheEdge) {
     // Wait for the start of a retrace, 32 times: 32 refreshes of emulated time.
     auto waitForRetrace = [&] {
-        while (pc.in(0x3DA) & 0x08) {}
-        while (!(pc.in(0x3DA) & 0x08)) {}
+        while (pc.in(0x3DA) & 0x08) {
+        }
+        while (!(pc.in(0x3DA) & 0x08)) {
+        }
     };
     waitForRetrace();
     const auto start = pc.nowMicros();
@@ -225,7 +227,9 @@ TEST_F(PcTest, GamePortTimesAxesByReadsAndReadsButtons) {
         pc.disableInterrupts();
         pc.out(0x201, 0);
         std::uint16_t counter = 0;
-        do { --counter; } while ((pc.in(0x201) & mask) && counter != 0);
+        do {
+            --counter;
+        } while ((pc.in(0x201) & mask) && counter != 0);
         pc.enableInterrupts();
         return static_cast<std::uint16_t>(0 - counter);
     };

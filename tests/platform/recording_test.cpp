@@ -21,7 +21,8 @@ std::vector<std::string> play(Pc& pc) {
     std::vector<std::string> seen;
     try {
         for (int i = 0; i < 4; ++i) {
-            while (!pc.kbhit()) {}
+            while (!pc.kbhit()) {
+            }
             const int key = pc.getch();
             pc.out(0x201, 0);
             const auto buttons = pc.in(0x201) & 0x30;
@@ -183,7 +184,8 @@ TEST_F(RecordingTest, CutRecordingPlaysWhatItHoldsThenSaysWhereItEnds) {
         std::vector<int> keys;
         try {
             for (;;) {  // as play() does it, so that the safe points match
-                while (!pc.kbhit()) {}
+                while (!pc.kbhit()) {
+                }
                 keys.push_back(pc.getch());
                 pc.out(0x201, 0);
                 pc.in(0x201);

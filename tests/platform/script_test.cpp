@@ -222,9 +222,9 @@ TEST(Script, WhatAMessageQuotesIsCutToEightyCharacters) {
 TEST(Script, ShotNamesThatCouldLeaveTheShotsDirectoryAreRefused) {
     // Hidden files (".png") and names that would end in ".." once ".png" is
     // added ("a.") are refused too.
-    const std::vector<std::string> names = {"../x", "a/b",  "/etc/x", "..",  ".",    "a..b",
-                                            "x\\y", "a:b", "$HOME",  "a*", ".png", "a.",
-                                            "-x",   std::string(101, 'n')};
+    const std::vector<std::string> names = {
+        "../x", "a/b",   "/etc/x", "..",   ".",  "a..b", "x\\y",
+        "a:b",  "$HOME", "a*",     ".png", "a.", "-x",   std::string(101, 'n')};
     for (const auto& name : names) {
         std::string error;
         EXPECT_FALSE(parseScript(std::string("shot ") + name, "s", error)) << name;

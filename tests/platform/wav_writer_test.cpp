@@ -31,9 +31,8 @@ std::string tag(const std::vector<std::uint8_t>& b, std::size_t at) {
 class WavWriterTest : public ::testing::Test {
 protected:
     fs::path dir = fs::path(::testing::TempDir()) /
-                   ("wav_writer_" + std::string(::testing::UnitTest::GetInstance()
-                                                    ->current_test_info()
-                                                    ->name()));
+                   ("wav_writer_" +
+                    std::string(::testing::UnitTest::GetInstance()->current_test_info()->name()));
     void SetUp() override {
         fs::remove_all(dir);
         fs::create_directories(dir);

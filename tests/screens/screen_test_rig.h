@@ -202,12 +202,24 @@ public:
     std::uint64_t press(std::uint64_t atMs, const std::vector<Key>& keys, std::uint64_t stepMs) {
         for (Key key : keys) {
             switch (key) {
-                case Key::up: tapGrey(atMs, kScanUp); break;
-                case Key::down: tapGrey(atMs, kScanDown); break;
-                case Key::enter: tap(atMs, kScanEnter); break;
-                case Key::escape: tap(atMs, kScanEscape); break;
-                case Key::f9: tap(atMs, kScanF9); break;
-                case Key::f10: tap(atMs, kScanF10); break;
+                case Key::up:
+                    tapGrey(atMs, kScanUp);
+                    break;
+                case Key::down:
+                    tapGrey(atMs, kScanDown);
+                    break;
+                case Key::enter:
+                    tap(atMs, kScanEnter);
+                    break;
+                case Key::escape:
+                    tap(atMs, kScanEscape);
+                    break;
+                case Key::f9:
+                    tap(atMs, kScanF9);
+                    break;
+                case Key::f10:
+                    tap(atMs, kScanF10);
+                    break;
             }
             atMs += stepMs;
         }

@@ -21,7 +21,8 @@ std::vector<std::uint8_t> indexFile(std::size_t bytes = kSpritePackFileBytes, in
     std::vector<std::uint8_t> file(bytes);
     for (std::size_t i = 0; i < bytes; ++i) {
         const std::size_t word = i / 2;
-        file[i] = static_cast<std::uint8_t>(i % 2 == 0 ? word & 0xFF : (high < 0 ? word >> 8 : high));
+        file[i] =
+            static_cast<std::uint8_t>(i % 2 == 0 ? word & 0xFF : (high < 0 ? word >> 8 : high));
     }
     return file;
 }

@@ -11,12 +11,12 @@
 #include <array>
 #include <chrono>
 #include <cmath>
-#include <numbers>
 #include <cstdint>
 #include <cstdio>
 #include <cstdlib>
 #include <filesystem>
 #include <memory>
+#include <numbers>
 #include <string>
 #include <vector>
 
@@ -87,14 +87,13 @@ void checkWorld(const World& world, const ProgramState& program, const SpritePac
     v.check(within(ship.x, 0, 319), "ship x outside 0..319", ship.x);
     // A jump may leave the ship on rows 0..189 while its course is level.
     const bool level = ship.course == 2 || ship.course == 6;
-    v.check(level ? within(ship.y, 0, 189) : within(ship.y, 3, 182),
-            "ship y outside its rows", ship.y);
+    v.check(level ? within(ship.y, 0, 189) : within(ship.y, 3, 182), "ship y outside its rows",
+            ship.y);
     v.check(within(ship.heading, 0, 7), "heading outside 0..7", ship.heading);
     v.check(within(ship.course, 0, 7), "course outside 0..7", ship.course);
     v.check(within(ship.speed, 0, kMaxSpeed), "speed outside 0..4", ship.speed);
 
-    v.check(within(world.rockCount, 8, kRockSlots - 1), "rockCount outside 8..41",
-            world.rockCount);
+    v.check(within(world.rockCount, 8, kRockSlots - 1), "rockCount outside 8..41", world.rockCount);
     v.check(within(world.rocksLeft, 0, kRockSlots), "rocksLeft outside 0..42", world.rocksLeft);
     const RockTable& rocks = world.rocks;
     for (int i = 0; i < kRockSlots; ++i) {

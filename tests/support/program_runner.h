@@ -17,7 +17,8 @@ public:
     // A fresh game directory holding copies of the built data files.
     explicit ProgramRun(const std::string& name) {
         namespace fs = std::filesystem;
-        root_ = fs::temp_directory_path() / ("zarkon-e2e-" + std::to_string(::getpid()) + "-" + name);
+        root_ =
+            fs::temp_directory_path() / ("zarkon-e2e-" + std::to_string(::getpid()) + "-" + name);
         fs::remove_all(root_);
         fs::create_directories(gameDir());
         fs::create_directories(shotsDir());
@@ -34,7 +35,9 @@ public:
 
     std::filesystem::path gameDir() const { return root_ / "game"; }
     std::filesystem::path shotsDir() const { return root_ / "shots"; }
-    std::filesystem::path shot(const std::string& name) const { return shotsDir() / (name + ".png"); }
+    std::filesystem::path shot(const std::string& name) const {
+        return shotsDir() / (name + ".png");
+    }
     std::filesystem::path root() const { return root_; }
 
     // Writes the script and runs the program on it; returns its exit code.

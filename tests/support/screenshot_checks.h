@@ -39,7 +39,8 @@ inline Bytes fileBytes(const std::filesystem::path& path) {
 
 inline void writeBytes(const std::filesystem::path& path, const Bytes& bytes) {
     std::ofstream(path, std::ios::binary)
-        .write(reinterpret_cast<const char*>(bytes.data()), static_cast<std::streamsize>(bytes.size()));
+        .write(reinterpret_cast<const char*>(bytes.data()),
+               static_cast<std::streamsize>(bytes.size()));
 }
 
 // Pixels in the rectangle [x0, x1] x [y0, y1] that show the given colour.
@@ -84,7 +85,8 @@ public:
         font(fontName);
         text(colour, x, y, s);
     }
-    void line(std::int16_t x1, std::int16_t y1, std::int16_t x2, std::int16_t y2, std::int16_t colour) {
+    void line(std::int16_t x1, std::int16_t y1, std::int16_t x2, std::int16_t y2,
+              std::int16_t colour) {
         FrameBufferKit::drawLine(x1, y1, x2, y2, colour, page);
     }
     void clear() { kit_.clearTarget(0); }

@@ -16,7 +16,8 @@ class TestHost : public Host {
 public:
     std::int64_t epoch = 1'000'000'000;
     JoystickState stick{};
-    std::vector<std::pair<std::uint64_t, std::vector<std::uint8_t>>> displays;  // not kept by default
+    std::vector<std::pair<std::uint64_t, std::vector<std::uint8_t>>>
+        displays;  // not kept by default
     bool keepDisplays = false;
     std::vector<std::uint8_t> lastVideo;
     std::vector<std::uint8_t> lastDac;

@@ -9,7 +9,8 @@
 namespace zarkon::testing {
 
 inline const BuiltAssets& builtAssets() {
-    static const BuiltAssets built = buildAssets(std::filesystem::path(ZARKON_SOURCE_DIR) / "assets");
+    static const BuiltAssets built =
+        buildAssets(std::filesystem::path(ZARKON_SOURCE_DIR) / "assets");
     return built;
 }
 

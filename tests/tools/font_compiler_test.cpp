@@ -77,7 +77,8 @@ TEST(FontCompiler, ReadsBackWhatItWrites) {
 }
 
 TEST(FontCompiler, NamesTheLineOfEachMistake) {
-    const std::string head = "capitalsOnly no\nspaceWidth 3\nlineHeight 9\ncharGap 1\nascent 2\ndescent 0\n";
+    const std::string head =
+        "capitalsOnly no\nspaceWidth 3\nlineHeight 9\ncharGap 1\nascent 2\ndescent 0\n";
     struct Case {
         std::string source;
         std::string message;
@@ -89,7 +90,8 @@ TEST(FontCompiler, NamesTheLineOfEachMistake) {
         {head + "glyph A\n..\n..\n", "glyph A has no ink"},
         {head + "glyph A\n#.\n.#\nglyph A\n#.\n.#\n", "f.txt:10: glyph A is drawn twice"},
         {head + "glyph AB\n#.\n.#\n", "f.txt:7: a glyph is named by one printable character"},
-        {"capitalsOnly yes\nspaceWidth 3\nlineHeight 9\ncharGap 1\nascent 1\ndescent 0\nglyph a\n#\n",
+        {"capitalsOnly yes\nspaceWidth 3\nlineHeight 9\ncharGap 1\nascent 1\ndescent 0\nglyph "
+         "a\n#\n",
          "glyph a would never show"},
         {"spaceWidth 300\n", "f.txt:1: 300 is outside 1..255"},
         {"lineheight 9\n", "f.txt:1: unknown setting \"lineheight\""},
@@ -107,7 +109,8 @@ TEST(FontCompiler, NamesTheLineOfEachMistake) {
 
 TEST(FontCompiler, RefusesGlyphsBeyondTheGamesFontSlot) {
     // 94 glyphs of 32x12 take 94 * 4 * 12 = 4512 bytes, over 4096.
-    std::string source = "capitalsOnly no\nspaceWidth 3\nlineHeight 12\ncharGap 1\nascent 12\ndescent 0\n";
+    std::string source =
+        "capitalsOnly no\nspaceWidth 3\nlineHeight 12\ncharGap 1\nascent 12\ndescent 0\n";
     for (int c = 33; c < 127; ++c) {
         source += "glyph " + std::string(1, static_cast<char>(c)) + "\n";
         for (int r = 0; r < 12; ++r) source += std::string(32, '#') + "\n";
@@ -116,7 +119,8 @@ TEST(FontCompiler, RefusesGlyphsBeyondTheGamesFontSlot) {
         compileFont(source, "big.txt");
         ADD_FAILURE() << "a 4512-byte bitmap was accepted";
     } catch (const AssetError& e) {
-        EXPECT_NE(std::string(e.what()).find("the game's font slot holds 4096"), std::string::npos) << e.what();
+        EXPECT_NE(std::string(e.what()).find("the game's font slot holds 4096"), std::string::npos)
+            << e.what();
     }
 }
 

@@ -12,11 +12,13 @@ namespace {
 
 using testing::builtAssets;
 
-const FontFile& fontOf(GameFont f) { return f == GameFont::Title ? builtAssets().titleFont : builtAssets().bodyFont; }
+const FontFile& fontOf(GameFont f) {
+    return f == GameFont::Title ? builtAssets().titleFont : builtAssets().bodyFont;
+}
 
 std::string describe(const GameText& t) {
-    return std::string(t.where) + " \"" + std::string(t.text) + "\" at (" + std::to_string(t.x) + ", " +
-           std::to_string(t.y) + ")";
+    return std::string(t.where) + " \"" + std::string(t.text) + "\" at (" + std::to_string(t.x) +
+           ", " + std::to_string(t.y) + ")";
 }
 
 TEST(Fonts, HeadersAreThoseOfATitleAndABodyFace) {
@@ -27,7 +29,8 @@ TEST(Fonts, HeadersAreThoseOfATitleAndABodyFace) {
     for (const auto* bytes : {&title, &body}) {
         FontFile back;
         std::string error;
-        EXPECT_TRUE(parseFontFile(*bytes, back, error)) << error;  // bitmap within 4096, glyphs inside it
+        EXPECT_TRUE(parseFontFile(*bytes, back, error))
+            << error;  // bitmap within 4096, glyphs inside it
         EXPECT_EQ(bytes->size(), 1288u + back.bitmap.size());
     }
     const FontFile& t = builtAssets().titleFont;
@@ -42,13 +45,15 @@ TEST(Fonts, TheBodyFaceDrawsEveryCharacterAPlayerCanType) {
     // Initials are stored as typed, so any printable character may be shown.
     for (int c = 33; c < 127; ++c) EXPECT_GT(builtAssets().bodyFont.glyphWidth[c], 0) << char(c);
     // And the score keeps its width as it grows.
-    for (int c = '0'; c <= '9'; ++c) EXPECT_EQ(builtAssets().bodyFont.glyphWidth[c], builtAssets().bodyFont.glyphWidth['0']);
+    for (int c = '0'; c <= '9'; ++c)
+        EXPECT_EQ(builtAssets().bodyFont.glyphWidth[c], builtAssets().bodyFont.glyphWidth['0']);
 }
 
 TEST(Fonts, EveryGameTextFitsWhereTheGameDrawsIt) {
     for (const GameText& t : gameTexts()) {
         const TextLayout layout = layoutText(fontOf(t.font), t.text, t.x, t.y);
-        EXPECT_TRUE(layout.missing.empty()) << describe(t) << ": no glyph for " << char(layout.missing.front());
+        EXPECT_TRUE(layout.missing.empty())
+            << describe(t) << ": no glyph for " << char(layout.missing.front());
         EXPECT_FALSE(layout.wrapped) << describe(t);
         ASSERT_FALSE(layout.glyphs.empty()) << describe(t);
         EXPECT_GE(layout.left, t.inside.left) << describe(t);
@@ -77,7 +82,8 @@ TEST(Fonts, TheHelpPagesShipsSitInTheGapsLeftForThem) {
     for (const Row& r : rows) {
         for (const PlacedGlyph& g : layoutText(builtAssets().bodyFont, r.text, 15, r.y).glyphs) {
             const bool clear = g.x + g.width <= r.shipX || g.x >= r.shipX + 9;
-            EXPECT_TRUE(clear) << r.text << ": '" << char(g.code) << "' at x " << g.x << " under the ship at " << r.shipX;
+            EXPECT_TRUE(clear) << r.text << ": '" << char(g.code) << "' at x " << g.x
+                               << " under the ship at " << r.shipX;
         }
     }
 }
@@ -93,14 +99,21 @@ TEST(Colours, EveryTextReadsOverWhatItIsDrawnOn) {
         std::vector<std::size_t> under;  // indices into the built pictures
         switch (t.backdrop) {
             case Backdrop::Panel:
-                EXPECT_GE(testing::contrast(ink, testing::luminance(fixed.colour[1])), kReadable) << describe(t);
+                EXPECT_GE(testing::contrast(ink, testing::luminance(fixed.colour[1])), kReadable)
+                    << describe(t);
                 continue;
             case Backdrop::Black:
                 EXPECT_GE(testing::contrast(ink, 0.0), kReadable) << describe(t);
                 continue;
-            case Backdrop::TitlePicture: under = {0}; break;
-            case Backdrop::MenuPicture: under = {1}; break;
-            case Backdrop::LevelPictures: under = {1, 2, 3, 4, 5, 6, 7}; break;
+            case Backdrop::TitlePicture:
+                under = {0};
+                break;
+            case Backdrop::MenuPicture:
+                under = {1};
+                break;
+            case Backdrop::LevelPictures:
+                under = {1, 2, 3, 4, 5, 6, 7};
+                break;
         }
         // A star or two under a text does not spoil it: the text must stand
         // out from nine tenths of what lies under it.
@@ -126,7 +139,8 @@ TEST(Colours, BoltsStandOutOverEveryLevelBackground) {
         const Picture& p = builtAssets().pictures[i].second;
         std::vector<double> field;
         for (int y = 0; y < 180; ++y) {
-            for (int x = 0; x < 320; ++x) field.push_back(testing::luminance(p.colours[p.pixels[y * 320 + x]]));
+            for (int x = 0; x < 320; ++x)
+                field.push_back(testing::luminance(p.colours[p.pixels[y * 320 + x]]));
         }
         std::sort(field.begin(), field.end());
         const double median = field[field.size() / 2];
@@ -136,13 +150,18 @@ TEST(Colours, BoltsStandOutOverEveryLevelBackground) {
     }
 }
 
-bool isSpriteColour(int c) { return c == 0 || (c >= 5 && c <= 58 && c != 12 && c != 14 && c != 16); }
+bool isSpriteColour(int c) {
+    return c == 0 || (c >= 5 && c <= 58 && c != 12 && c != 14 && c != 16);
+}
 
 TEST(Sprites, UseOnlyTheSharedSpriteColours) {
     const SpritePack& s = builtAssets().sprites;
     auto check = [](std::span<const std::uint8_t> image, const char* what) {
-        for (const std::uint8_t p : image) ASSERT_TRUE(isSpriteColour(p)) << what << " uses colour " << int(p);
-        EXPECT_GT(std::count_if(image.begin(), image.end(), [](std::uint8_t p) { return p != 0; }), 0) << what;
+        for (const std::uint8_t p : image)
+            ASSERT_TRUE(isSpriteColour(p)) << what << " uses colour " << int(p);
+        EXPECT_GT(std::count_if(image.begin(), image.end(), [](std::uint8_t p) { return p != 0; }),
+                  0)
+            << what;
     };
     for (const auto& i : s.shipImages) check(i, "ship");
     for (const auto& i : s.bigRockImages) check(i, "big rock");
@@ -154,7 +173,8 @@ TEST(Sprites, UseOnlyTheSharedSpriteColours) {
     check(s.shieldFlashImage, "shield flash");
     check(s.batteryImage, "battery");
     check(s.starImage, "star");
-    EXPECT_TRUE(std::all_of(s.emptySlotImage.begin(), s.emptySlotImage.end(), [](std::uint8_t p) { return p == 0; }));
+    EXPECT_TRUE(std::all_of(s.emptySlotImage.begin(), s.emptySlotImage.end(),
+                            [](std::uint8_t p) { return p == 0; }));
 }
 
 TEST(Sprites, TheShipTurnsAboutItsMiddleInQuarterTurns) {
@@ -163,7 +183,8 @@ TEST(Sprites, TheShipTurnsAboutItsMiddleInQuarterTurns) {
         for (int y = 0; y < 9; ++y) {
             for (int x = 0; x < 9; ++x) {
                 // A quarter turn clockwise takes (x, y) to (8 - y, x).
-                ASSERT_EQ(ships[k + 2][x * 9 + (8 - y)], ships[k][y * 9 + x]) << "heading " << k + 2;
+                ASSERT_EQ(ships[k + 2][x * 9 + (8 - y)], ships[k][y * 9 + x])
+                    << "heading " << k + 2;
             }
         }
     }
@@ -185,11 +206,13 @@ TEST(Sprites, TheShieldFlashLeavesTheShipVisible) {
 // cell; drawn far outside that they would be shot where nothing shows.
 TEST(Sprites, SmallRocksLieWhereBoltsHitThem) {
     const SpritePack& s = builtAssets().sprites;
-    for (const auto* image : {&s.smallRockImages[0], &s.smallRockImages[1], &s.smallRockImages[2], &s.strayRockImage}) {
+    for (const auto* image :
+         {&s.smallRockImages[0], &s.smallRockImages[1], &s.smallRockImages[2], &s.strayRockImage}) {
         for (int y = 0; y < 14; ++y) {
             for (int x = 0; x < 14; ++x) {
                 if ((*image)[y * 14 + x] != 0) {
-                    EXPECT_TRUE(x >= 1 && x <= 11 && y >= 1 && y <= 10) << "ink at " << x << "," << y;
+                    EXPECT_TRUE(x >= 1 && x <= 11 && y >= 1 && y <= 10)
+                        << "ink at " << x << "," << y;
                 }
             }
         }

@@ -28,8 +28,8 @@ std::vector<std::uint8_t> fileOf(const BuiltAssets& built, const std::string& na
 TEST(GameFiles, BuildsTheElevenFilesOfTheGameDirectory) {
     std::vector<std::string> names;
     for (const GameFile& f : builtAssets().files) names.push_back(f.name);
-    EXPECT_EQ(names, (std::vector<std::string>{"1.zkn", "2.zkn", "3.zkn", "4.zkn", "5.zkn", "6.zkn", "7.zkn",
-                                               "8.zkn", "9.zkn", "10.zkn", "zarkon.dat"}));
+    EXPECT_EQ(names, (std::vector<std::string>{"1.zkn", "2.zkn", "3.zkn", "4.zkn", "5.zkn", "6.zkn",
+                                               "7.zkn", "8.zkn", "9.zkn", "10.zkn", "zarkon.dat"}));
     EXPECT_EQ(fileOf(builtAssets(), "zarkon.dat").size(), 11212u);
 }
 
@@ -45,17 +45,20 @@ TEST(GameFiles, TheBuildsGameDirectoryHoldsTheseBytes) {
     for (const GameFile& f : builtAssets().files) {
         std::ifstream in(std::filesystem::path(ZARKON_GAME_DIR) / f.name, std::ios::binary);
         ASSERT_TRUE(in) << f.name << " is missing from " << ZARKON_GAME_DIR;
-        const std::vector<std::uint8_t> onDisk{std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
+        const std::vector<std::uint8_t> onDisk{std::istreambuf_iterator<char>(in),
+                                               std::istreambuf_iterator<char>()};
         EXPECT_TRUE(onDisk == f.bytes) << f.name;
     }
 }
 
 TEST(GameFiles, WritesEachFileWholeAndLeavesNoTemporaries) {
-    const std::filesystem::path dir = std::filesystem::temp_directory_path() / "zarkon-assets-write-test";
+    const std::filesystem::path dir =
+        std::filesystem::temp_directory_path() / "zarkon-assets-write-test";
     std::filesystem::remove_all(dir);
     writeGameFiles({{"a.dat", {1, 2, 3}}, {"b.dat", {}}}, dir / "game");
     std::vector<std::string> names;
-    for (const auto& entry : std::filesystem::directory_iterator(dir / "game")) names.push_back(entry.path().filename().string());
+    for (const auto& entry : std::filesystem::directory_iterator(dir / "game"))
+        names.push_back(entry.path().filename().string());
     std::sort(names.begin(), names.end());
     EXPECT_EQ(names, (std::vector<std::string>{"a.dat", "b.dat"}));
     EXPECT_EQ(std::filesystem::file_size(dir / "game" / "a.dat"), 3u);
@@ -63,7 +66,8 @@ TEST(GameFiles, WritesEachFileWholeAndLeavesNoTemporaries) {
 }
 
 TEST(GameFiles, AMissingSourceIsNamed) {
-    const std::filesystem::path dir = std::filesystem::temp_directory_path() / "zarkon-assets-missing";
+    const std::filesystem::path dir =
+        std::filesystem::temp_directory_path() / "zarkon-assets-missing";
     std::filesystem::create_directories(dir);
     try {
         buildAssets(dir);
@@ -85,7 +89,8 @@ TEST(Pictures, GiflibDecodesEachToTheBuildersRasterAndTable) {
         EXPECT_FALSE(image.interlaced) << name;
         EXPECT_FALSE(image.localTable) << name;
         EXPECT_TRUE(image.pixels == picture.pixels) << name;
-        EXPECT_TRUE(std::equal(image.colours.begin(), image.colours.end(), picture.colours.begin())) << name;
+        EXPECT_TRUE(std::equal(image.colours.begin(), image.colours.end(), picture.colours.begin()))
+            << name;
     }
 }
 
@@ -94,7 +99,8 @@ TEST(Pictures, TheGamesLoaderDecodesEachToTheBuildersRasterAndPalette) {
         ScreenBuffer pixels{};
         Palette palette{};
         std::int16_t width = 0, height = 0;
-        ASSERT_EQ(loadGif(fileOf(builtAssets(), name), &pixels, &palette, &width, &height), 1) << name;
+        ASSERT_EQ(loadGif(fileOf(builtAssets(), name), &pixels, &palette, &width, &height), 1)
+            << name;
         EXPECT_EQ(width, 320);
         EXPECT_EQ(height, 200);
         EXPECT_TRUE(std::equal(pixels.begin(), pixels.end(), picture.pixels.begin())) << name;
@@ -109,13 +115,15 @@ TEST(Pictures, TheGamesLoaderDecodesEachToTheBuildersRasterAndPalette) {
 TEST(Pictures, ShareTheFixedColoursAndPaintOnlyWithTheirOwn) {
     const FixedColours& fixed = builtAssets().fixedColours;
     for (const auto& [name, picture] : builtAssets().pictures) {
-        for (int i = 0; i < 64; ++i) ASSERT_EQ(picture.colours[i], fixed.colour[i]) << name << " colour " << i;
+        for (int i = 0; i < 64; ++i)
+            ASSERT_EQ(picture.colours[i], fixed.colour[i]) << name << " colour " << i;
         for (const std::uint8_t p : picture.pixels) ASSERT_GE(p, 64) << name;
     }
     // Six different level backgrounds besides the menu picture.
     for (std::size_t a = 0; a < builtAssets().pictures.size(); ++a) {
         for (std::size_t b = a + 1; b < builtAssets().pictures.size(); ++b) {
-            EXPECT_FALSE(builtAssets().pictures[a].second.pixels == builtAssets().pictures[b].second.pixels);
+            EXPECT_FALSE(builtAssets().pictures[a].second.pixels ==
+                         builtAssets().pictures[b].second.pixels);
         }
     }
 }

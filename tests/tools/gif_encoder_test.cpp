@@ -24,7 +24,8 @@ Picture testPicture(int width, int height, int alphabet, std::uint64_t seed) {
     p.width = width;
     p.height = height;
     p.pixels = noise(static_cast<std::size_t>(width) * height, alphabet, seed);
-    for (int i = 0; i < 256; ++i) p.colours[i] = {std::uint8_t(i), std::uint8_t(255 - i), std::uint8_t(i * 7)};
+    for (int i = 0; i < 256; ++i)
+        p.colours[i] = {std::uint8_t(i), std::uint8_t(255 - i), std::uint8_t(i * 7)};
     return p;
 }
 
@@ -136,7 +137,8 @@ TEST(GifEncoder, TheGamesLoaderReadsEveryStreamBack) {
     const std::vector<std::uint8_t> field = noise(6000, 256, 6);
     for (const auto& [from, to] :
          {std::pair{245, 275}, {495, 530}, {1000, 1080}, {1980, 2260}, {3900, 5200}}) {
-        for (int n = from; n <= to; ++n) cases.push_back({"noise prefix", {field.begin(), field.begin() + n}});
+        for (int n = from; n <= to; ++n)
+            cases.push_back({"noise prefix", {field.begin(), field.begin() + n}});
     }
     for (const Case& c : cases) {
         const std::size_t n = c.pixels.size();
@@ -184,8 +186,9 @@ TEST(GifEncoder, GiflibReadsWhatItWrites) {
     struct Case {
         int width, height, alphabet;
     };
-    const Case cases[] = {{320, 200, 256}, {320, 200, 3}, {1, 1, 256}, {1, 511, 256}, {1, 512, 256},
-                          {1, 513, 256},   {17, 301, 256}, {64, 64, 64}, {300, 10, 256}};
+    const Case cases[] = {{320, 200, 256}, {320, 200, 3}, {1, 1, 256},
+                          {1, 511, 256},   {1, 512, 256}, {1, 513, 256},
+                          {17, 301, 256},  {64, 64, 64},  {300, 10, 256}};
     std::uint64_t seed = 10;
     for (const Case& c : cases) {
         const Picture picture = testPicture(c.width, c.height, c.alphabet, ++seed);

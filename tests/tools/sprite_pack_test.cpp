@@ -18,21 +18,22 @@ SpritePack numberedPack() {
         std::fill(image.begin(), image.end(), static_cast<std::uint8_t>(n));
         image.back() = static_cast<std::uint8_t>(100 + n);
     };
-    for (auto& i : p.shipImages) fill(i);          // 1..8
-    for (auto& i : p.bigRockImages) fill(i);       // 9..11
-    for (auto& i : p.smallRockImages) fill(i);     // 12..14
-    fill(p.strayRockImage);                        // 15
-    fill(p.emptySlotImage);                        // 16
-    for (auto& i : p.rockBurstImages) fill(i);     // 17..20
-    fill(p.shieldFlashImage);                      // 21
-    for (auto& i : p.bigRockBurstImages) fill(i);  // 22..24
-    for (auto& i : p.shipExplosionImages) fill(i); // 25..27
-    fill(p.batteryImage);                          // 28
-    fill(p.starImage);                             // 29
+    for (auto& i : p.shipImages) fill(i);           // 1..8
+    for (auto& i : p.bigRockImages) fill(i);        // 9..11
+    for (auto& i : p.smallRockImages) fill(i);      // 12..14
+    fill(p.strayRockImage);                         // 15
+    fill(p.emptySlotImage);                         // 16
+    for (auto& i : p.rockBurstImages) fill(i);      // 17..20
+    fill(p.shieldFlashImage);                       // 21
+    for (auto& i : p.bigRockBurstImages) fill(i);   // 22..24
+    for (auto& i : p.shipExplosionImages) fill(i);  // 25..27
+    fill(p.batteryImage);                           // 28
+    fill(p.starImage);                              // 29
     return p;
 }
 
-std::vector<int> lowBytes(const std::vector<std::uint8_t>& file, std::size_t from, std::size_t words) {
+std::vector<int> lowBytes(const std::vector<std::uint8_t>& file, std::size_t from,
+                          std::size_t words) {
     std::vector<int> v;
     for (std::size_t i = 0; i < words; ++i) v.push_back(file[from + 2 * i]);
     return v;
@@ -48,7 +49,8 @@ TEST(SpritePackWriter, LaysOutTheSixSectionsWithTheirInterleave) {
     EXPECT_EQ(lowBytes(file, 1280, 8), (std::vector<int>{101, 102, 103, 104, 105, 106, 107, 108}));
     // B at 1296: big and small rock of each kind side by side, then the
     // stray rock, the empty slot and the four bursts.
-    EXPECT_EQ(lowBytes(file, 1296, 12), (std::vector<int>{9, 12, 10, 13, 11, 14, 15, 16, 17, 18, 19, 20}));
+    EXPECT_EQ(lowBytes(file, 1296, 12),
+              (std::vector<int>{9, 12, 10, 13, 11, 14, 15, 16, 17, 18, 19, 20}));
     EXPECT_EQ(lowBytes(file, 5976, 12),
               (std::vector<int>{109, 112, 110, 113, 111, 114, 115, 116, 117, 118, 119, 120}));
     // C at 6000: the shield flash, plain.
@@ -86,16 +88,20 @@ std::string drawing(int w, int h, char ch) {
 // Every image drawn in '.', with the ship images in 'X'.
 std::string everyImage() {
     std::string s;
-    for (int k = 0; k < 8; ++k) s += "sprite shipImages " + std::to_string(k) + "\n" + drawing(9, 9, 'X');
+    for (int k = 0; k < 8; ++k)
+        s += "sprite shipImages " + std::to_string(k) + "\n" + drawing(9, 9, 'X');
     for (const char* t : {"bigRockImages", "smallRockImages"}) {
-        for (int k = 0; k < 3; ++k) s += std::string("sprite ") + t + " " + std::to_string(k) + "\n" + drawing(14, 14, '.');
+        for (int k = 0; k < 3; ++k)
+            s += std::string("sprite ") + t + " " + std::to_string(k) + "\n" + drawing(14, 14, '.');
     }
     s += "sprite strayRockImage\n" + drawing(14, 14, 'o');
     s += "sprite emptySlotImage\n" + drawing(14, 14, '.');
-    for (int k = 0; k < 4; ++k) s += "sprite rockBurstImages " + std::to_string(k) + "\n" + drawing(14, 14, '.');
+    for (int k = 0; k < 4; ++k)
+        s += "sprite rockBurstImages " + std::to_string(k) + "\n" + drawing(14, 14, '.');
     s += "sprite shieldFlashImage\n" + drawing(11, 11, '.');
     for (const char* t : {"bigRockBurstImages", "shipExplosionImages"}) {
-        for (int k = 0; k < 3; ++k) s += std::string("sprite ") + t + " " + std::to_string(k) + "\n" + drawing(20, 20, '.');
+        for (int k = 0; k < 3; ++k)
+            s += std::string("sprite ") + t + " " + std::to_string(k) + "\n" + drawing(20, 20, '.');
     }
     s += "sprite batteryImage\n" + drawing(10, 6, '.');
     s += "sprite starImage\n" + drawing(5, 5, 'X');
@@ -124,12 +130,16 @@ TEST(SpriteCompiler, NamesTheLineOfEachMistake) {
         std::string message;
     };
     const Case cases[] = {
-        {replaced("sprite starImage\n", "sprite starImages\n"), "there is no sprite table \"starImages\""},
-        {replaced("sprite starImage\nXXXXX", "sprite starImage\nXXXX"), "each row of starImage is 5 pixels wide, this one 4"},
-        {replaced("sprite starImage\nXXXXX", "sprite starImage\nXXQXX"), "'Q' is not in the legend"},
+        {replaced("sprite starImage\n", "sprite starImages\n"),
+         "there is no sprite table \"starImages\""},
+        {replaced("sprite starImage\nXXXXX", "sprite starImage\nXXXX"),
+         "each row of starImage is 5 pixels wide, this one 4"},
+        {replaced("sprite starImage\nXXXXX", "sprite starImage\nXXQXX"),
+         "'Q' is not in the legend"},
         {replaced("sprite shipImages 7\n", "sprite shipImages 6\n"), "shipImages 6 is drawn twice"},
         {replaced("sprite shipImages 7\n", "sprite shipImages 8\n"), "8 is outside 0..7"},
-        {replaced("sprite emptySlotImage\n..", "sprite emptySlotImage\nX."), "emptySlotImage must be fully transparent"},
+        {replaced("sprite emptySlotImage\n..", "sprite emptySlotImage\nX."),
+         "emptySlotImage must be fully transparent"},
         {all.substr(0, all.find("sprite starImage")), "starImage is not drawn"},
     };
     for (const Case& c : cases) {

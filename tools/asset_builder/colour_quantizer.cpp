@@ -19,7 +19,9 @@ struct Box {
     std::uint64_t pixels = 0;
 };
 
-std::uint32_t pack(const Rgb& c) { return (std::uint32_t{c.r} << 16) | (std::uint32_t{c.g} << 8) | c.b; }
+std::uint32_t pack(const Rgb& c) {
+    return (std::uint32_t{c.r} << 16) | (std::uint32_t{c.g} << 8) | c.b;
+}
 
 void measure(Box& box, const std::vector<CountedColour>& colours) {
     std::array<int, 3> low{255, 255, 255}, high{0, 0, 0};
@@ -60,7 +62,8 @@ QuantizedPicture quantizeColours(const std::vector<Rgb>& pixels, int colourCount
         std::size_t j = i;
         while (j < sorted.size() && sorted[j] == sorted[i]) ++j;
         const std::uint32_t p = sorted[i];
-        colours.push_back({{int(p >> 16), int((p >> 8) & 0xFF), int(p & 0xFF)}, p,
+        colours.push_back({{int(p >> 16), int((p >> 8) & 0xFF), int(p & 0xFF)},
+                           p,
                            static_cast<std::uint32_t>(j - i)});
         i = j;
     }
@@ -76,7 +79,8 @@ QuantizedPicture quantizeColours(const std::vector<Rgb>& pixels, int colourCount
         std::uint64_t bestScore = 0;
         for (std::size_t b = 0; b < boxes.size(); ++b) {
             if (boxes[b].end - boxes[b].begin < 2) continue;
-            const std::uint64_t score = static_cast<std::uint64_t>(boxes[b].range) * boxes[b].pixels;
+            const std::uint64_t score =
+                static_cast<std::uint64_t>(boxes[b].range) * boxes[b].pixels;
             if (best == boxes.size() || score > bestScore) {
                 best = b;
                 bestScore = score;
@@ -108,7 +112,8 @@ QuantizedPicture quantizeColours(const std::vector<Rgb>& pixels, int colourCount
     for (const Box& box : boxes) {
         std::array<std::uint64_t, 3> sum{};
         for (std::size_t i = box.begin; i < box.end; ++i) {
-            for (int a = 0; a < 3; ++a) sum[a] += static_cast<std::uint64_t>(colours[i].c[a]) * colours[i].count;
+            for (int a = 0; a < 3; ++a)
+                sum[a] += static_cast<std::uint64_t>(colours[i].c[a]) * colours[i].count;
         }
         Rgb mean;
         mean.r = static_cast<std::uint8_t>((sum[0] + box.pixels / 2) / box.pixels);
@@ -133,8 +138,9 @@ QuantizedPicture quantizeColours(const std::vector<Rgb>& pixels, int colourCount
     }
     result.pixels.resize(pixels.size());
     for (std::size_t i = 0; i < pixels.size(); ++i) {
-        const auto at = std::lower_bound(colours.begin(), colours.end(), packed[i],
-                                         [](const CountedColour& c, std::uint32_t p) { return c.packed < p; });
+        const auto at =
+            std::lower_bound(colours.begin(), colours.end(), packed[i],
+                             [](const CountedColour& c, std::uint32_t p) { return c.packed < p; });
         result.pixels[i] = nearest[static_cast<std::size_t>(at - colours.begin())];
     }
     return result;

@@ -11,8 +11,8 @@
 namespace zarkon {
 
 struct QuantizedPicture {
-    std::vector<Rgb> colours;             // at most the number asked for
-    std::vector<std::uint8_t> pixels;     // indices into colours
+    std::vector<Rgb> colours;          // at most the number asked for
+    std::vector<std::uint8_t> pixels;  // indices into colours
 };
 
 QuantizedPicture quantizeColours(const std::vector<Rgb>& pixels, int colourCount);

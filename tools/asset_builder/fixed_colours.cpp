@@ -7,12 +7,14 @@
 namespace zarkon {
 
 bool parseHexColour(std::string_view text, Rgb& colour) {
-    if (text.size() != 6 || text.find_first_not_of("0123456789abcdefABCDEF") != std::string_view::npos) {
+    if (text.size() != 6 ||
+        text.find_first_not_of("0123456789abcdefABCDEF") != std::string_view::npos) {
         return false;
     }
     unsigned value = 0;
     std::from_chars(text.data(), text.data() + 6, value, 16);
-    colour = {static_cast<std::uint8_t>(value >> 16), static_cast<std::uint8_t>((value >> 8) & 0xFF),
+    colour = {static_cast<std::uint8_t>(value >> 16),
+              static_cast<std::uint8_t>((value >> 8) & 0xFF),
               static_cast<std::uint8_t>(value & 0xFF)};
     return true;
 }

@@ -11,7 +11,7 @@
 
 namespace zarkon {
 
-inline constexpr int kFixedColourCount = 64;   // 0..63
+inline constexpr int kFixedColourCount = 64;    // 0..63
 inline constexpr int kFirstPictureColour = 64;  // 64..255 are each picture's own
 
 struct FixedColours {

@@ -50,18 +50,22 @@ FontFile compileFont(std::string_view source, const std::string& sourceName) {
                 src.fail(line.number, "ascent and descent must come before the first glyph");
             }
             const int code = glyphCode(src, line.number, words[1]);
-            if (glyphs.count(code) != 0) src.fail(line.number, "glyph " + words[1] + " is drawn twice");
+            if (glyphs.count(code) != 0)
+                src.fail(line.number, "glyph " + words[1] + " is drawn twice");
             DrawnGlyph glyph{line.number, {}};
             const int rows = *settings.ascent + *settings.descent;
             for (int r = 0; r < rows; ++r) {
-                if (i >= lines.size()) src.fail(line.number, "glyph " + words[1] + " has too few rows");
+                if (i >= lines.size())
+                    src.fail(line.number, "glyph " + words[1] + " has too few rows");
                 const SourceLine& row = lines[i++];
                 if (row.text.empty() || row.text.find_first_not_of("#.") != std::string::npos) {
-                    src.fail(row.number, "a glyph row holds only \"#\" and \".\" (glyph " + words[1] +
-                                             " needs " + std::to_string(rows) + " rows)");
+                    src.fail(row.number, "a glyph row holds only \"#\" and \".\" (glyph " +
+                                             words[1] + " needs " + std::to_string(rows) +
+                                             " rows)");
                 }
                 if (!glyph.rows.empty() && row.text.size() != glyph.rows[0].size()) {
-                    src.fail(row.number, "every row of glyph " + words[1] + " must be as wide as its first");
+                    src.fail(row.number,
+                             "every row of glyph " + words[1] + " must be as wide as its first");
                 }
                 glyph.rows.push_back(row.text);
             }
@@ -87,7 +91,8 @@ FontFile compileFont(std::string_view source, const std::string& sourceName) {
             src.fail(line.number, "unknown setting \"" + key + "\"");
         }
     }
-    if (!settings.capitalsOnly || !settings.spaceWidth || !settings.lineHeight || !settings.charGap) {
+    if (!settings.capitalsOnly || !settings.spaceWidth || !settings.lineHeight ||
+        !settings.charGap) {
         src.fail(0, "a font needs capitalsOnly, spaceWidth, lineHeight and charGap");
     }
     if (glyphs.empty()) src.fail(0, "the font has no glyphs");
@@ -100,7 +105,8 @@ FontFile compileFont(std::string_view source, const std::string& sourceName) {
     for (const auto& [code, glyph] : glyphs) {
         const std::string name(1, static_cast<char>(code));
         if (font.capitalsOnly && code >= 'a' && code <= 'z') {
-            src.fail(glyph.line, "glyph " + name + " would never show: this font draws a..z as A..Z");
+            src.fail(glyph.line,
+                     "glyph " + name + " would never show: this font draws a..z as A..Z");
         }
         const int width = static_cast<int>(glyph.rows[0].size());
         if (width > 32) src.fail(glyph.line, "glyph " + name + " is wider than 32 pixels");
@@ -120,14 +126,16 @@ FontFile compileFont(std::string_view source, const std::string& sourceName) {
         for (int r = top; r <= bottom; ++r) {
             std::vector<std::uint8_t> row(rowBytes, 0);
             for (int column = 0; column < width; ++column) {
-                if (glyph.rows[r][column] == '#') row[column / 8] |= static_cast<std::uint8_t>(1 << (column % 8));
+                if (glyph.rows[r][column] == '#')
+                    row[column / 8] |= static_cast<std::uint8_t>(1 << (column % 8));
             }
             font.bitmap.insert(font.bitmap.end(), row.begin(), row.end());
         }
     }
     if (font.bitmap.size() > kFontFileBitmapLimit) {
         src.fail(0, "the glyphs take " + std::to_string(font.bitmap.size()) +
-                        " bytes; the game's font slot holds " + std::to_string(kFontFileBitmapLimit));
+                        " bytes; the game's font slot holds " +
+                        std::to_string(kFontFileBitmapLimit));
     }
     return font;
 }

@@ -69,12 +69,14 @@ bool parseFontFile(std::span<const std::uint8_t> bytes, FontFile& font, std::str
         error = "font file ends inside its bitmap";
         return false;
     }
-    result.bitmap.assign(bytes.begin() + kFontFileHeaderBytes,
-                         bytes.begin() + static_cast<std::ptrdiff_t>(kFontFileHeaderBytes + bitmapSize));
+    result.bitmap.assign(
+        bytes.begin() + kFontFileHeaderBytes,
+        bytes.begin() + static_cast<std::ptrdiff_t>(kFontFileHeaderBytes + bitmapSize));
     for (int c = 0; c < 256; ++c) {
         if (result.glyphWidth[c] == 0) continue;
-        const std::size_t end = result.glyphOffset[c] +
-                                static_cast<std::size_t>(result.rowBytes(c)) * result.glyphHeight[c];
+        const std::size_t end =
+            result.glyphOffset[c] +
+            static_cast<std::size_t>(result.rowBytes(c)) * result.glyphHeight[c];
         if (result.glyphHeight[c] == 0 || end > bitmapSize) {
             error = "glyph " + std::to_string(c) + " lies outside the bitmap";
             return false;

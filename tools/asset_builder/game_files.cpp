@@ -27,22 +27,18 @@ struct PictureSource {
 
 // Which picture is which: 3 the title, 4 the menu (and a level), 5..10 levels.
 constexpr PictureSource kPictures[] = {
-    {"3.zkn", "pictures/title.txt"},
-    {"4.zkn", "pictures/menu.txt"},
-    {"5.zkn", "pictures/violet-nebula.txt"},
-    {"6.zkn", "pictures/ringed-giant.txt"},
-    {"7.zkn", "pictures/ice-moon.txt"},
-    {"8.zkn", "pictures/red-dust.txt"},
-    {"9.zkn", "pictures/twin-worlds.txt"},
-    {"10.zkn", "pictures/deep-field.txt"},
+    {"3.zkn", "pictures/title.txt"},         {"4.zkn", "pictures/menu.txt"},
+    {"5.zkn", "pictures/violet-nebula.txt"}, {"6.zkn", "pictures/ringed-giant.txt"},
+    {"7.zkn", "pictures/ice-moon.txt"},      {"8.zkn", "pictures/red-dust.txt"},
+    {"9.zkn", "pictures/twin-worlds.txt"},   {"10.zkn", "pictures/deep-field.txt"},
 };
 
 constexpr const char* kIconSky = "6.zkn";  // the ringed giant
 
 constexpr const char* kSpriteLegend = "sprites/legend.txt";
 constexpr const char* kSpriteSources[] = {
-    "sprites/ship.txt", "sprites/rocks.txt", "sprites/bursts.txt", "sprites/explosion.txt",
-    "sprites/pickups.txt",
+    "sprites/ship.txt",      "sprites/rocks.txt",   "sprites/bursts.txt",
+    "sprites/explosion.txt", "sprites/pickups.txt",
 };
 
 std::string readSource(const std::filesystem::path& assetsDir, const char* name) {
@@ -59,31 +55,37 @@ std::string sourceName(const std::filesystem::path& assetsDir, const char* name)
 
 BuiltAssets buildAssets(const std::filesystem::path& assetsDir) {
     BuiltAssets built;
-    built.fixedColours = parseFixedColours(readSource(assetsDir, kPaletteSource), sourceName(assetsDir, kPaletteSource));
-    built.titleFont = compileFont(readSource(assetsDir, kTitleFontSource), sourceName(assetsDir, kTitleFontSource));
-    built.bodyFont = compileFont(readSource(assetsDir, kBodyFontSource), sourceName(assetsDir, kBodyFontSource));
+    built.fixedColours = parseFixedColours(readSource(assetsDir, kPaletteSource),
+                                           sourceName(assetsDir, kPaletteSource));
+    built.titleFont = compileFont(readSource(assetsDir, kTitleFontSource),
+                                  sourceName(assetsDir, kTitleFontSource));
+    built.bodyFont =
+        compileFont(readSource(assetsDir, kBodyFontSource), sourceName(assetsDir, kBodyFontSource));
     built.files.push_back({"1.zkn", serializeFontFile(built.titleFont)});
     built.files.push_back({"2.zkn", serializeFontFile(built.bodyFont)});
 
     for (const PictureSource& source : kPictures) {
-        const PictureRecipe recipe =
-            parsePictureRecipe(readSource(assetsDir, source.recipe), sourceName(assetsDir, source.recipe));
+        const PictureRecipe recipe = parsePictureRecipe(readSource(assetsDir, source.recipe),
+                                                        sourceName(assetsDir, source.recipe));
         Picture picture = paintPicture(recipe, built.fixedColours);
         built.files.push_back({source.file, encodeGif(picture)});
         built.pictures.emplace_back(source.file, std::move(picture));
     }
 
-    const SpriteLegend legend = parseSpriteLegend(readSource(assetsDir, kSpriteLegend), sourceName(assetsDir, kSpriteLegend));
+    const SpriteLegend legend = parseSpriteLegend(readSource(assetsDir, kSpriteLegend),
+                                                  sourceName(assetsDir, kSpriteLegend));
     std::vector<SpriteSource> drawings;
-    for (const char* name : kSpriteSources) drawings.push_back({sourceName(assetsDir, name), readSource(assetsDir, name)});
+    for (const char* name : kSpriteSources)
+        drawings.push_back({sourceName(assetsDir, name), readSource(assetsDir, name)});
     built.sprites = compileSprites(legend, drawings);
     built.files.push_back({"zarkon.dat", encodeSpritePack(built.sprites)});
 
     for (const auto& [name, picture] : built.pictures) {
         if (name != kIconSky) continue;
         for (const int size : kIconSizes)
-            built.icons.push_back({"icon-" + std::to_string(size) + ".png",
-                                   encodeIconPng(paintIcon(picture, built.sprites, built.fixedColours, size))});
+            built.icons.push_back(
+                {"icon-" + std::to_string(size) + ".png",
+                 encodeIconPng(paintIcon(picture, built.sprites, built.fixedColours, size))});
     }
     return built;
 }
@@ -98,7 +100,8 @@ void writeGameFiles(const std::vector<GameFile>& files, const std::filesystem::p
         temporary += ".tmp";
         {
             std::ofstream out(temporary, std::ios::binary | std::ios::trunc);
-            out.write(reinterpret_cast<const char*>(file.bytes.data()), static_cast<std::streamsize>(file.bytes.size()));
+            out.write(reinterpret_cast<const char*>(file.bytes.data()),
+                      static_cast<std::streamsize>(file.bytes.size()));
             out.close();
             if (!out) {
                 std::filesystem::remove(temporary, ec);

@@ -23,8 +23,8 @@ struct GameFile {
 
 struct BuiltAssets {
     FixedColours fixedColours;
-    FontFile titleFont;  // 1.zkn
-    FontFile bodyFont;   // 2.zkn
+    FontFile titleFont;                                     // 1.zkn
+    FontFile bodyFont;                                      // 2.zkn
     std::vector<std::pair<std::string, Picture>> pictures;  // 3.zkn .. 10.zkn, in order
     SpritePack sprites;
     std::vector<GameFile> files;  // 1.zkn .. 10.zkn, zarkon.dat

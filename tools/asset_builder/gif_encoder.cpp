@@ -51,7 +51,8 @@ public:
             int prefix = pixels[0];
             for (std::size_t i = 1; i < pixels.size(); ++i) {
                 const int pixel = pixels[i];
-                const std::uint16_t child = children_[static_cast<std::size_t>(prefix) * 256 + pixel];
+                const std::uint16_t child =
+                    children_[static_cast<std::size_t>(prefix) * 256 + pixel];
                 if (child != 0) {
                     prefix = child;
                     continue;

@@ -9,7 +9,8 @@
 
 int main(int argc, char** argv) {
     if (argc != 3) {
-        std::fprintf(stderr, "usage: %s <assets dir> <game dir>\n", argc > 0 ? argv[0] : "zarkon-assets");
+        std::fprintf(stderr, "usage: %s <assets dir> <game dir>\n",
+                     argc > 0 ? argv[0] : "zarkon-assets");
         return 2;
     }
     try {

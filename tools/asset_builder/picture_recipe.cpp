@@ -19,12 +19,14 @@ struct StepKind {
 const std::vector<StepKind>& stepKinds() {
     static const std::vector<StepKind> kinds = {
         {"sky", {"top", "bottom"}},
-        {"nebula", {"colour", "colour2", "scale", "cover", "strength", "warp", "seed", "x", "y", "rx", "ry"}},
+        {"nebula",
+         {"colour", "colour2", "scale", "cover", "strength", "warp", "seed", "x", "y", "rx", "ry"}},
         {"dust", {"scale", "cover", "strength", "seed", "x", "y", "rx", "ry"}},
         {"stars", {"count", "bright", "big", "seed"}},
         {"glow", {"x", "y", "r", "colour", "strength"}},
-        {"planet", {"x", "y", "r", "colour", "colour2", "light", "bands", "craters", "seed", "glow",
-                    "glowWidth", "ring", "ringColour", "tilt"}},
+        {"planet",
+         {"x", "y", "r", "colour", "colour2", "light", "bands", "craters", "seed", "glow",
+          "glowWidth", "ring", "ringColour", "tilt"}},
         {"asteroid", {"x", "y", "r", "colour", "colour2", "light", "seed", "lumps"}},
         {"dim", {"x", "y", "w", "h", "level", "feather"}},
     };
@@ -51,7 +53,8 @@ PictureRecipe parsePictureRecipe(std::string_view source, const std::string& sou
         if (words[0] == "seed" || words[0] == "dither") {
             if (words.size() != 2) src.fail(line.number, "expected: " + words[0] + " <number>");
             if (words[0] == "seed") {
-                recipe.seed = static_cast<std::uint32_t>(src.number(line.number, words[1], 0, 1 << 30));
+                recipe.seed =
+                    static_cast<std::uint32_t>(src.number(line.number, words[1], 0, 1 << 30));
                 seeded = true;
             } else {
                 recipe.dither = src.number(line.number, words[1], 0, 32);
@@ -112,7 +115,8 @@ Rgb StepSettings::colour(std::string_view key, Rgb fallback) const {
     const std::string* text = find(key);
     if (text == nullptr) return fallback;
     Rgb value;
-    if (!parseHexColour(*text, value)) fail(std::string(key) + "=" + *text + " is not a colour rrggbb");
+    if (!parseHexColour(*text, value))
+        fail(std::string(key) + "=" + *text + " is not a colour rrggbb");
     return value;
 }
 
@@ -121,12 +125,14 @@ Rgb StepSettings::requiredColour(std::string_view key) const {
     return colour(key, {});
 }
 
-std::pair<double, double> StepSettings::pair(std::string_view key, std::pair<double, double> fallback) const {
+std::pair<double, double> StepSettings::pair(std::string_view key,
+                                             std::pair<double, double> fallback) const {
     const std::string* text = find(key);
     if (text == nullptr) return fallback;
     const std::size_t comma = text->find(',');
     std::pair<double, double> value;
-    if (comma == std::string::npos || !parseDouble(std::string_view(*text).substr(0, comma), value.first) ||
+    if (comma == std::string::npos ||
+        !parseDouble(std::string_view(*text).substr(0, comma), value.first) ||
         !parseDouble(std::string_view(*text).substr(comma + 1), value.second)) {
         fail(std::string(key) + "=" + *text + " is not a pair a,b");
     }

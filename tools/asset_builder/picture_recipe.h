@@ -37,7 +37,8 @@ PictureRecipe parsePictureRecipe(std::string_view source, const std::string& sou
 // Typed access to one step's settings, with errors that name the line.
 class StepSettings {
 public:
-    StepSettings(const PictureRecipe& recipe, const RecipeStep& step) : recipe_(recipe), step_(step) {}
+    StepSettings(const PictureRecipe& recipe, const RecipeStep& step)
+        : recipe_(recipe), step_(step) {}
 
     double number(std::string_view key, double fallback) const;
     double requiredNumber(std::string_view key) const;

@@ -9,8 +9,8 @@
 namespace zarkon {
 
 struct SourceLine {
-    int number = 0;        // from 1
-    std::string text;      // without the line end and trailing blanks
+    int number = 0;    // from 1
+    std::string text;  // without the line end and trailing blanks
 };
 
 class SourceText {

@@ -37,7 +37,8 @@ public:
         if (x >= 0 && x < kW && y >= 0 && y < kH) at(x, y) = at(x, y) + c;
     }
     // Runs f over the pixels of the box around (cx, cy), clipped to the picture.
-    void forBox(double cx, double cy, double rx, double ry, const std::function<void(int, int)>& f) {
+    void forBox(double cx, double cy, double rx, double ry,
+                const std::function<void(int, int)>& f) {
         const int x0 = std::max(0, static_cast<int>(std::floor(cx - rx)));
         const int x1 = std::min(kW - 1, static_cast<int>(std::ceil(cx + rx)));
         const int y0 = std::max(0, static_cast<int>(std::floor(cy - ry)));
@@ -72,8 +73,11 @@ double cloud(const StepSettings& s, std::uint32_t seed, int x, int y) {
     const double scale = s.number("scale", 80);
     const double cover = clamp01(s.number("cover", 0.5));
     const double warp = s.number("warp", 20);
-    const double wx = x + warp * 2.0 * (fractalNoise(x / scale * 1.7, y / scale * 1.7, seed + 1, 3) - 0.5);
-    const double wy = y + warp * 2.0 * (fractalNoise(x / scale * 1.7 + 31.4, y / scale * 1.7 + 17.2, seed + 2, 3) - 0.5);
+    const double wx =
+        x + warp * 2.0 * (fractalNoise(x / scale * 1.7, y / scale * 1.7, seed + 1, 3) - 0.5);
+    const double wy =
+        y + warp * 2.0 *
+                (fractalNoise(x / scale * 1.7 + 31.4, y / scale * 1.7 + 17.2, seed + 2, 3) - 0.5);
     const double n = fractalNoise(wx / scale, wy / scale, seed, 5);
     const double threshold = 0.64 - 0.3 * cover;
     const double d = clamp01((n - threshold) / 0.22);
@@ -98,7 +102,9 @@ void paintNebula(Canvas& canvas, const StepSettings& s, std::uint32_t seed) {
         for (int x = 0; x < kW; ++x) {
             const double d = cloud(s, seed, x, y);
             if (d <= 0) continue;
-            const double m = smoothstep((fractalNoise(x / scale * 0.6 + 5.0, y / scale * 0.6 + 9.0, seed + 3, 3) - 0.3) / 0.4);
+            const double m = smoothstep(
+                (fractalNoise(x / scale * 0.6 + 5.0, y / scale * 0.6 + 9.0, seed + 3, 3) - 0.3) /
+                0.4);
             // Denser parts glow a little whiter, as lit gas does.
             const Colour c = mix(a, b, m) * d + Colour{1, 1, 1} * (0.15 * d * d * d);
             canvas.add(x, y, c * strength);
@@ -109,13 +115,17 @@ void paintNebula(Canvas& canvas, const StepSettings& s, std::uint32_t seed) {
 void paintDust(Canvas& canvas, const StepSettings& s, std::uint32_t seed) {
     const double strength = clamp01(s.number("strength", 0.6));
     for (int y = 0; y < kH; ++y) {
-        for (int x = 0; x < kW; ++x) canvas.at(x, y) = canvas.at(x, y) * (1.0 - strength * cloud(s, seed, x, y));
+        for (int x = 0; x < kW; ++x)
+            canvas.at(x, y) = canvas.at(x, y) * (1.0 - strength * cloud(s, seed, x, y));
     }
 }
 
 void paintStars(Canvas& canvas, const StepSettings& s, std::uint32_t seed) {
-    static const Colour kStarColours[] = {
-        {1.0, 1.0, 1.0}, {0.80, 0.87, 1.0}, {1.0, 0.95, 0.80}, {1.0, 0.82, 0.62}, {0.72, 0.82, 1.0}};
+    static const Colour kStarColours[] = {{1.0, 1.0, 1.0},
+                                          {0.80, 0.87, 1.0},
+                                          {1.0, 0.95, 0.80},
+                                          {1.0, 0.82, 0.62},
+                                          {0.72, 0.82, 1.0}};
     SeededRandom random(seed);
     auto starColour = [&] { return kStarColours[random.below(5)]; };
     const int count = static_cast<int>(s.number("count", 500));
@@ -131,7 +141,8 @@ void paintStars(Canvas& canvas, const StepSettings& s, std::uint32_t seed) {
         const Colour colour = starColour();
         const Colour c = colour * random.between(0.75, 1.0);
         canvas.add(x, y, c);
-        for (auto [dx, dy] : {std::pair{1, 0}, {-1, 0}, {0, 1}, {0, -1}}) canvas.add(x + dx, y + dy, c * 0.3);
+        for (auto [dx, dy] : {std::pair{1, 0}, {-1, 0}, {0, 1}, {0, -1}})
+            canvas.add(x + dx, y + dy, c * 0.3);
     }
     const int big = static_cast<int>(s.number("big", 2));
     for (int i = 0; i < big; ++i) {
@@ -144,7 +155,8 @@ void paintStars(Canvas& canvas, const StepSettings& s, std::uint32_t seed) {
                 canvas.add(x + dx * k, y + dy * k, c * kSpike[k - 1]);
             }
         }
-        for (auto [dx, dy] : {std::pair{1, 1}, {-1, 1}, {1, -1}, {-1, -1}}) canvas.add(x + dx, y + dy, c * 0.22);
+        for (auto [dx, dy] : {std::pair{1, 1}, {-1, 1}, {1, -1}, {-1, -1}})
+            canvas.add(x + dx, y + dy, c * 0.22);
     }
 }
 
@@ -183,7 +195,8 @@ void paintPlanet(Canvas& canvas, const StepSettings& s, std::uint32_t seed) {
     const double ringInner = ring.first, ringOuter = ring.second;
     const Colour ringColour = toColour(s.colour("ringColour", {150, 140, 120}));
     const double tilt = s.number("tilt", 0.3);
-    if (ringOuter > 0 && (tilt <= 0 || ringInner >= ringOuter)) s.fail("ring=inner,outer needs inner < outer and tilt > 0");
+    if (ringOuter > 0 && (tilt <= 0 || ringInner >= ringOuter))
+        s.fail("ring=inner,outer needs inner < outer and tilt > 0");
 
     struct Crater {
         double x, y, r;
@@ -191,7 +204,8 @@ void paintPlanet(Canvas& canvas, const StepSettings& s, std::uint32_t seed) {
     std::vector<Crater> craters;
     SeededRandom random(seed);
     for (int i = 0; i < static_cast<int>(s.number("craters", 0)); ++i) {
-        const double x = random.between(-0.8, 0.8);  // a braced list is evaluated in order, but keep it plain
+        const double x =
+            random.between(-0.8, 0.8);  // a braced list is evaluated in order, but keep it plain
         const double y = random.between(-0.8, 0.8);
         craters.push_back({x, y, random.between(0.05, 0.16)});
     }
@@ -222,7 +236,8 @@ void paintPlanet(Canvas& canvas, const StepSettings& s, std::uint32_t seed) {
             const double lambert = std::max(0.0, nx * light.x + ny * light.y + nz * light.z);
             double t;
             if (bands > 0) {
-                const double latitude = ny * bands + 0.9 * (fractalNoise(nx * 3.0, ny * 3.0, seed + 4, 3) - 0.5);
+                const double latitude =
+                    ny * bands + 0.9 * (fractalNoise(nx * 3.0, ny * 3.0, seed + 4, 3) - 0.5);
                 t = fractalNoise(2.5, latitude, seed + 5, 3);
             } else {
                 t = fractalNoise(nx * 3.0 + 7.0, ny * 3.0 + 3.0, seed + 6, 4);
@@ -260,7 +275,8 @@ void paintAsteroid(Canvas& canvas, const StepSettings& s, std::uint32_t seed) {
         const double dx = x - cx, dy = y - cy;
         const double d = std::sqrt(dx * dx + dy * dy);
         const double ux = d > 0 ? dx / d : 0, uy = d > 0 ? dy / d : 0;
-        const double edge = r * (1.0 + lumps * 2.0 * (fractalNoise(ux * 1.3 + 3.0, uy * 1.3 + 3.0, seed, 3) - 0.5));
+        const double edge =
+            r * (1.0 + lumps * 2.0 * (fractalNoise(ux * 1.3 + 3.0, uy * 1.3 + 3.0, seed, 3) - 0.5));
         const double cover = clamp01(edge - d + 0.5);
         if (cover <= 0) return;
         const double nx = dx / edge, ny = dy / edge;
@@ -286,7 +302,8 @@ void paintDim(Canvas& canvas, const StepSettings& s) {
             const double oy = std::max({y0 - y, y - y1, 0.0});
             const double outside = std::sqrt(ox * ox + oy * oy);
             if (outside >= feather) continue;
-            canvas.at(x, y) = canvas.at(x, y) * (level + (1.0 - level) * smoothstep(outside / feather));
+            canvas.at(x, y) =
+                canvas.at(x, y) * (level + (1.0 - level) * smoothstep(outside / feather));
         }
     }
 }
@@ -307,15 +324,24 @@ Picture paintPicture(const PictureRecipe& recipe, const FixedColours& fixedColou
         const RecipeStep& step = recipe.steps[i];
         const StepSettings s(recipe, step);
         const std::uint32_t seed = stepSeed(recipe, s, i);
-        if (step.kind == "sky") paintSky(canvas, s);
-        else if (step.kind == "nebula") paintNebula(canvas, s, seed);
-        else if (step.kind == "dust") paintDust(canvas, s, seed);
-        else if (step.kind == "stars") paintStars(canvas, s, seed);
-        else if (step.kind == "glow") paintGlow(canvas, s);
-        else if (step.kind == "planet") paintPlanet(canvas, s, seed);
-        else if (step.kind == "asteroid") paintAsteroid(canvas, s, seed);
-        else if (step.kind == "dim") paintDim(canvas, s);
-        else s.fail("cannot be painted");
+        if (step.kind == "sky")
+            paintSky(canvas, s);
+        else if (step.kind == "nebula")
+            paintNebula(canvas, s, seed);
+        else if (step.kind == "dust")
+            paintDust(canvas, s, seed);
+        else if (step.kind == "stars")
+            paintStars(canvas, s, seed);
+        else if (step.kind == "glow")
+            paintGlow(canvas, s);
+        else if (step.kind == "planet")
+            paintPlanet(canvas, s, seed);
+        else if (step.kind == "asteroid")
+            paintAsteroid(canvas, s, seed);
+        else if (step.kind == "dim")
+            paintDim(canvas, s);
+        else
+            s.fail("cannot be painted");
     }
 
     std::vector<Rgb> rgb(kW * kH);
@@ -323,14 +349,16 @@ Picture paintPicture(const PictureRecipe& recipe, const FixedColours& fixedColou
         for (int x = 0; x < kW; ++x) {
             const double dither = recipe.dither * ((kBayer[y & 3][x & 3] + 0.5) / 16.0 - 0.5);
             const Colour c = canvas.at(x, y);
-            rgb[static_cast<std::size_t>(y) * kW + x] = {toByte(c.r, dither), toByte(c.g, dither), toByte(c.b, dither)};
+            rgb[static_cast<std::size_t>(y) * kW + x] = {toByte(c.r, dither), toByte(c.g, dither),
+                                                         toByte(c.b, dither)};
         }
     }
     const QuantizedPicture quantized = quantizeColours(rgb, 256 - kFirstPictureColour);
 
     Picture picture;
     for (int i = 0; i < kFixedColourCount; ++i) picture.colours[i] = fixedColours.colour[i];
-    for (std::size_t k = 0; k < quantized.colours.size(); ++k) picture.colours[kFirstPictureColour + k] = quantized.colours[k];
+    for (std::size_t k = 0; k < quantized.colours.size(); ++k)
+        picture.colours[kFirstPictureColour + k] = quantized.colours[k];
     for (std::size_t p = 0; p < quantized.pixels.size(); ++p) {
         picture.pixels[p] = static_cast<std::uint8_t>(kFirstPictureColour + quantized.pixels[p]);
     }

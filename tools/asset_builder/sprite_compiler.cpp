@@ -18,9 +18,13 @@ struct SpriteTable {
 };
 
 template <auto Member>
-std::span<std::uint8_t> entry(SpritePack& p, int i) { return (p.*Member)[i]; }
+std::span<std::uint8_t> entry(SpritePack& p, int i) {
+    return (p.*Member)[i];
+}
 template <auto Member>
-std::span<std::uint8_t> single(SpritePack& p, int) { return p.*Member; }
+std::span<std::uint8_t> single(SpritePack& p, int) {
+    return p.*Member;
+}
 
 constexpr SpriteTable kTables[] = {
     {"shipImages", 8, 9, 9, entry<&SpritePack::shipImages>},
@@ -61,8 +65,10 @@ SpriteLegend parseSpriteLegend(std::string_view source, const std::string& sourc
             src.fail(line.number, "expected: <character> <palette index> [what it is]");
         }
         const unsigned char ch = static_cast<unsigned char>(words[0][0]);
-        if (ch == '#' || ch <= ' ' || ch > '~') src.fail(line.number, "that character cannot stand for a pixel");
-        if (legend.indexOf[ch]) src.fail(line.number, std::string("'") + words[0] + "' is given twice");
+        if (ch == '#' || ch <= ' ' || ch > '~')
+            src.fail(line.number, "that character cannot stand for a pixel");
+        if (legend.indexOf[ch])
+            src.fail(line.number, std::string("'") + words[0] + "' is given twice");
         const int index = src.number(line.number, words[1], 0, 255);
         if ((ch == '.') != (index == 0)) {
             src.fail(line.number, "'.' and only '.' stands for index 0, the transparent pixel");
@@ -90,7 +96,8 @@ SpritePack compileSprites(const SpriteLegend& legend, const std::vector<SpriteSo
                 src.fail(line.number, "expected: sprite <table> [index]");
             }
             const SpriteTable* table = findTable(words[1]);
-            if (table == nullptr) src.fail(line.number, "there is no sprite table \"" + words[1] + "\"");
+            if (table == nullptr)
+                src.fail(line.number, "there is no sprite table \"" + words[1] + "\"");
             int index = 0;
             if (table->count > 1) {
                 if (words.size() != 3) src.fail(line.number, words[1] + " needs an index");
@@ -108,13 +115,15 @@ SpritePack compileSprites(const SpriteLegend& legend, const std::vector<SpriteSo
                 if (i >= lines.size()) src.fail(line.number, name + " has too few rows");
                 const SourceLine& pixels = lines[i++];
                 if (static_cast<int>(pixels.text.size()) != table->width) {
-                    src.fail(pixels.number, "each row of " + name + " is " + std::to_string(table->width) +
-                                                " pixels wide, this one " + std::to_string(pixels.text.size()));
+                    src.fail(pixels.number,
+                             "each row of " + name + " is " + std::to_string(table->width) +
+                                 " pixels wide, this one " + std::to_string(pixels.text.size()));
                 }
                 for (int column = 0; column < table->width; ++column) {
                     const unsigned char ch = static_cast<unsigned char>(pixels.text[column]);
                     if (!legend.indexOf[ch]) {
-                        src.fail(pixels.number, std::string("'") + static_cast<char>(ch) + "' is not in the legend");
+                        src.fail(pixels.number, std::string("'") + static_cast<char>(ch) +
+                                                    "' is not in the legend");
                     }
                     image[row * table->width + column] = *legend.indexOf[ch];
                 }
@@ -123,7 +132,8 @@ SpritePack compileSprites(const SpriteLegend& legend, const std::vector<SpriteSo
     }
     for (std::size_t t = 0; t < std::size(kTables); ++t) {
         for (int index = 0; index < kTables[t].count; ++index) {
-            if (!drawn[t][index]) failAt("sprites", 0, imageName(kTables[t], index) + " is not drawn");
+            if (!drawn[t][index])
+                failAt("sprites", 0, imageName(kTables[t], index) + " is not drawn");
         }
     }
     // Free rock slots are drawn with this image wherever they drift, so a

@@ -47,7 +47,8 @@ std::vector<std::uint8_t> encodeSpritePack(const SpritePack& pack) {
         }
     }
     if (out.size() != kSpritePackFileBytes) {
-        throw std::logic_error("the sprite pack came out at " + std::to_string(out.size()) + " bytes");
+        throw std::logic_error("the sprite pack came out at " + std::to_string(out.size()) +
+                               " bytes");
     }
     return out;
 }

@@ -32,7 +32,8 @@ TextLayout layoutText(const FontFile& font, std::string_view text, int x, int y)
             penX = 0;
             penY = font.lineHeight;
         }
-        PlacedGlyph glyph{code, penX, penY - font.glyphAscent[code] + 1, width, font.glyphHeight[code]};
+        PlacedGlyph glyph{code, penX, penY - font.glyphAscent[code] + 1, width,
+                          font.glyphHeight[code]};
         layout.glyphs.push_back(glyph);
         if (!any) {
             layout.left = glyph.x;

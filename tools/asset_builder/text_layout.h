@@ -23,7 +23,7 @@ struct TextLayout {
     std::vector<int> missing;  // printable codes the font has no glyph for
     bool wrapped = false;      // a glyph went to a new line because it would pass column 318
     int left = 0, right = -1, top = 0, bottom = -1;  // box of the ink cells, inclusive
-    int penX = 0, penY = 0;    // the pen after the text
+    int penX = 0, penY = 0;                          // the pen after the text
 };
 
 // The text as drawn after setTextPosition(x, y): the pen's y is raised to the

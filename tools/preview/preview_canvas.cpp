@@ -10,7 +10,8 @@
 namespace zarkon {
 
 void PreviewCanvas::put(int x, int y, int colour) {
-    if (x >= 0 && x < width_ && y >= 0 && y < height_) pixels_[y * width_ + x] = static_cast<std::uint8_t>(colour);
+    if (x >= 0 && x < width_ && y >= 0 && y < height_)
+        pixels_[y * width_ + x] = static_cast<std::uint8_t>(colour);
 }
 
 void PreviewCanvas::fill(int x, int y, int w, int h, int colour) {
@@ -50,7 +51,8 @@ void PreviewCanvas::text(const FontFile& font, std::string_view s, int x, int y,
     }
 }
 
-void PreviewCanvas::writePng(const std::filesystem::path& path, const ColourTable& colours, int scale) const {
+void PreviewCanvas::writePng(const std::filesystem::path& path, const ColourTable& colours,
+                             int scale) const {
     FILE* file = std::fopen(path.string().c_str(), "wb");
     if (file == nullptr) throw std::runtime_error("cannot write " + path.string());
     png_structp png = png_create_write_struct(PNG_LIBPNG_VER_STRING, nullptr, nullptr, nullptr);
@@ -62,8 +64,8 @@ void PreviewCanvas::writePng(const std::filesystem::path& path, const ColourTabl
     }
     png_init_io(png, file);
     const int w = width_ * scale, h = height_ * scale;
-    png_set_IHDR(png, info, w, h, 8, PNG_COLOR_TYPE_RGB, PNG_INTERLACE_NONE, PNG_COMPRESSION_TYPE_DEFAULT,
-                 PNG_FILTER_TYPE_DEFAULT);
+    png_set_IHDR(png, info, w, h, 8, PNG_COLOR_TYPE_RGB, PNG_INTERLACE_NONE,
+                 PNG_COMPRESSION_TYPE_DEFAULT, PNG_FILTER_TYPE_DEFAULT);
     png_write_info(png, info);
     auto shown = [](std::uint8_t v) {
         const int dac = v >> 2;

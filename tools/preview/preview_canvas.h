@@ -15,7 +15,8 @@ namespace zarkon {
 
 class PreviewCanvas {
 public:
-    PreviewCanvas(int width, int height) : width_(width), height_(height), pixels_(width * height, 0) {}
+    PreviewCanvas(int width, int height)
+        : width_(width), height_(height), pixels_(width * height, 0) {}
 
     int width() const { return width_; }
     int height() const { return height_; }

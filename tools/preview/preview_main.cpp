@@ -16,7 +16,9 @@
 namespace zarkon {
 namespace {
 
-const FontFile& fontOf(const BuiltAssets& a, GameFont f) { return f == GameFont::Title ? a.titleFont : a.bodyFont; }
+const FontFile& fontOf(const BuiltAssets& a, GameFont f) {
+    return f == GameFont::Title ? a.titleFont : a.bodyFont;
+}
 
 void drawTexts(PreviewCanvas& c, const BuiltAssets& a, std::string_view where) {
     for (const GameText& t : gameTexts()) {
@@ -38,7 +40,8 @@ void drawMenu(PreviewCanvas& c, const BuiltAssets& a, std::string_view title, in
 
 void mainMenu(PreviewCanvas& c, const BuiltAssets& a) {
     drawMenu(c, a, "ZARKON", 115);
-    const char* entries[] = {"START NEW GAME", "ON-LINE HELP  ", "HIGH SCORES   ", "CONFIGURATION ", "EXIT TO DOS   "};
+    const char* entries[] = {"START NEW GAME", "ON-LINE HELP  ", "HIGH SCORES   ", "CONFIGURATION ",
+                             "EXIT TO DOS   "};
     for (int k = 0; k < 5; ++k) c.text(a.bodyFont, entries[k], 120, 70 + 20 * k, 3);
     c.fill(105, 80, 120, 15, 0);
     c.text(a.bodyFont, entries[1], 120, 90, 14);
@@ -66,7 +69,8 @@ void levelScene(PreviewCanvas& c, const BuiltAssets& a, const Picture& p, int va
     c.sprite(s.shipImages[0].data(), 9, 9, 2, 191);
     c.sprite(s.shipImages[0].data(), 9, 9, 12, 191);
     const int kind = variant % 3;
-    const int spots[][2] = {{30, 40}, {70, 150}, {250, 30}, {280, 120}, {200, 160}, {40, 100}, {140, 20}, {300, 60}};
+    const int spots[][2] = {{30, 40},   {70, 150}, {250, 30}, {280, 120},
+                            {200, 160}, {40, 100}, {140, 20}, {300, 60}};
     for (int i = 0; i < 8; ++i) {
         const auto& img = i < 5 ? s.bigRockImages[kind] : s.smallRockImages[kind];
         c.sprite(img.data(), 14, 14, spots[i][0], spots[i][1]);
@@ -155,7 +159,8 @@ int main(int argc, char** argv) {
         mainMenu(screen, a);
         screen.writePng(out / "menu.png", menuColours, 3);
         screen.fill(0, 180, 320, 20, 0);
-        screen.text(a.bodyFont, "Place joystick in the lower right. Press fire button.", 5, 190, 14);
+        screen.text(a.bodyFont, "Place joystick in the lower right. Press fire button.", 5, 190,
+                    14);
         screen.writePng(out / "calibration.png", menuColours, 3);
 
         drawMenu(screen, a, "CONFIGURATION", 105);
@@ -168,7 +173,8 @@ int main(int argc, char** argv) {
         framed(screen);
         drawTexts(screen, a, "help");
         const SpritePack& s = a.sprites;
-        for (auto [x, y] : {std::pair{127, 28}, {127, 43}, {121, 58}, {121, 83}}) screen.sprite(s.shipImages[0].data(), 9, 9, x, y);
+        for (auto [x, y] : {std::pair{127, 28}, {127, 43}, {121, 58}, {121, 83}})
+            screen.sprite(s.shipImages[0].data(), 9, 9, x, y);
         screen.sprite(s.batteryImage.data(), 10, 6, 15, 145);
         screen.sprite(s.starImage.data(), 5, 5, 20, 165);
         screen.writePng(out / "help.png", menuColours, 3);
@@ -189,9 +195,11 @@ int main(int argc, char** argv) {
 
         for (std::size_t i = 1; i < a.pictures.size(); ++i) {
             levelScene(screen, a, a.pictures[i].second, static_cast<int>(i));
-            screen.writePng(out / ("level-" + a.pictures[i].first + ".png"), a.pictures[i].second.colours, 3);
+            screen.writePng(out / ("level-" + a.pictures[i].first + ".png"),
+                            a.pictures[i].second.colours, 3);
             screen.picture(a.pictures[i].second, 0, 0);
-            screen.writePng(out / ("picture-" + a.pictures[i].first + ".png"), a.pictures[i].second.colours, 2);
+            screen.writePng(out / ("picture-" + a.pictures[i].first + ".png"),
+                            a.pictures[i].second.colours, 2);
         }
 
         PreviewCanvas sheet(1800, 700);

@@ -26,11 +26,11 @@ TEST(FitDisplay, KeepsFourByThreeCentredInAnyOutput) {
         DisplayRect fit;
     };
     const Case cases[] = {
-        {960, 720, {0, 0, 960, 720}},       // the default window: exactly 4:3
+        {960, 720, {0, 0, 960, 720}},  // the default window: exactly 4:3
         {320, 240, {0, 0, 320, 240}},
-        {1001, 537, {142, 0, 716, 537}},    // wide: bars left and right
+        {1001, 537, {142, 0, 716, 537}},  // wide: bars left and right
         {1920, 1080, {240, 0, 1440, 1080}},
-        {517, 900, {0, 256, 517, 388}},     // tall: bars above and below
+        {517, 900, {0, 256, 517, 388}},  // tall: bars above and below
         {1280, 1024, {0, 32, 1280, 960}},
         {1, 1, {0, 0, 1, 1}},
         {0, 600, {}},
@@ -47,12 +47,10 @@ TEST(FitDisplay, StartsAtThreeTimesOrTheLargestSizeThatFits) {
         int desktopW, desktopH, w, h;
     };
     const Case cases[] = {
-        {1920, 1080, 960, 720},
-        {1280, 1024, 960, 720},
+        {1920, 1080, 960, 720}, {1280, 1024, 960, 720},
         {1024, 768, 640, 480},  // 720 rows and a title bar do not fit in 768
-        {800, 600, 640, 480},
-        {640, 480, 320, 240},
-        {200, 100, 320, 240},   // never smaller than the display itself
+        {800, 600, 640, 480},   {640, 480, 320, 240},
+        {200, 100, 320, 240},  // never smaller than the display itself
     };
     for (const Case& c : cases) {
         int w = 0, h = 0;
@@ -138,13 +136,13 @@ TEST(AlignTimeline, JitterIsLeftAloneDriftIsNudgedStallsJump) {
     };
     const Case cases[] = {
         {10'000, 10'000, {}},
-        {10'600, 10'000, {}},             // within the tolerance either way
+        {10'600, 10'000, {}},  // within the tolerance either way
         {9'400, 10'000, {}},
-        {10'700, 10'000, {32, 0, 0}},     // a little behind: drop a few samples
-        {9'300, 10'000, {0, 32, 0}},      // a little ahead: hold a few
+        {10'700, 10'000, {32, 0, 0}},  // a little behind: drop a few samples
+        {9'300, 10'000, {0, 32, 0}},   // a little ahead: hold a few
         {10'620, 10'000, {32, 0, 0}},
-        {50'000, 10'000, {40'000, 0, 0}}, // far behind (a stall): catch up at once
-        {4'000, 10'000, {0, 0, 512}},     // far ahead (a forgiven lag): silence, at most a buffer
+        {50'000, 10'000, {40'000, 0, 0}},  // far behind (a stall): catch up at once
+        {4'000, 10'000, {0, 0, 512}},      // far ahead (a forgiven lag): silence, at most a buffer
         {9'000, 14'000, {0, 0, 512}},
         {-300, 0, {}},
     };
