@@ -26,7 +26,8 @@ void put(const fs::path& file, const Bytes& bytes) {
 }
 
 TEST(UnusableSettings, EachSmallFileThatCannotBeUsedGivesItsDefaults) {
-    if (!fs::exists(fs::path(ZARKON_GAME_DIR) / "zarkon.dat")) GTEST_SKIP() << "no game data";
+    ASSERT_TRUE(fs::exists(fs::path(ZARKON_GAME_DIR) / "zarkon.dat"))
+        << ZARKON_GAME_DIR << "/zarkon.dat is missing: the build makes it (target game_data)";
     const fs::path root =
         fs::temp_directory_path() / ("zarkon-settings-" + std::to_string(::getpid()));
     const std::vector<std::pair<const char*, std::function<void(const fs::path&)>>> kinds = {

@@ -76,7 +76,8 @@ TEST_F(CommandLineTest, HelpAndVersionGoToStandardOutput) {
 // the build's game directory keeps what it had.
 TEST_F(CommandLineTest, SavedirTakesThePlayersFilesAndTheStartUpLineNamesBothRoots) {
     const fs::path gameDir = ZARKON_GAME_DIR;
-    if (!fs::exists(gameDir / "zarkon.dat")) GTEST_SKIP() << "game data not built";
+    ASSERT_TRUE(fs::exists(gameDir / "zarkon.dat"))
+        << ZARKON_GAME_DIR << "/zarkon.dat is missing: the build makes it (target game_data)";
     const bool hadSpeed = fs::exists(gameDir / "speed.dat");
     const std::string speedBefore = hadSpeed ? slurp(gameDir / "speed.dat") : "";
     std::ofstream(scratch / "speed.txt")

@@ -27,8 +27,8 @@ using testing::ProgramRun;
 class HeadlessRunTest : public ::testing::Test {
 protected:
     void SetUp() override {
-        if (!fs::exists(fs::path(ZARKON_GAME_DIR) / "zarkon.dat"))
-            GTEST_SKIP() << "game data not built";
+        ASSERT_TRUE(fs::exists(fs::path(ZARKON_GAME_DIR) / "zarkon.dat"))
+            << ZARKON_GAME_DIR << "/zarkon.dat is missing: the build makes it (target game_data)";
     }
 };
 

@@ -21,8 +21,8 @@ using testing::writeBytes;
 Bytes textBytes(std::string_view text) { return Bytes(text.begin(), text.end()); }
 
 TEST(InterruptedSave, TheNextStartFinishesOrUndoesItAndLeavesNoTemporary) {
-    if (!fs::exists(fs::path(ZARKON_GAME_DIR) / "zarkon.dat"))
-        GTEST_SKIP() << "game data not built";
+    ASSERT_TRUE(fs::exists(fs::path(ZARKON_GAME_DIR) / "zarkon.dat"))
+        << ZARKON_GAME_DIR << "/zarkon.dat is missing: the build makes it (target game_data)";
     struct Case {
         const char* what;
         std::string_view mark;  // the mark the killed save left, if any

@@ -108,8 +108,8 @@ std::string epochFor(const std::string& file) {
 class UnusableFileTest : public ::testing::TestWithParam<Case> {
 protected:
     void SetUp() override {
-        if (!fs::exists(fs::path(ZARKON_GAME_DIR) / "zarkon.dat"))
-            GTEST_SKIP() << "game data not built";
+        ASSERT_TRUE(fs::exists(fs::path(ZARKON_GAME_DIR) / "zarkon.dat"))
+            << ZARKON_GAME_DIR << "/zarkon.dat is missing: the build makes it (target game_data)";
     }
 };
 
