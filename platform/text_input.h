@@ -15,8 +15,9 @@ inline std::string_view withoutByteOrderMark(std::string_view text) {
 }
 
 // A piece of a line as a message shows it: cut to its first 80 characters
-// (with "..." where it was cut), so that a message about a long line, or
-// about a file that is no text at all, stays readable.
+// (with "..." where it was cut), and every control character shown as '?',
+// so that a message about a long line, or about a file that is no text at
+// all, stays readable and cannot send the terminal escape sequences.
 inline std::string cutForMessage(std::string_view text) {
     constexpr std::size_t kLongestQuote = 80;
     std::size_t characters = 0;
@@ -28,6 +29,8 @@ inline std::string cutForMessage(std::string_view text) {
         ++characters;
     }
     std::string out(text.substr(0, end));
+    for (char& c : out)
+        if (static_cast<unsigned char>(c) < 0x20 || c == '\x7F') c = '?';
     if (end < text.size()) out += "...";
     return out;
 }

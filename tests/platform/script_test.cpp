@@ -208,6 +208,7 @@ TEST(Script, WhatAMessageQuotesIsCutToEightyCharacters) {
         {"tap " + e80 + "\xC3\xA9", "t.txt:1: unknown key '" + e80 + "...'"},
         {"wait " + std::string(100, '9'),
          "t.txt:1: wait of " + std::string(80, '9') + "... ms is out of range (0..1000000000)"},
+        {"tap \x1B[2J\x07x\x7F", "t.txt:1: unknown key '?[2J?x?'"},
         {"shot " + std::string(120, 'n'),
          "t.txt:1: bad screenshot name '" + std::string(80, 'n') +
              "...': start with a letter or digit, then use letters, digits, '-', '_' and '.' only"},
