@@ -54,7 +54,7 @@ std::uint32_t le32(const testing::Bytes& b, std::size_t at) {
 constexpr const char* kMenuAndOut = "wait 4500\ntap Up\nwait 100\ntap Enter\nwait 2000\n";
 
 TEST_F(HeadlessRunTest, RecordingThatCannotBeWrittenFailsTheRun) {
-    if (!fs::exists("/dev/full")) GTEST_SKIP() << "no /dev/full";
+    ASSERT_TRUE(fs::exists("/dev/full")) << "every Linux system has /dev/full";
     ProgramRun run("record-full");
     const int code = run.run(kMenuAndOut, "--record /dev/full");
     EXPECT_EQ(code, 1) << run.output();

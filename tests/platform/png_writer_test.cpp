@@ -90,7 +90,7 @@ TEST_F(PngWriterTest, FailureNamesTheFileAndLeavesNothing) {
 }
 
 TEST_F(PngWriterTest, FullDiskIsReported) {
-    if (!fs::exists("/dev/full")) GTEST_SKIP() << "no /dev/full here";
+    ASSERT_TRUE(fs::exists("/dev/full")) << "every Linux system has /dev/full";
     // /dev/full takes the open and fails every write; being a device, it
     // must survive the clean-up of the failed file.
     std::vector<std::uint8_t> rgb(320 * 200 * 3, 0x5A);

@@ -209,7 +209,7 @@ TEST_F(RecordingTest, CutRecordingPlaysWhatItHoldsThenSaysWhereItEnds) {
 }
 
 TEST_F(RecordingTest, RecordingThatCannotBeWrittenSaysSoAtOnceAndAtTheEnd) {
-    if (!std::filesystem::exists("/dev/full")) GTEST_SKIP() << "no /dev/full";
+    ASSERT_TRUE(std::filesystem::exists("/dev/full")) << "every Linux system has /dev/full";
     TestHost live;
     live.pushKeys(100'000, {0x1E, 0x9E});
     live.quitAtMicros = 1'000'000;

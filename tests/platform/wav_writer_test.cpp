@@ -93,7 +93,7 @@ TEST_F(WavWriterTest, FailuresNameTheFile) {
 }
 
 TEST_F(WavWriterTest, FullDiskIsReported) {
-    if (!fs::exists("/dev/full")) GTEST_SKIP() << "no /dev/full here";
+    ASSERT_TRUE(fs::exists("/dev/full")) << "every Linux system has /dev/full";
     std::vector<std::int16_t> samples(1 << 20, 100);
     std::string error;
     EXPECT_FALSE(writeWav("/dev/full", samples, 44100, error));

@@ -35,6 +35,10 @@ protected:
         // The dummy window never has the keyboard focus, and SDL ignores the
         // sticks of an unfocused program.
         ::setenv("SDL_JOYSTICK_ALLOW_BACKGROUND_EVENTS", "1", 1);
+        // Only the tests' own virtual sticks: a real one plugged into the
+        // machine (all of which have a vendor id) is kept out of sight.
+        ::setenv("SDL_JOYSTICK_HIDAPI", "0", 1);
+        ::setenv("SDL_GAMECONTROLLER_IGNORE_DEVICES_EXCEPT", "0x0000/0x0000", 1);
         root = fs::temp_directory_path() /
                ("zarkon-sdl-" + std::to_string(::getpid()) + "-" +
                 ::testing::UnitTest::GetInstance()->current_test_info()->name());
@@ -139,7 +143,7 @@ TEST_F(SdlHostTest, TimeIsRealTime) {
 }
 
 TEST_F(SdlHostTest, AGameControllerIsPreferredToAPlainJoystick) {
-    if (SDL_NumJoysticks() > 0) GTEST_SKIP() << "a real stick is attached";
+    ASSERT_EQ(SDL_NumJoysticks(), 0) << "a real stick is in sight of the test";
     EXPECT_FALSE(host->joystick(now).connected);
 
     // A plain joystick: axes 0 and 1, buttons 0 and 1, hat 0 as a d-pad.
@@ -191,7 +195,7 @@ TEST_F(SdlHostTest, AGameControllerIsPreferredToAPlainJoystick) {
 }
 
 TEST_F(SdlHostTest, TheRememberedStickWinsOverAController) {
-    if (SDL_NumJoysticks() > 0) GTEST_SKIP() << "a real stick is attached";
+    ASSERT_EQ(SDL_NumJoysticks(), 0) << "a real stick is in sight of the test";
     const int plainIndex = SDL_JoystickAttachVirtual(SDL_JOYSTICK_TYPE_UNKNOWN, 2, 2, 0);
     ASSERT_GE(plainIndex, 0) << SDL_GetError();
     char plainGuid[33];
@@ -365,7 +369,7 @@ TEST(SdlDisplay, DriversThatDrawNowhereAreNoDisplay) {
     std::string error;
     const bool opened = makeSdlHost(files, WindowOptions{}, error) != nullptr;
     for (const auto& [name, value] : saved) ::setenv(name.c_str(), value.c_str(), 1);
-    if (available) GTEST_SKIP() << "a display is reachable here without a display server";
+    EXPECT_FALSE(available);
     EXPECT_FALSE(why.empty());
     EXPECT_FALSE(opened);
     EXPECT_FALSE(error.empty());
