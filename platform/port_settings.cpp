@@ -8,27 +8,21 @@
 #include <system_error>
 
 #include "platform/messages.h"
+#include "platform/parse_number.h"
+#include "platform/regular_file.h"
 
 namespace zarkon {
 
 namespace {
 
 // A settings file is a few lines; anything much larger is not one.
-constexpr std::uintmax_t kLargestFile = 64 * 1024;
+constexpr std::size_t kLargestFile = 64 * 1024;
 
 std::string_view trim(std::string_view s) {
     while (!s.empty() && (s.front() == ' ' || s.front() == '\t')) s.remove_prefix(1);
     while (!s.empty() && (s.back() == ' ' || s.back() == '\t' || s.back() == '\r'))
         s.remove_suffix(1);
     return s;
-}
-
-bool toInt(std::string_view text, int low, int high, int& out) {
-    int v = 0;
-    const auto [end, ec] = std::from_chars(text.data(), text.data() + text.size(), v);
-    if (ec != std::errc{} || end != text.data() + text.size() || v < low || v > high) return false;
-    out = v;
-    return true;
 }
 
 bool toBool(std::string_view text, bool& out) {
@@ -67,13 +61,13 @@ PortSettings parsePortSettings(std::string_view text, std::string& problem) {
         const std::string_view value = trim(line.substr(eq + 1));
         bool ok = true;
         if (key == "window_width")
-            ok = toInt(value, kSmallestWindowWidth, kLargestWindowSide, s.windowWidth);
+            ok = parseIntInRange(value, kSmallestWindowWidth, kLargestWindowSide, s.windowWidth);
         else if (key == "window_height")
-            ok = toInt(value, kSmallestWindowHeight, kLargestWindowSide, s.windowHeight);
+            ok = parseIntInRange(value, kSmallestWindowHeight, kLargestWindowSide, s.windowHeight);
         else if (key == "fullscreen")
             ok = toBool(value, s.fullScreen);
         else if (key == "volume")
-            ok = toInt(value, 0, 100, s.volume);
+            ok = parseIntInRange(value, 0, 100, s.volume);
         else if (key == "mute_unfocused")
             ok = toBool(value, s.muteUnfocused);
         else if (key == "gamepad") {
@@ -104,23 +98,15 @@ std::string formatPortSettings(const PortSettings& s) {
 }
 
 PortSettings loadPortSettings(const std::filesystem::path& file) {
-    std::error_code ec;
-    const auto status = std::filesystem::status(file, ec);
-    if (ec || !std::filesystem::exists(status)) return {};
-    std::string problem;
-    PortSettings s;
-    if (!std::filesystem::is_regular_file(status)) {
-        problem = "not a plain file";
-    } else if (std::filesystem::file_size(file, ec) > kLargestFile || ec) {
-        problem = ec ? ec.message() : "far too large";
-    } else {
-        std::ifstream in(file, std::ios::binary);
-        const std::string text{std::istreambuf_iterator<char>(in), {}};
-        if (!in && !in.eof())
-            problem = "cannot be read";
-        else
-            s = parsePortSettings(text, problem);
+    const FileRead read = readRegularFile(file, kLargestFile);
+    if (read.unusable()) {
+        PlayerMessage() << read.problem() << "; using the default settings";
+        return {};
     }
+    if (!read) return {};
+    std::string problem;
+    const PortSettings s = parsePortSettings(
+        std::string_view(reinterpret_cast<const char*>(read->data()), read->size()), problem);
     if (!problem.empty()) {
         PlayerMessage() << file.string() << ": " << problem << "; using the default settings";
         return {};

@@ -1,8 +1,9 @@
 #include "platform/window_options.h"
 
-#include <charconv>
 #include <optional>
 #include <string>
+
+#include "platform/parse_number.h"
 
 namespace zarkon {
 
@@ -24,18 +25,6 @@ const std::string_view kWindowOptionsHelp =
     "                              --no-mute-unfocused to hear it (remembered)\n"
     "      --nosound               no sound device at all\n"
     "      --verbose               say how the picture is drawn\n";
-
-namespace {
-
-bool parseInt(std::string_view text, int low, int high, int& out) {
-    int v = 0;
-    const auto [end, ec] = std::from_chars(text.data(), text.data() + text.size(), v);
-    if (ec != std::errc{} || end != text.data() + text.size() || v < low || v > high) return false;
-    out = v;
-    return true;
-}
-
-}  // namespace
 
 OptionMatch parseWindowOption(int argc, char** argv, int& i, WindowOptions& o, std::string& error) {
     const std::string_view arg = argv[i];
@@ -66,10 +55,11 @@ OptionMatch parseWindowOption(int argc, char** argv, int& i, WindowOptions& o, s
         if (!v) return OptionMatch::bad;
         int n = 0;
         if (arg == "--scale") {
-            if (!parseInt(*v, 1, kLargestWindowScale, n)) return bad(*v, "a whole number 1..16");
+            if (!parseIntInRange(*v, 1, kLargestWindowScale, n))
+                return bad(*v, "a whole number 1..16");
             o.scale = n;
         } else {
-            if (!parseInt(*v, 0, 100, n)) return bad(*v, "a whole number 0..100");
+            if (!parseIntInRange(*v, 0, 100, n)) return bad(*v, "a whole number 0..100");
             o.volume = n;
         }
     } else if (arg == "--scaling") {
