@@ -198,10 +198,8 @@ void readSpeedFile(Services& s) {
     float& delay = s.program.frameDelay;
     delay = kDefaultFrameDelay;
     const auto bytes = s.files().readFile(kSpeedFileName, kSmallFileLimit);
-    if (bytes.unusable())
-        s.files().reportUnusable(
-            bytes,
-            "the game speed is " + std::to_string(static_cast<int>(kDefaultFrameDelay)) + " ms");
+    s.files().reportUnusable(
+        bytes, "the game speed is " + std::to_string(static_cast<int>(kDefaultFrameDelay)) + " ms");
     if (!bytes) return;
     if (bytes->size() < 2) {
         PlayerMessage() << kSpeedFileName << " holds " << bytes->size()

@@ -278,7 +278,7 @@ int loadGif(std::span<const std::uint8_t> fileBytes, ScreenBuffer* destination, 
 int loadGif(const GameDirectory& files, std::string_view fileName, ScreenBuffer* destination,
             Palette* palette, std::int16_t* widthOut, std::int16_t* heightOut) {
     const auto bytes = files.readFile(fileName, kPictureFileLimit);
-    if (bytes.unusable()) files.reportUnusable(bytes, "the picture is not shown");
+    files.reportUnusable(bytes, "the picture is not shown");
     if (!bytes) return 0;
     const int result = loadGif(*bytes, destination, palette, widthOut, heightOut);
     if (result == 0) PlayerMessage() << fileName << " is not a picture the game can show";

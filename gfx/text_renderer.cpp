@@ -67,7 +67,7 @@ int TextRenderer::loadFont(std::span<const std::uint8_t> fileBytes) {
 
 int TextRenderer::loadFont(const GameDirectory& files, std::string_view fileName) {
     const auto bytes = files.readFile(fileName, kFontFileLimit);
-    if (bytes.unusable()) files.reportUnusable(bytes, "the text in this font is not drawn");
+    files.reportUnusable(bytes, "the text in this font is not drawn");
     if (!bytes) return 0;
     const int result = loadFont(*bytes);
     if (result == 0) PlayerMessage() << fileName << " is not a font the game can use";

@@ -40,6 +40,7 @@ FileRead GameDirectory::readFile(std::string_view name, std::size_t maxBytes) co
 }
 
 void GameDirectory::reportUnusable(const FileRead& read, std::string_view consequence) const {
+    if (!read.unusable()) return;
     const std::string problem = read.problem();
     if (!reported_.insert(problem).second) return;
     PlayerMessage() << problem << "; " << consequence;

@@ -46,9 +46,9 @@ public:
     // names; anything that would leave the directory counts as missing.
     virtual FileRead readFile(std::string_view name, std::size_t maxBytes) const;
 
-    // Says on standard error, in one line, which file cannot be used, why,
-    // and what the game does instead; the same problem is told only once a
-    // run, however often the game tries the file.
+    // When the file is there but cannot be used, says on standard error, in
+    // one line, which file, why, and what the game does instead; the same problem is told only once
+    // a run, however often the game tries the file.
     void reportUnusable(const FileRead& read, std::string_view consequence) const;
 
     // Writes the whole file atomically into the user root, making that

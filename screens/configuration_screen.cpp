@@ -101,7 +101,7 @@ void drawConfigurationBox(Services& s, ConfigEntry selected) {
 void readConfigFile(Services& s) {
     s.program.inputDevice = kKeyboardDevice;
     const auto bytes = s.files().readFile(kConfigFileName, kSmallFileLimit);
-    if (bytes.unusable()) s.files().reportUnusable(bytes, "playing with the keyboard");
+    s.files().reportUnusable(bytes, "playing with the keyboard");
     if (!bytes) return;
     if (bytes->size() < 2) {
         PlayerMessage() << kConfigFileName << " holds " << bytes->size()

@@ -58,8 +58,7 @@ void HighScoreTable::loadHighScores(const GameDirectory& files) {
     *this = HighScoreTable{};
 
     const FileRead scores = files.readFile(kScoreFileName, kSmallFileLimit);
-    if (scores.unusable())
-        files.reportUnusable(scores, "the default high scores stay in its place");
+    files.reportUnusable(scores, "the default high scores stay in its place");
     if (scores) {
         if (scores->size() < kScoreFileBytes) {
             reportShortFile(kScoreFileName, scores->size(), kScoreFileBytes);
@@ -74,7 +73,7 @@ void HighScoreTable::loadHighScores(const GameDirectory& files) {
     }
 
     const FileRead names = files.readFile(kNamesFileName, kSmallFileLimit);
-    if (names.unusable()) files.reportUnusable(names, "the default high scores stay in its place");
+    files.reportUnusable(names, "the default high scores stay in its place");
     if (names) {
         if (names->size() < kNamesFileBytes)
             reportShortFile(kNamesFileName, names->size(), kNamesFileBytes);
