@@ -61,7 +61,7 @@ std::string shown(char c) {
 // file name: it starts with a letter or digit and ends with one (or with
 // ".png"), has no separators and no "..", nothing a shell or a file system
 // would read as anything but a name.
-bool isPlainFileName(std::string_view name) {
+bool isShotName(std::string_view name) {
     if (name.empty() || name.size() > kLongestShotName) return false;
     if (name.find("..") != std::string_view::npos) return false;
     if (!std::isalnum(static_cast<unsigned char>(name.front()))) return false;
@@ -130,7 +130,7 @@ public:
             e.down = state == "down";
         } else if (command == "shot") {
             expectArgs(command, args, 1, "a file name");
-            if (!isPlainFileName(args[0])) {
+            if (!isShotName(args[0])) {
                 throw LineFault{"bad screenshot name " + inQuotes(args[0]) +
                                 ": start with a letter or digit, then use letters, digits, "
                                 "'-', '_' and '.' only"};
