@@ -43,24 +43,6 @@ namespace zarkon {
 // The build that makes or plays a recording.
 std::string buildId();
 
-// Shows and sounds through the real back end; what the game takes in comes
-// from wherever the subclass says.
-class HostOver : public Host {
-public:
-    explicit HostOver(Host& inner) : inner_(inner) {}
-    void advanceTo(std::uint64_t micros) override { inner_.advanceTo(micros); }
-    void present(std::uint64_t nowMicros, const std::uint8_t* videoMemory,
-                 const std::uint8_t* dac) override {
-        inner_.present(nowMicros, videoMemory, dac);
-    }
-    void speaker(std::uint64_t nowMicros, bool on, std::uint16_t divisor) override {
-        inner_.speaker(nowMicros, on, divisor);
-    }
-
-protected:
-    Host& inner_;
-};
-
 // Passes everything through to the real back end and writes it down. The
 // first write that fails is reported on standard error; the game goes on.
 class RecordingHost : public HostOver {

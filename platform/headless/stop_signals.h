@@ -21,27 +21,16 @@ void setStopSignalForTest(int signal);
 
 // The outermost host of a headless run: ends the program at the first safe
 // point after a stop signal, whatever lies below (script, recording, replay).
-class StopOnSignal final : public Host {
+class StopOnSignal final : public HostOver {
 public:
-    explicit StopOnSignal(Host& inner) : inner_(inner) {}
+    explicit StopOnSignal(Host& inner) : HostOver(inner) {}
 
     std::int64_t epochSeconds() const override { return inner_.epochSeconds(); }
     void takeInput(std::uint64_t nowMicros, std::vector<std::uint8_t>& scanCodes) override;
     std::uint64_t nextInputMicros(std::uint64_t nowMicros) override {
         return inner_.nextInputMicros(nowMicros);
     }
-    void advanceTo(std::uint64_t micros) override { inner_.advanceTo(micros); }
-    void present(std::uint64_t nowMicros, const std::uint8_t* videoMemory,
-                 const std::uint8_t* dac) override {
-        inner_.present(nowMicros, videoMemory, dac);
-    }
-    void speaker(std::uint64_t nowMicros, bool on, std::uint16_t divisor) override {
-        inner_.speaker(nowMicros, on, divisor);
-    }
     JoystickState joystick(std::uint64_t nowMicros) override { return inner_.joystick(nowMicros); }
-
-private:
-    Host& inner_;
 };
 
 }  // namespace zarkon
