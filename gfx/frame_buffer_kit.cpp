@@ -158,64 +158,52 @@ void FrameBufferKit::blit(std::int16_t x, std::int16_t y, std::int16_t width, st
     }
 }
 
+#ifdef __SSE2__
+namespace {
+
+// A masked row of at least 8 bytes. Sprites are 5 to 20 pixels wide. A row is
+// done in pieces of 8 or 16 bytes; the last piece may overlap the one before.
+// It is worked out first, from the row as it was, and stored last: a masked
+// copy gives the overlapping bytes the same value either way.
+void maskedRowWide(std::uint8_t* to, const std::uint8_t* from, std::int32_t count) {
+    auto masked = [](__m128i src, __m128i dst) {
+        const __m128i blank = _mm_cmpeq_epi8(src, _mm_setzero_si128());
+        return _mm_or_si128(_mm_and_si128(blank, dst), _mm_andnot_si128(blank, src));
+    };
+    if (count <= 16) {  // the first and the last eight, in one register
+        auto pair = [count](const std::uint8_t* p) {
+            std::uint64_t first, last;
+            std::memcpy(&first, p, 8);
+            std::memcpy(&last, p + count - 8, 8);
+            return _mm_set_epi64x(static_cast<long long>(last), static_cast<long long>(first));
+        };
+        const __m128i r = masked(pair(from), pair(to));
+        const auto first = static_cast<std::uint64_t>(_mm_cvtsi128_si64(r));
+        const auto last = static_cast<std::uint64_t>(_mm_cvtsi128_si64(_mm_unpackhi_epi64(r, r)));
+        std::memcpy(to, &first, 8);
+        std::memcpy(to + count - 8, &last, 8);
+        return;
+    }
+    auto load = [](const std::uint8_t* p) {
+        return _mm_loadu_si128(reinterpret_cast<const __m128i*>(p));
+    };
+    const __m128i last = masked(load(from + count - 16), load(to + count - 16));
+    for (std::int32_t i = 0; i + 16 < count; i += 16)
+        _mm_storeu_si128(reinterpret_cast<__m128i*>(to + i), masked(load(from + i), load(to + i)));
+    _mm_storeu_si128(reinterpret_cast<__m128i*>(to + count - 16), last);
+}
+
+}  // namespace
+#endif
+
 void FrameBufferKit::blitMasked(std::int16_t x, std::int16_t y, std::int16_t width,
                                 std::int16_t height, const std::uint8_t* source) {
     if (width <= 0 || height <= 0) return;
     auto maskedRow = [](std::uint8_t* to, const std::uint8_t* from, std::int32_t count) {
-        if (count < 8) {
-            for (std::int32_t i = 0; i < count; ++i) to[i] = from[i] != 0 ? from[i] : to[i];
-            return;
-        }
-        // Sprites are 5 to 20 pixels wide. A row is done in pieces of 8 or 16
-        // bytes; the last piece may overlap the one before. It is worked out
-        // first, from the row as it was, and stored last: a masked copy gives
-        // the overlapping bytes the same value either way.
 #ifdef __SSE2__
-        auto masked = [](__m128i src, __m128i dst) {
-            const __m128i blank = _mm_cmpeq_epi8(src, _mm_setzero_si128());
-            return _mm_or_si128(_mm_and_si128(blank, dst), _mm_andnot_si128(blank, src));
-        };
-        if (count <= 16) {  // the first and the last eight, in one register
-            auto pair = [count](const std::uint8_t* p) {
-                std::uint64_t first, last;
-                std::memcpy(&first, p, 8);
-                std::memcpy(&last, p + count - 8, 8);
-                return _mm_set_epi64x(static_cast<long long>(last), static_cast<long long>(first));
-            };
-            const __m128i r = masked(pair(from), pair(to));
-            const auto first = static_cast<std::uint64_t>(_mm_cvtsi128_si64(r));
-            const auto last =
-                static_cast<std::uint64_t>(_mm_cvtsi128_si64(_mm_unpackhi_epi64(r, r)));
-            std::memcpy(to, &first, 8);
-            std::memcpy(to + count - 8, &last, 8);
-            return;
-        }
-        auto load = [](const std::uint8_t* p) {
-            return _mm_loadu_si128(reinterpret_cast<const __m128i*>(p));
-        };
-        const __m128i last = masked(load(from + count - 16), load(to + count - 16));
-        for (std::int32_t i = 0; i + 16 < count; i += 16)
-            _mm_storeu_si128(reinterpret_cast<__m128i*>(to + i),
-                             masked(load(from + i), load(to + i)));
-        _mm_storeu_si128(reinterpret_cast<__m128i*>(to + count - 16), last);
-#else
-        auto masked = [](const std::uint8_t* s, const std::uint8_t* d) {
-            std::uint64_t src, dst;
-            std::memcpy(&src, s, 8);
-            std::memcpy(&dst, d, 8);
-            constexpr std::uint64_t low7 = 0x7F7F7F7F7F7F7F7Full, high = 0x8080808080808080ull;
-            // The top bit of each byte set where the source byte is not 0.
-            const std::uint64_t nonZero = (((src & low7) + low7) | src) & high;
-            const std::uint64_t mask = (nonZero >> 7) * 0xFF;
-            return (src & mask) | (dst & ~mask);
-        };
-        const std::uint64_t last = masked(from + count - 8, to + count - 8);
-        for (std::int32_t i = 0; i + 8 < count; i += 8) {
-            const std::uint64_t v = masked(from + i, to + i);
-            std::memcpy(to + i, &v, 8);
-        }
-        std::memcpy(to + count - 8, &last, 8);
+        if (count >= 8) return maskedRowWide(to, from, count);
 #endif
+        for (std::int32_t i = 0; i < count; ++i) to[i] = from[i] != 0 ? from[i] : to[i];
     };
     const std::int32_t start = surfaceOffset(x, y);
     if (start >= 0 && start + (height - 1) * kScreenWidth + width <= kSurfaceEnd) {

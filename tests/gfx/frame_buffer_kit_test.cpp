@@ -121,6 +121,30 @@ TEST(Blit, MaskedSkipsZerosAndPlainCopiesThem) {
     EXPECT_EQ(b, before);
 }
 
+TEST(Blit, MaskedRowsOfEveryWidthMatchAByteByByteCopy) {
+    // Rows of 8 bytes and more are copied in wide pieces that may overlap;
+    // each width from 1 to 40 is checked against the plain rule, with zeros
+    // at the start, the end and where the pieces meet.
+    for (int width = 1; width <= 40; ++width) {
+        KitRig rig;
+        ScreenBuffer b{};
+        for (std::size_t i = 0; i < b.size(); ++i) b[i] = static_cast<std::uint8_t>(200 + i % 7);
+        rig.kit.setDrawTarget(b);
+        std::vector<std::uint8_t> sprite(static_cast<std::size_t>(width) * 3);
+        for (std::size_t i = 0; i < sprite.size(); ++i)
+            sprite[i] = (i % 3 == 0 || i % 8 == 7) ? 0 : static_cast<std::uint8_t>(1 + i % 50);
+        ScreenBuffer expected = b;
+        for (int row = 0; row < 3; ++row)
+            for (int col = 0; col < width; ++col) {
+                const std::uint8_t v = sprite[static_cast<std::size_t>(row * width + col)];
+                if (v != 0)
+                    expected[static_cast<std::size_t>((50 + row) * kScreenWidth + 100 + col)] = v;
+            }
+        rig.kit.blitMasked(100, 50, static_cast<std::int16_t>(width), 3, sprite.data());
+        EXPECT_EQ(b, expected) << "width " << width;
+    }
+}
+
 TEST(Kit, NothingIsWrittenOutsideTheSurfaceAtAnyEdge) {
     KitRig rig;
     GuardedBuffer g;
