@@ -44,6 +44,8 @@ constexpr std::uint64_t kStillLeadMicros = 60'000;
 // A deadline this close is met by returning at once.
 constexpr std::uint64_t kCloseEnoughMicros = 1'000;
 constexpr const char* kMappingsFile = "gamecontrollerdb.txt";
+// SDL's whole community list is well under a megabyte.
+constexpr std::size_t kMappingsFileLimit = 4 * 1024 * 1024;
 constexpr const char* kIconFile = "icon-64.png";
 
 // SDL falls back to drivers that draw nowhere when there is no display
@@ -134,9 +136,11 @@ public:
         if (!video_) return false;
         // Keys are read as positions; no text input (or input method) is wanted.
         SDL_StopTextInput();
-        sticks_ = std::make_unique<SdlSticks>(
-            screenshotDir_.empty() ? std::filesystem::path{} : screenshotDir_ / kMappingsFile,
-            settings_.gamepad);
+        // Read as every game file is: a FIFO or a huge file by that name is
+        // told about and passed over.
+        const FileRead mappings = files_.readFile(kMappingsFile, kMappingsFileLimit);
+        files_.reportUnusable(mappings, "the gamepads keep SDL's own mappings");
+        sticks_ = std::make_unique<SdlSticks>(mappings.bytes, settings_.gamepad);
         if (!options_.noSound) {
             std::string soundError;
             audio_ = SpeakerAudio::open(clock_, soundError);

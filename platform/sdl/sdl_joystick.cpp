@@ -46,17 +46,15 @@ StickReading readJoystick(SDL_Joystick* stick) {
 
 }  // namespace
 
-SdlSticks::SdlSticks(const std::filesystem::path& mappings, std::string preferred)
+SdlSticks::SdlSticks(const std::vector<std::uint8_t>& mappings, std::string preferred)
     : preferred_(std::move(preferred)), chosen_(preferred_) {
     // Attached devices arrive as SDL_JOYDEVICEADDED events once this is up,
     // so the mappings are in place before any device is looked at.
     available_ = SDL_InitSubSystem(SDL_INIT_JOYSTICK | SDL_INIT_GAMECONTROLLER) == 0;
-    std::error_code ec;
-    if (available_ && !mappings.empty() && std::filesystem::exists(mappings, ec)) {
-        mappingsAdded_ = SDL_GameControllerAddMappingsFromFile(mappings.string().c_str());
-        if (mappingsAdded_ < 0)
-            PlayerMessage() << mappings.string() << " not read: " << SDL_GetError();
-    }
+    if (available_ && !mappings.empty() &&
+        SDL_GameControllerAddMappingsFromRW(
+            SDL_RWFromConstMem(mappings.data(), static_cast<int>(mappings.size())), 1) < 0)
+        PlayerMessage() << "the gamepad mappings were not read: " << SDL_GetError();
 }
 
 SdlSticks::~SdlSticks() {

@@ -21,10 +21,10 @@ namespace zarkon {
 class SdlSticks {
 public:
     // Needs SDL's joystick and game-controller parts; without them there is
-    // never a stick. `mappings` is an SDL game-controller mapping file
-    // (gamecontrollerdb.txt), read when it is there; `preferred` the GUID
+    // never a stick. `mappings` is the text of an SDL game-controller mapping
+    // file (gamecontrollerdb.txt), empty when there is none; `preferred` the GUID
     // of the device chosen last time.
-    SdlSticks(const std::filesystem::path& mappings, std::string preferred);
+    SdlSticks(const std::vector<std::uint8_t>& mappings, std::string preferred);
     ~SdlSticks();
     SdlSticks(const SdlSticks&) = delete;
     SdlSticks& operator=(const SdlSticks&) = delete;
@@ -37,7 +37,6 @@ public:
     // The GUID of the device in use, or of the one last used when none is.
     const std::string& chosenGuid() const { return chosen_; }
     // How many mappings the mapping file added (-1: none could be read).
-    int mappingsAdded() const { return mappingsAdded_; }
 
 private:
     struct Device {
@@ -53,7 +52,6 @@ private:
     const Device* choose() const;
 
     bool available_ = false;
-    int mappingsAdded_ = -1;
     std::string preferred_;  // chosen in an earlier run
     std::string chosen_;
     std::vector<Device> devices_;
