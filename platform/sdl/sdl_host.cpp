@@ -180,13 +180,14 @@ public:
         // sleep longer, so an idle window wakes a few times a second
         // instead of at every frame. A key ends such a sleep at once.
         const bool still = !dirty_ && Clock::now() - lastChange_ >= kStillAfter;
+        // Once asleep for a still picture, sleep until the deadline itself.
+        bool slept = false;
         for (;;) {
             // The next safe point ends the program; no need to wait for it.
             if (quit_) return;
             const std::uint64_t real = clock_.micros();
-            if (real >= micros || (still && micros - real <= kStillLeadMicros && !sleptFor_)) {
+            if (real >= micros || (still && micros - real <= kStillLeadMicros && !slept)) {
                 if (real >= micros) clock_.forgetLag(micros);
-                sleptFor_ = false;
                 return;
             }
             // Asleep until the deadline, a frame due on the screen, or an
@@ -219,8 +220,7 @@ public:
             }
             drawIfDue(Clock::now());
             if (still && pending_.size() > keysBefore) return;
-            // Once asleep for a still picture, sleep until the deadline itself.
-            sleptFor_ = still;
+            slept = still;
         }
     }
 
@@ -389,7 +389,6 @@ private:
     bool shownValid_ = false;
     bool quit_ = false;
     bool redrawNeeded_ = false;
-    bool sleptFor_ = false;
     Clock::time_point lastChange_{};
     bool muted_ = false;
     bool unfocused_ = false;
