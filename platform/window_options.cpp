@@ -90,18 +90,6 @@ OptionMatch parseWindowOption(int argc, char** argv, int& i, WindowOptions& o, s
     return OptionMatch::taken;
 }
 
-const char* rendererName(RendererChoice choice) {
-    switch (choice) {
-        case RendererChoice::gpu:
-            return "gpu";
-        case RendererChoice::framebuffer:
-            return "framebuffer";
-        case RendererChoice::automatic:
-            break;
-    }
-    return "auto";
-}
-
 const char* scalingName(ScalingMode mode) {
     switch (mode) {
         case ScalingMode::integer:

@@ -40,7 +40,6 @@ OptionMatch parseWindowOption(int argc, char** argv, int& i, WindowOptions& opti
 // The window options' lines of --help.
 extern const std::string_view kWindowOptionsHelp;
 
-const char* rendererName(RendererChoice choice);
 const char* scalingName(ScalingMode mode);
 
 }  // namespace zarkon

@@ -128,7 +128,6 @@ bool SdlVideo::choosePresenter(const VideoSetup& setup, std::string& error) {
         auto surface = SurfacePresenter::open(window_, setup.scaling, surfaceError);
         if (!surface) return false;
         presenter_ = std::move(surface);
-        framebuffer_ = true;
         const char* shown = setup.scaling == ScalingMode::nearest ? "nearest" : "integer";
         description_ = std::string("drawing straight into the window (framebuffer path, ") + shown +
                        " scaling)" + (why.empty() ? "" : ": " + why);
@@ -159,7 +158,6 @@ bool SdlVideo::choosePresenter(const VideoSetup& setup, std::string& error) {
     description_ = "drawing through the GPU (" + name + (gl.empty() ? "" : ": " + gl) + ", " +
                    scaling + " scaling" + (setup.vsync ? ", vsync" : "") + ")";
     presenter_ = std::move(gpu);
-    framebuffer_ = false;
     return true;
 }
 
@@ -191,7 +189,5 @@ void SdlVideo::toggleFullScreen() {
     SDL_ShowCursor(full ? SDL_ENABLE : SDL_DISABLE);
     redraw();
 }
-
-std::uint32_t SdlVideo::windowId() const { return SDL_GetWindowID(window_); }
 
 }  // namespace zarkon

@@ -69,10 +69,6 @@ public:
     bool fullScreen() const;
     // The window's size when not on the whole screen.
     void windowSize(int& width, int& height) const;
-    bool framebuffer() const { return framebuffer_; }
-    // How the picture is drawn, in a few words ("framebuffer, integer").
-    const std::string& description() const { return description_; }
-    std::uint32_t windowId() const;
 
 private:
     SdlVideo() = default;
@@ -80,7 +76,6 @@ private:
 
     SDL_Window* window_ = nullptr;
     std::unique_ptr<Presenter> presenter_;
-    bool framebuffer_ = false;
     std::string description_;
 };
 
