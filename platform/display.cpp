@@ -11,4 +11,12 @@ std::vector<std::uint8_t> displayToRgb(const std::uint8_t* videoMemory, const st
     return rgb;
 }
 
+void displayToRgba(const std::uint8_t* videoMemory, const std::uint8_t* dac, std::uint8_t* rgba) {
+    for (std::size_t i = 0; i < kDisplayPixels; ++i) {
+        const std::uint8_t* entry = dac + 3 * videoMemory[i];
+        for (int c = 0; c < 3; ++c) *rgba++ = dacTo8Bits(entry[c]);
+        *rgba++ = 0xFF;
+    }
+}
+
 }  // namespace zarkon

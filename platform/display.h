@@ -22,5 +22,7 @@ constexpr std::uint8_t dacTo8Bits(std::uint8_t v) {
 
 // 320x200 RGB, 3 bytes a pixel, of what video memory shows through the DAC.
 std::vector<std::uint8_t> displayToRgb(const std::uint8_t* videoMemory, const std::uint8_t* dac);
+// The same into `rgba`, kDisplayPixels * 4 bytes, each pixel opaque.
+void displayToRgba(const std::uint8_t* videoMemory, const std::uint8_t* dac, std::uint8_t* rgba);
 
 }  // namespace zarkon

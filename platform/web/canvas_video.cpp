@@ -28,14 +28,9 @@ EM_JS(void, zk_canvas_put, (const std::uint8_t* rgba, int width, int height), {
 CanvasVideo::CanvasVideo() : rgba_(kDisplayPixels * 4, 0) {}
 
 void CanvasVideo::draw(const std::uint8_t* videoMemory, const std::uint8_t* dac) {
-    std::uint8_t* out = rgba_.data();
-    for (std::size_t i = 0; i < kDisplayPixels; ++i) {
-        const std::uint8_t* entry = dac + 3 * videoMemory[i];
-        // Widened as the screenshots are, so page and screenshot show the
-        // very same colours.
-        for (int c = 0; c < 3; ++c) *out++ = dacTo8Bits(entry[c]);
-        *out++ = 0xFF;
-    }
+    // Widened as the screenshots are, so page and screenshot show the very
+    // same colours.
+    displayToRgba(videoMemory, dac, rgba_.data());
     zk_canvas_put(rgba_.data(), kDisplayWidth, kDisplayHeight);
 }
 

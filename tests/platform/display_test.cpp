@@ -34,5 +34,22 @@ TEST(DisplayToRgb, EachPixelShowsItsDacEntryWidenedToEightBits) {
     EXPECT_EQ(px(320), (std::vector<std::uint8_t>{20, 255, 0}));
 }
 
+TEST(DisplayToRgba, IsTheRgbPictureWithEveryPixelOpaque) {
+    std::vector<std::uint8_t> video(64000);
+    std::vector<std::uint8_t> dac(768);
+    for (std::size_t i = 0; i < video.size(); ++i) video[i] = static_cast<std::uint8_t>(i * 7);
+    for (std::size_t i = 0; i < dac.size(); ++i) dac[i] = static_cast<std::uint8_t>(i * 13);
+    const auto rgb = displayToRgb(video.data(), dac.data());
+    std::vector<std::uint8_t> rgba(64000 * 4 + 1, 0x5A);  // one guard byte past the end
+    displayToRgba(video.data(), dac.data(), rgba.data());
+    for (std::size_t p = 0; p < 64000; ++p) {
+        ASSERT_EQ(rgba[p * 4], rgb[p * 3]) << p;
+        ASSERT_EQ(rgba[p * 4 + 1], rgb[p * 3 + 1]) << p;
+        ASSERT_EQ(rgba[p * 4 + 2], rgb[p * 3 + 2]) << p;
+        ASSERT_EQ(rgba[p * 4 + 3], 0xFF) << p;
+    }
+    EXPECT_EQ(rgba.back(), 0x5A);
+}
+
 }  // namespace
 }  // namespace zarkon
