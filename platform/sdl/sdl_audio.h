@@ -12,7 +12,7 @@
 #include <string>
 #include <vector>
 
-#include "platform/sdl/live_clock.h"
+#include "platform/live_clock.h"
 #include "platform/speaker_synth.h"
 
 namespace zarkon {

@@ -13,11 +13,11 @@
 #include <utility>
 #include <vector>
 
+#include "platform/live_clock.h"
 #include "platform/messages.h"
 #include "platform/pc.h"
 #include "platform/port_settings.h"
 #include "platform/sdl/key_translator.h"
-#include "platform/sdl/live_clock.h"
 #include "platform/sdl/screenshot.h"
 #include "platform/sdl/sdl_audio.h"
 #include "platform/sdl/sdl_joystick.h"

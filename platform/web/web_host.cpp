@@ -4,9 +4,9 @@
 
 #include <algorithm>
 #include <cstring>
-#include <ctime>
 #include <vector>
 
+#include "platform/live_clock.h"
 #include "platform/pc.h"
 #include "platform/web/canvas_video.h"
 #include "platform/web/web_audio.h"
@@ -25,22 +25,15 @@ constexpr std::uint64_t kSleepSliceMicros = 8'000;
 // A game that runs behind real time never waits; it still hands the page
 // back this often, or the tab would freeze.
 constexpr double kLongestBusyMillis = 50.0;
-// A game this far behind real time was stalled (a hidden tab) rather than
-// slow; it resumes at its normal pace instead of racing to catch up.
-constexpr std::uint64_t kMaxLagMicros = 250'000;
 // The gamepads are read at most this often.
 constexpr double kGamepadMillis = 4.0;
 
 class WebHost final : public Host {
 public:
     WebHost(const char* canvas, int volume)
-        : keyboard_(canvas),
-          audio_(WebAudio::open(volume)),
-          startMillis_(emscripten_get_now()),
-          epochSeconds_(static_cast<std::int64_t>(std::time(nullptr))),
-          lastYield_(startMillis_) {}
+        : keyboard_(canvas), audio_(WebAudio::open(volume)), lastYield_(emscripten_get_now()) {}
 
-    std::int64_t epochSeconds() const override { return epochSeconds_; }
+    std::int64_t epochSeconds() const override { return clock_.epochSeconds(); }
 
     void takeInput(std::uint64_t, std::vector<std::uint8_t>& scanCodes) override {
         drawIfDue();
@@ -53,16 +46,17 @@ public:
 
     void advanceTo(std::uint64_t micros) override {
         for (;;) {
-            const std::uint64_t real = realMicros();
+            const std::uint64_t real = clock_.micros();
             if (real >= micros) {
-                if (real - micros > kMaxLagMicros) forgottenMicros_ += real - micros;
+                // A hidden tab stalls the game; it resumes at its normal pace.
+                clock_.forgetLag(micros);
                 if (emscripten_get_now() - lastYield_ > kLongestBusyMillis) yield(0);
                 if (audio_) audio_->renderUpTo(micros);
                 return;
             }
             const std::uint64_t wake = std::min(micros, real + kSleepSliceMicros);
             yield(static_cast<unsigned>((wake - real + 999) / 1000));
-            if (audio_) audio_->renderUpTo(std::min(micros, realMicros()));
+            if (audio_) audio_->renderUpTo(std::min(micros, clock_.micros()));
             drawIfDue();
         }
     }
@@ -87,12 +81,6 @@ public:
     }
 
 private:
-    std::uint64_t realMicros() const {
-        const double elapsed = (emscripten_get_now() - startMillis_) * 1000.0;
-        const double real = elapsed - static_cast<double>(forgottenMicros_);
-        return real > 0 ? static_cast<std::uint64_t>(real) : 0;
-    }
-
     void yield(unsigned millis) {
         emscripten_sleep(millis);
         lastYield_ = emscripten_get_now();
@@ -118,9 +106,7 @@ private:
     WebGamepad gamepad_;
     std::unique_ptr<WebAudio> audio_;  // null: no Web Audio, the game plays silently
     CanvasVideo video_;
-    double startMillis_;
-    std::int64_t epochSeconds_;
-    std::uint64_t forgottenMicros_ = 0;
+    LiveClock clock_;
     double lastYield_;
     double lastDraw_ = -1e9;
     double lastGamepad_ = -1e9;

@@ -1,4 +1,4 @@
-#include "platform/sdl/live_clock.h"
+#include "platform/live_clock.h"
 
 #include <thread>
 
