@@ -13,6 +13,7 @@
 #include <utility>
 #include <vector>
 
+#include "platform/display.h"
 #include "platform/live_clock.h"
 #include "platform/messages.h"
 #include "platform/pc.h"
@@ -229,7 +230,7 @@ public:
         dac_ = dac;
         // The menus present the same picture a hundred times a second; only
         // a change is worth waking up for.
-        dirty_ = !showing(videoMemory, dac);
+        dirty_ = !shown_.same(videoMemory, dac);
         if (dirty_) lastChange_ = Clock::now();
     }
 
@@ -319,17 +320,9 @@ private:
         if (!dirty_ || now - lastDraw_ < kRefreshInterval) return;
         dirty_ = false;
         lastDraw_ = now;
-        if (showing(videoMemory_, dac_)) return;
-        std::memcpy(shownVideo_.data(), videoMemory_, shownVideo_.size());
-        std::memcpy(shownDac_.data(), dac_, shownDac_.size());
-        shownValid_ = true;
+        if (shown_.same(videoMemory_, dac_)) return;
+        shown_.take(videoMemory_, dac_);
         video_->draw(videoMemory_, dac_);
-    }
-
-    bool showing(const std::uint8_t* videoMemory, const std::uint8_t* dac) const {
-        return shownValid_ &&
-               std::memcmp(shownVideo_.data(), videoMemory, shownVideo_.size()) == 0 &&
-               std::memcmp(shownDac_.data(), dac, shownDac_.size()) == 0;
     }
 
     void hostKey(HostKey key) {
@@ -362,7 +355,7 @@ private:
         std::string error;
         if (!video_->recreate(error)) PlayerMessage() << error;
         dirty_ = true;
-        shownValid_ = false;
+        shown_.forget();
     }
 
     SdlLibrary library_;  // first, so SDL goes down after all that was made with it
@@ -384,9 +377,7 @@ private:
     const std::uint8_t* videoMemory_ = blankVideo_.data();
     const std::uint8_t* dac_ = blankDac_.data();
     bool dirty_ = false;
-    VideoMemory shownVideo_{};  // what the window shows now
-    DacTable shownDac_{};
-    bool shownValid_ = false;
+    ShownFrame shown_;  // what the window shows now
     bool quit_ = false;
     bool redrawNeeded_ = false;
     Clock::time_point lastChange_{};

@@ -6,6 +6,7 @@
 #include <cstring>
 #include <vector>
 
+#include "platform/display.h"
 #include "platform/live_clock.h"
 #include "platform/pc.h"
 #include "platform/web/canvas_video.h"
@@ -91,14 +92,8 @@ private:
         if (!dirty_ || now - lastDraw_ < kRefreshMillis) return;
         dirty_ = false;
         lastDraw_ = now;
-        // The menus redraw the same picture a hundred times a second; only
-        // a picture that changed goes to the canvas.
-        if (shownValid_ && std::memcmp(shownVideo_.data(), videoMemory_, shownVideo_.size()) == 0 &&
-            std::memcmp(shownDac_.data(), dac_, shownDac_.size()) == 0)
-            return;
-        std::memcpy(shownVideo_.data(), videoMemory_, shownVideo_.size());
-        std::memcpy(shownDac_.data(), dac_, shownDac_.size());
-        shownValid_ = true;
+        if (shown_.same(videoMemory_, dac_)) return;
+        shown_.take(videoMemory_, dac_);
         video_.draw(videoMemory_, dac_);
     }
 
@@ -118,9 +113,7 @@ private:
     const std::uint8_t* videoMemory_ = blankVideo_.data();
     const std::uint8_t* dac_ = blankDac_.data();
     bool dirty_ = false;
-    VideoMemory shownVideo_{};
-    DacTable shownDac_{};
-    bool shownValid_ = false;
+    ShownFrame shown_;
 };
 
 }  // namespace

@@ -51,5 +51,22 @@ TEST(DisplayToRgba, IsTheRgbPictureWithEveryPixelOpaque) {
     EXPECT_EQ(rgba.back(), 0x5A);
 }
 
+TEST(ShownFrame, KnowsTheFrameOnTheScreenUntilAByteChangesOrItIsForgotten) {
+    std::vector<std::uint8_t> video(64000, 3);
+    std::vector<std::uint8_t> dac(768, 9);
+    ShownFrame shown;
+    EXPECT_FALSE(shown.same(video.data(), dac.data())) << "nothing is shown yet";
+    shown.take(video.data(), dac.data());
+    EXPECT_TRUE(shown.same(video.data(), dac.data()));
+    video[63999] = 4;
+    EXPECT_FALSE(shown.same(video.data(), dac.data())) << "the last pixel";
+    video[63999] = 3;
+    dac[767] = 10;
+    EXPECT_FALSE(shown.same(video.data(), dac.data())) << "the last DAC byte";
+    dac[767] = 9;
+    shown.forget();
+    EXPECT_FALSE(shown.same(video.data(), dac.data())) << "forgotten";
+}
+
 }  // namespace
 }  // namespace zarkon
