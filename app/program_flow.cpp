@@ -7,6 +7,7 @@
 #include "game/level_flow.h"
 #include "gfx/gif_loader.h"
 #include "platform/messages.h"
+#include "platform/port_settings.h"
 #include "screens/configuration_screen.h"
 #include "screens/high_score_screens.h"
 #include "screens/high_score_table.h"
@@ -25,8 +26,8 @@ int ProgramFlow::run() {
 bool ProgramFlow::startUp() {
     // A save that a kill or a power cut stopped half-way is finished or
     // undone before any file is read.
-    static constexpr std::string_view kSavedFiles[] = {kSpeedFileName, kNamesFileName,
-                                                       kScoreFileName, kConfigFileName};
+    static constexpr std::string_view kSavedFiles[] = {
+        kSpeedFileName, kNamesFileName, kScoreFileName, kConfigFileName, kPortSettingsFile};
     machine_.pc.files().finishInterruptedSaves(kSavedFiles);
 
     machine_.pc.srand(static_cast<unsigned>(machine_.pc.time()) & 0xFFFFu);

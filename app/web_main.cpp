@@ -37,8 +37,7 @@ EM_JS(void, zk_program_ended, (int code), {
 int main() {
     zarkon::SaveDirectory files(kDataRoot, kUserRoot, [] { zk_store_saves(); });
     // The port's settings file, kept with the saves: the page plays at its volume.
-    const zarkon::PortSettings settings =
-        zarkon::loadPortSettings(files.userRoot() / std::string(zarkon::kPortSettingsFile));
+    const zarkon::PortSettings settings = zarkon::loadPortSettings(files);
     auto host = zarkon::makeWebHost("#canvas", settings.volume);
     zarkon::Pc pc(*host, files);
     auto program = std::make_unique<zarkon::ProgramFlow>(pc);

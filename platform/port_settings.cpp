@@ -3,13 +3,10 @@
 #include <charconv>
 #include <cstdint>
 #include <cstdio>
-#include <fstream>
-#include <iterator>
 #include <system_error>
 
 #include "platform/messages.h"
 #include "platform/parse_number.h"
-#include "platform/regular_file.h"
 
 namespace zarkon {
 
@@ -97,44 +94,25 @@ std::string formatPortSettings(const PortSettings& s) {
     return out;
 }
 
-PortSettings loadPortSettings(const std::filesystem::path& file) {
-    const FileRead read = readRegularFile(file, kLargestFile);
-    if (read.unusable()) {
-        PlayerMessage() << read.problem() << "; using the default settings";
-        return {};
-    }
+PortSettings loadPortSettings(const GameDirectory& files) {
+    const FileRead read = files.readFile(kPortSettingsFile, kLargestFile);
+    files.reportUnusable(read, "using the default settings");
     if (!read) return {};
     std::string problem;
     const PortSettings s = parsePortSettings(
         std::string_view(reinterpret_cast<const char*>(read->data()), read->size()), problem);
     if (!problem.empty()) {
-        PlayerMessage() << file.string() << ": " << problem << "; using the default settings";
+        PlayerMessage() << read.path.string() << ": " << problem << "; using the default settings";
         return {};
     }
     return s;
 }
 
-bool savePortSettings(const std::filesystem::path& file, const PortSettings& settings) {
+bool savePortSettings(GameDirectory& files, const PortSettings& settings) {
     const std::string text = formatPortSettings(settings);
-    std::filesystem::path temp = file;
-    temp += ".tmp";
-    std::error_code ec;
-    bool ok = false;
-    {
-        std::ofstream out(temp, std::ios::binary | std::ios::trunc);
-        out << text;
-        out.flush();
-        ok = static_cast<bool>(out);
-    }
-    if (ok) {
-        std::filesystem::rename(temp, file, ec);
-        ok = !ec;
-    }
-    if (!ok) {
-        std::filesystem::remove(temp, ec);
-        PlayerMessage() << "the settings were not saved to " << file.string();
-    }
-    return ok;
+    return files.writeFile(
+        kPortSettingsFile,
+        std::span(reinterpret_cast<const std::uint8_t*>(text.data()), text.size()));
 }
 
 }  // namespace zarkon

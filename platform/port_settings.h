@@ -12,9 +12,10 @@
 // Unknown keys are skipped, so a newer program's file still reads.
 #pragma once
 
-#include <filesystem>
 #include <string>
 #include <string_view>
+
+#include "platform/game_directory.h"
 
 namespace zarkon {
 
@@ -42,11 +43,13 @@ inline constexpr int kLargestWindowSide = 16384;
 PortSettings parsePortSettings(std::string_view text, std::string& problem);
 std::string formatPortSettings(const PortSettings& settings);
 
-// A missing file gives the defaults quietly; an unusable one the defaults
-// and one line on standard error.
-PortSettings loadPortSettings(const std::filesystem::path& file);
-// Through a temporary file and a rename, so a failed save keeps the old
-// file whole; false with one line on standard error.
-bool savePortSettings(const std::filesystem::path& file, const PortSettings& settings);
+// Read from the player's files like every game file: a missing file gives
+// the defaults quietly; an unusable one the defaults and one line on
+// standard error.
+PortSettings loadPortSettings(const GameDirectory& files);
+// Saved like every game file, through a temporary file and a rename into
+// the user root, so a failed save keeps the old file whole; false with one
+// line on standard error.
+bool savePortSettings(GameDirectory& files, const PortSettings& settings);
 
 }  // namespace zarkon

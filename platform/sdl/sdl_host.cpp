@@ -93,10 +93,7 @@ class SdlHost final : public Host {
 public:
     SdlHost(GameDirectory& files, const WindowOptions& options)
         : files_(files), screenshotDir_(files.userRoot()), options_(options) {
-        if (!files.userRoot().empty()) {
-            settingsFile_ = files.userRoot() / kPortSettingsFile;
-            settings_ = loadPortSettings(settingsFile_);
-        }
+        if (!files.userRoot().empty()) settings_ = loadPortSettings(files);
         if (options.scale) {
             settings_.windowWidth = 320 * *options.scale;
             settings_.windowHeight = 240 * *options.scale;
@@ -112,10 +109,8 @@ public:
         if (!settings_.fullScreen)
             video_->windowSize(settings_.windowWidth, settings_.windowHeight);
         if (sticks_) settings_.gamepad = sticks_->chosenGuid();
-        std::error_code ec;
         // Nowhere to save (no user root): the settings last for this run.
-        if (!settingsFile_.empty() && files_.makeUserRoot(ec))
-            savePortSettings(settingsFile_, settings_);
+        if (!files_.userRoot().empty()) savePortSettings(files_, settings_);
     }
 
     bool open(std::string& error) {
@@ -362,7 +357,6 @@ private:
     LiveClock clock_;
     GameDirectory& files_;
     std::filesystem::path screenshotDir_;  // the user root
-    std::filesystem::path settingsFile_;
     WindowOptions options_;
     PortSettings settings_;
     std::unique_ptr<SdlVideo> video_;

@@ -2,12 +2,15 @@
 // a save never leaves a half-written file.
 #include "platform/port_settings.h"
 
+#include "support/faulty_directory.h"
+
 #include <gtest/gtest.h>
 #include <unistd.h>
 
 #include <algorithm>
 #include <filesystem>
 #include <fstream>
+#include <memory>
 #include <string>
 
 namespace zarkon {
@@ -73,19 +76,21 @@ protected:
         fs::remove_all(dir);
         fs::create_directories(dir);
         file = dir / "settings.ini";
+        files = std::make_unique<testing::FaultyDirectory>(dir);
     }
     void TearDown() override { fs::remove_all(dir); }
     fs::path dir, file;
+    std::unique_ptr<testing::FaultyDirectory> files;
 };
 
 TEST_F(PortSettingsFile, MissingIsQuietUnusableSaysSoInOneLine) {
     ::testing::internal::CaptureStderr();
-    EXPECT_EQ(loadPortSettings(file), PortSettings{});
+    EXPECT_EQ(loadPortSettings(*files), PortSettings{});
     EXPECT_EQ(::testing::internal::GetCapturedStderr(), "");
 
     std::ofstream(file) << "volume=250\n";
     ::testing::internal::CaptureStderr();
-    EXPECT_EQ(loadPortSettings(file), PortSettings{});
+    EXPECT_EQ(loadPortSettings(*files), PortSettings{});
     const std::string said = ::testing::internal::GetCapturedStderr();
     EXPECT_NE(said.find("settings.ini"), std::string::npos);
     EXPECT_EQ(std::count(said.begin(), said.end(), '\n'), 1);
@@ -93,22 +98,22 @@ TEST_F(PortSettingsFile, MissingIsQuietUnusableSaysSoInOneLine) {
     fs::remove(file);
     fs::create_directory(file);  // not a file at all
     ::testing::internal::CaptureStderr();
-    EXPECT_EQ(loadPortSettings(file), PortSettings{});
+    EXPECT_EQ(loadPortSettings(*files), PortSettings{});
     EXPECT_NE(::testing::internal::GetCapturedStderr(), "");
 }
 
 TEST_F(PortSettingsFile, AFailedSaveKeepsTheOldFileWhole) {
     PortSettings s;
     s.volume = 40;
-    ASSERT_TRUE(savePortSettings(file, s));
-    EXPECT_EQ(loadPortSettings(file).volume, 40);
-    // The temporary file's name is taken by a directory: the save fails.
-    fs::create_directory(dir / "settings.ini.tmp");
+    ASSERT_TRUE(savePortSettings(*files, s));
+    EXPECT_EQ(loadPortSettings(*files).volume, 40);
+    // The disk fills while the new file is written: the save fails.
+    files->fault = testing::FaultyDirectory::Fault::diskFull;
     s.volume = 80;
     ::testing::internal::CaptureStderr();
-    EXPECT_FALSE(savePortSettings(file, s));
+    EXPECT_FALSE(savePortSettings(*files, s));
     EXPECT_NE(::testing::internal::GetCapturedStderr(), "");
-    EXPECT_EQ(loadPortSettings(file).volume, 40);
+    EXPECT_EQ(loadPortSettings(*files).volume, 40);
 }
 
 }  // namespace

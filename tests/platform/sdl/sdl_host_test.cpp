@@ -191,7 +191,7 @@ TEST_F(SdlHostTest, AGameControllerIsPreferredToAPlainJoystick) {
 
     // The pad, the last one used, is remembered though it is gone now.
     host.reset();
-    EXPECT_EQ(loadPortSettings(root / "settings.ini").gamepad, padGuid);
+    EXPECT_EQ(loadPortSettings(*files).gamepad, padGuid);
 }
 
 TEST_F(SdlHostTest, TheRememberedStickWinsOverAController) {
@@ -204,7 +204,7 @@ TEST_F(SdlHostTest, TheRememberedStickWinsOverAController) {
     host.reset();
     PortSettings remembered;
     remembered.gamepad = plainGuid;
-    ASSERT_TRUE(savePortSettings(root / "settings.ini", remembered));
+    ASSERT_TRUE(savePortSettings(*files, remembered));
     std::string error;
     host = makeSdlHost(*files, WindowOptions{}, error);
     ASSERT_TRUE(host) << error;
@@ -268,7 +268,7 @@ TEST_F(SdlHostTest, WindowSizeAndVolumeAreRememberedForTheNextRun) {
     EXPECT_EQ(w, 640);
     EXPECT_EQ(h, 480);
     host.reset();
-    const PortSettings kept = loadPortSettings(root / "settings.ini");
+    const PortSettings kept = loadPortSettings(*files);
     EXPECT_EQ(kept.windowWidth, 640);
     EXPECT_EQ(kept.windowHeight, 480);
     EXPECT_EQ(kept.volume, 30);
