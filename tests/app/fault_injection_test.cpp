@@ -9,6 +9,7 @@
 
 #include "app/program_flow.h"
 #include "support/faulty_directory.h"
+#include "support/game_data.h"
 #include "support/test_host.h"
 
 namespace zarkon {
@@ -27,8 +28,7 @@ const std::vector<std::uint8_t> kOldConfig = {0, 0};
 class FaultInjectionTest : public ::testing::TestWithParam<FaultyDirectory::Fault> {
 protected:
     void SetUp() override {
-        ASSERT_TRUE(fs::exists(fs::path(ZARKON_GAME_DIR) / "zarkon.dat"))
-            << ZARKON_GAME_DIR << "/zarkon.dat is missing: the build makes it (target game_data)";
+        ASSERT_TRUE(testing::gameDataBuilt());
         root = fs::temp_directory_path() / ("zarkon-faults-" + std::to_string(::getpid()) + "-" +
                                             std::to_string(static_cast<int>(GetParam())));
         fs::remove_all(root);

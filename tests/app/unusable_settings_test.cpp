@@ -10,6 +10,7 @@
 #include <functional>
 
 #include "app/program_flow.h"
+#include "support/game_data.h"
 #include "support/test_host.h"
 
 namespace zarkon {
@@ -26,8 +27,7 @@ void put(const fs::path& file, const Bytes& bytes) {
 }
 
 TEST(UnusableSettings, EachSmallFileThatCannotBeUsedGivesItsDefaults) {
-    ASSERT_TRUE(fs::exists(fs::path(ZARKON_GAME_DIR) / "zarkon.dat"))
-        << ZARKON_GAME_DIR << "/zarkon.dat is missing: the build makes it (target game_data)";
+    ASSERT_TRUE(testing::gameDataBuilt());
     const fs::path root =
         fs::temp_directory_path() / ("zarkon-settings-" + std::to_string(::getpid()));
     const std::vector<std::pair<const char*, std::function<void(const fs::path&)>>> kinds = {

@@ -2,8 +2,10 @@
 // option described by --help, the version, and where the player's files go
 // when the game is not played in place.
 #include <gtest/gtest.h>
+
 #include <sys/wait.h>
 #include <unistd.h>
+#include "support/game_data.h"
 
 #include <cstdlib>
 #include <filesystem>
@@ -76,8 +78,7 @@ TEST_F(CommandLineTest, HelpAndVersionGoToStandardOutput) {
 // the build's game directory keeps what it had.
 TEST_F(CommandLineTest, SavedirTakesThePlayersFilesAndTheStartUpLineNamesBothRoots) {
     const fs::path gameDir = ZARKON_GAME_DIR;
-    ASSERT_TRUE(fs::exists(gameDir / "zarkon.dat"))
-        << ZARKON_GAME_DIR << "/zarkon.dat is missing: the build makes it (target game_data)";
+    ASSERT_TRUE(testing::gameDataBuilt());
     const bool hadSpeed = fs::exists(gameDir / "speed.dat");
     const std::string speedBefore = hadSpeed ? slurp(gameDir / "speed.dat") : "";
     std::ofstream(scratch / "speed.txt")

@@ -14,6 +14,7 @@
 #include <thread>
 #include <vector>
 
+#include "support/game_data.h"
 #include "support/program_runner.h"
 #include "support/screenshot_checks.h"
 
@@ -26,10 +27,7 @@ using testing::ProgramRun;
 
 class HeadlessRunTest : public ::testing::Test {
 protected:
-    void SetUp() override {
-        ASSERT_TRUE(fs::exists(fs::path(ZARKON_GAME_DIR) / "zarkon.dat"))
-            << ZARKON_GAME_DIR << "/zarkon.dat is missing: the build makes it (target game_data)";
-    }
+    void SetUp() override { ASSERT_TRUE(testing::gameDataBuilt()); }
 };
 
 std::string quotedPath(const fs::path& p) {

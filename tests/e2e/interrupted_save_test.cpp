@@ -6,6 +6,7 @@
 #include <filesystem>
 
 #include "platform/pair_commit.h"
+#include "support/game_data.h"
 #include "support/program_runner.h"
 #include "support/screenshot_checks.h"
 
@@ -21,8 +22,7 @@ using testing::writeBytes;
 Bytes textBytes(std::string_view text) { return Bytes(text.begin(), text.end()); }
 
 TEST(InterruptedSave, TheNextStartFinishesOrUndoesItAndLeavesNoTemporary) {
-    ASSERT_TRUE(fs::exists(fs::path(ZARKON_GAME_DIR) / "zarkon.dat"))
-        << ZARKON_GAME_DIR << "/zarkon.dat is missing: the build makes it (target game_data)";
+    ASSERT_TRUE(testing::gameDataBuilt());
     struct Case {
         const char* what;
         std::string_view mark;  // the mark the killed save left, if any

@@ -17,6 +17,7 @@
 #include "gfx/frame_buffer_kit.h"
 #include "gfx/gif_loader.h"
 #include "gfx/text_renderer.h"
+#include "support/game_data.h"
 #include "support/png_reader.h"
 #include "support/program_runner.h"
 #include "support/screenshot_checks.h"
@@ -58,8 +59,7 @@ ScreenBuffer highScoreView(const std::vector<std::pair<std::string, std::string>
 class ScreensE2eTest : public ::testing::Test {
 protected:
     void SetUp() override {
-        ASSERT_TRUE(fs::exists(fs::path(ZARKON_GAME_DIR) / "zarkon.dat"))
-            << ZARKON_GAME_DIR << "/zarkon.dat is missing: the build makes it (target game_data)";
+        ASSERT_TRUE(testing::gameDataBuilt());
         GameDirectory data(ZARKON_GAME_DIR);
         // Every picture brings the same fixed colours 0..63, so the menu
         // picture's palette tells how any screen's text and frames show.

@@ -13,6 +13,7 @@
 #include "gfx/frame_buffer_kit.h"
 #include "gfx/gif_loader.h"
 #include "gfx/text_renderer.h"
+#include "support/game_data.h"
 #include "support/png_reader.h"
 #include "support/program_runner.h"
 #include "support/screenshot_checks.h"
@@ -29,10 +30,7 @@ using testing::shown;
 
 class StartupTest : public ::testing::Test {
 protected:
-    void SetUp() override {
-        ASSERT_TRUE(std::filesystem::exists(std::filesystem::path(ZARKON_GAME_DIR) / "zarkon.dat"))
-            << ZARKON_GAME_DIR << "/zarkon.dat is missing: the build makes it (target game_data)";
-    }
+    void SetUp() override { ASSERT_TRUE(testing::gameDataBuilt()); }
 };
 
 TEST_F(StartupTest, TitleThenMenuThenExitToDos) {

@@ -12,6 +12,7 @@
 #include <map>
 #include <sstream>
 
+#include "support/game_data.h"
 #include "support/program_runner.h"
 #include "support/screenshot_checks.h"
 
@@ -107,10 +108,7 @@ std::string epochFor(const std::string& file) {
 
 class UnusableFileTest : public ::testing::TestWithParam<Case> {
 protected:
-    void SetUp() override {
-        ASSERT_TRUE(fs::exists(fs::path(ZARKON_GAME_DIR) / "zarkon.dat"))
-            << ZARKON_GAME_DIR << "/zarkon.dat is missing: the build makes it (target game_data)";
-    }
+    void SetUp() override { ASSERT_TRUE(testing::gameDataBuilt()); }
 };
 
 TEST_P(UnusableFileTest, TheRunEndsSaysWhichFileAndWhyAndLosesNothing) {

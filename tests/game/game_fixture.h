@@ -60,10 +60,6 @@ inline std::filesystem::path makeEmptyGameDirectory() {
     return pattern;
 }
 
-inline bool haveGameData() {
-    return std::filesystem::exists(std::filesystem::path(ZARKON_GAME_DIR) / "zarkon.dat");
-}
-
 // Colours of the test sprites: each image a solid block of its own colour.
 inline constexpr std::uint8_t kShipColour = 30;
 inline constexpr std::uint8_t kBigRockColour = 20;

@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "game/rocks.h"
+#include "support/game_data.h"
 #include "tests/game/game_fixture.h"
 
 namespace zarkon {
@@ -394,8 +395,7 @@ protected:
 };
 
 TEST_F(WholeLevelTest, ALevelEndsAfterItsLastRockAndEscapeEndsTheGame) {
-    ASSERT_TRUE(testing::haveGameData())
-        << ZARKON_GAME_DIR << "/zarkon.dat is missing: the build makes it (target game_data)";
+    ASSERT_TRUE(testing::gameDataBuilt());
     std::string error;
     ASSERT_TRUE(loadSpritePack(files, sprites, error)) << error;
     pc.srand(12345);

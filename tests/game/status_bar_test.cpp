@@ -6,6 +6,7 @@
 #include <string>
 
 #include "game/lasers.h"
+#include "support/game_data.h"
 #include "tests/game/game_fixture.h"
 
 namespace zarkon {
@@ -131,8 +132,7 @@ protected:
 };
 
 TEST_F(ScoreTest, TheScoreIsSevenDigitsAtTheTopLeft) {
-    ASSERT_TRUE(testing::haveGameData())
-        << ZARKON_GAME_DIR << "/zarkon.dat is missing: the build makes it (target game_data)";
+    ASSERT_TRUE(testing::gameDataBuilt());
     ASSERT_EQ(text.loadFont(files, "2.zkn"), 1);
     text.setTextColour(12);
     struct Case {
