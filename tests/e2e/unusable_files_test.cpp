@@ -133,12 +133,13 @@ TEST_P(UnusableFileTest, TheRunEndsSaysWhichFileAndWhyAndLosesNothing) {
         prefix += " setpriv --reuid=65534 --regid=65534 --clear-groups";
         fs::permissions(run.shotsDir(), fs::perms::all);
     }
+    run.epoch = epochFor(c.file);
     const int code = run.run(
         "wait 4500\nshot menu\n"
         "tap Enter\nwait 6000\nshot play\n"  // a game, past "Get ready"
         "tap Escape\nwait 1500\n"
         "tap Up\nwait 50\ntap Enter\nwait 2000\n",  // EXIT TO DOS
-        "--epoch " + epochFor(c.file), prefix);
+        "", prefix);
     const std::string out = run.output();
 
     const bool spritePack = c.file == "zarkon.dat";

@@ -40,6 +40,10 @@ public:
     }
     std::filesystem::path root() const { return root_; }
 
+    // The clock at the start, in seconds since 1970: the rocks and every
+    // random choice of the run follow from it.
+    std::string epoch = "1000000000";
+
     // Writes the script and runs the program on it; returns its exit code.
     // `commandPrefix` goes before the program on the command line (e.g. a
     // tool that runs it as another user).
@@ -47,11 +51,11 @@ public:
             const std::string& commandPrefix = "") {
         const auto scriptPath = root_ / "script.txt";
         std::ofstream(scriptPath) << script;
-        const std::string command = commandPrefix + (commandPrefix.empty() ? "" : " ") + "'" +
-                                    ZARKON_PROGRAM + "' --headless --script '" +
-                                    scriptPath.string() + "' --dir '" + gameDir().string() +
-                                    "' --shots '" + shotsDir().string() + "' --epoch 1000000000 " +
-                                    extraArgs + " > '" + (root_ / "out.txt").string() + "' 2>&1";
+        const std::string command =
+            commandPrefix + (commandPrefix.empty() ? "" : " ") + "'" + ZARKON_PROGRAM +
+            "' --headless --script '" + scriptPath.string() + "' --dir '" + gameDir().string() +
+            "' --shots '" + shotsDir().string() + "' --epoch " + epoch + " " + extraArgs + " > '" +
+            (root_ / "out.txt").string() + "' 2>&1";
         const int status = std::system(command.c_str());
         return WIFEXITED(status) ? WEXITSTATUS(status) : -1;
     }
