@@ -40,39 +40,6 @@ protected:
     }
 };
 
-// The faults a save can meet on the way to the disk, for the tests of what a
-// screen does when its file cannot be written.
-inline constexpr FaultyDirectory::Fault kSaveFaults[] = {FaultyDirectory::Fault::diskFull,
-                                                         FaultyDirectory::Fault::beforeRename};
-
-inline const char* faultName(FaultyDirectory::Fault fault) {
-    switch (fault) {
-        case FaultyDirectory::Fault::diskFull:
-            return "disk full";
-        case FaultyDirectory::Fault::beforeRename:
-            return "rename fails";
-        case FaultyDirectory::Fault::readOnly:
-            return "read-only";
-        case FaultyDirectory::Fault::none:
-            break;
-    }
-    return "no fault";
-}
-
-// Nothing but the named files: a failed save leaves no temporary behind.
-inline ::testing::AssertionResult holdsOnly(const std::filesystem::path& dir,
-                                            std::vector<std::string> names) {
-    std::vector<std::string> found;
-    for (const auto& e : std::filesystem::directory_iterator(dir))
-        found.push_back(e.path().filename().string());
-    std::sort(found.begin(), found.end());
-    std::sort(names.begin(), names.end());
-    if (found == names) return ::testing::AssertionSuccess();
-    std::string list;
-    for (const auto& f : found) list += " " + f;
-    return ::testing::AssertionFailure() << "the directory holds" << list;
-}
-
 inline constexpr std::uint64_t kMs = 1000;
 
 // Set-1 make codes.

@@ -2,9 +2,14 @@
 // the game does when a file cannot be written.
 #pragma once
 
+#include <gtest/gtest.h>
+
+#include <algorithm>
 #include <filesystem>
 #include <span>
+#include <string>
 #include <system_error>
+#include <vector>
 
 #include "platform/game_directory.h"
 
@@ -44,5 +49,38 @@ protected:
         return false;
     }
 };
+
+// The faults a save can meet on the way to the disk, for the tests of what
+// the game does when a file cannot be written.
+inline constexpr FaultyDirectory::Fault kSaveFaults[] = {FaultyDirectory::Fault::diskFull,
+                                                         FaultyDirectory::Fault::beforeRename};
+
+inline const char* faultName(FaultyDirectory::Fault fault) {
+    switch (fault) {
+        case FaultyDirectory::Fault::diskFull:
+            return "disk full";
+        case FaultyDirectory::Fault::beforeRename:
+            return "rename fails";
+        case FaultyDirectory::Fault::readOnly:
+            return "read-only";
+        case FaultyDirectory::Fault::none:
+            break;
+    }
+    return "no fault";
+}
+
+// Nothing but the named files: a failed save leaves no temporary behind.
+inline ::testing::AssertionResult holdsOnly(const std::filesystem::path& dir,
+                                            std::vector<std::string> names) {
+    std::vector<std::string> found;
+    for (const auto& e : std::filesystem::directory_iterator(dir))
+        found.push_back(e.path().filename().string());
+    std::sort(found.begin(), found.end());
+    std::sort(names.begin(), names.end());
+    if (found == names) return ::testing::AssertionSuccess();
+    std::string list;
+    for (const auto& f : found) list += " " + f;
+    return ::testing::AssertionFailure() << "the directory holds" << list;
+}
 
 }  // namespace zarkon::testing
