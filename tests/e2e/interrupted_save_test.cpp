@@ -41,14 +41,13 @@ TEST(InterruptedSave, TheNextStartFinishesOrUndoesItAndLeavesNoTemporary) {
         const Bytes oldScore = {5, 0, 4, 0, 3, 0, 2, 0, 1, 0},
                     newScore = {6, 0, 5, 0, 4, 0, 3, 0, 2, 0};
         const std::string pid = std::to_string(gone);
-        // After the first rename: names.dat is new, its old self kept aside.
-        writeBytes(game / "names.dat", c.newTable || !c.mark.empty() ? newNames : oldNames);
+        // After the first rename (a mark was written): names.dat is new, its
+        // old self kept aside. Before the commit nothing has been renamed yet.
+        writeBytes(game / "names.dat", c.mark.empty() ? oldNames : newNames);
         writeBytes(game / (".names.dat.old" + pid), oldNames);
         writeBytes(game / "score.dat", oldScore);
         writeBytes(game / (".score.dat.tmp" + pid), newScore);
         if (c.mark.empty()) {
-            // Before the commit nothing has been renamed yet.
-            writeBytes(game / "names.dat", oldNames);
             writeBytes(game / (".names.dat.tmp" + pid), newNames);
             writeBytes(game / (".pair-save.commit.tmp" + pid), textBytes(mark.substr(0, 20)));
         } else {
