@@ -128,8 +128,7 @@ bool SdlVideo::choosePresenter(const VideoSetup& setup, std::string& error) {
         auto surface = SurfacePresenter::open(window_, setup.scaling, surfaceError);
         if (!surface) return false;
         presenter_ = std::move(surface);
-        const char* shown = setup.scaling == ScalingMode::nearest ? "nearest" : "integer";
-        description_ = std::string("drawing straight into the window (framebuffer path, ") + shown +
+        description_ = "drawing straight into the window (framebuffer path, " + scaling +
                        " scaling)" + (why.empty() ? "" : ": " + why);
         return true;
     };

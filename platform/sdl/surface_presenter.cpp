@@ -22,8 +22,7 @@ std::unique_ptr<SurfacePresenter> SurfacePresenter::open(SDL_Window* window, Sca
         error = "the window's pixels are not 32-bit";
         return nullptr;
     }
-    std::unique_ptr<SurfacePresenter> p(new SurfacePresenter(
-        window, scaling == ScalingMode::nearest ? ScalingMode::nearest : ScalingMode::integer));
+    std::unique_ptr<SurfacePresenter> p(new SurfacePresenter(window, scaling));
     p->redraw();
     return p;
 }
@@ -41,9 +40,10 @@ void SurfacePresenter::show(bool whole) {
     SDL_Surface* surface = SDL_GetWindowSurface(window_);
     if (surface == nullptr || surface->format->BytesPerPixel != 4) return;
     if (surface->w != surfaceWidth_ || surface->h != surfaceHeight_) whole = true;
-    const DisplayRect dest = scaling_ == ScalingMode::nearest
-                                 ? fitDisplay(surface->w, surface->h)
-                                 : integerFit(surface->w, surface->h).rect;
+    const IntegerFit blocks = integerFit(surface->w, surface->h);
+    const DisplayRect dest =
+        scaling_ == ScalingMode::integer ? blocks.rect : fitDisplay(surface->w, surface->h);
+    const bool sharp = scaling_ == ScalingMode::sharp;
 
     std::uint32_t argb[256];
     dacToArgb(dac_.data(), argb);
@@ -59,7 +59,8 @@ void SurfacePresenter::show(bool whole) {
         surfaceHeight_ = surface->h;
     }
     scaler_.scale(video_.data(), colours, static_cast<std::uint8_t*>(surface->pixels),
-                  surface->pitch, surface->w, surface->h, dest);
+                  surface->pitch, surface->w, surface->h, dest, sharp ? blocks.scaleX : 0,
+                  sharp ? blocks.scaleY : 0);
     if (SDL_MUSTLOCK(surface)) SDL_UnlockSurface(surface);
 
     // Only the picture changed: the X server copies no more than that.

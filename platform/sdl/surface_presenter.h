@@ -1,7 +1,8 @@
 // The display written straight into the window's own pixels (SDL's window
 // surface, with no OpenGL beneath it): on a machine without a GPU this costs
-// a fraction of what OpenGL on the CPU does. Integer or nearest scaling;
-// only changed frames are drawn, and the borders only after a resize.
+// a fraction of what OpenGL on the CPU does. Sharp, integer or nearest
+// scaling (surface_scaler.h); only changed frames are drawn, and the borders
+// only after a resize.
 #pragma once
 
 #include <array>
@@ -20,7 +21,6 @@ namespace zarkon {
 class SurfacePresenter final : public Presenter {
 public:
     // Null, with a message in `error`, when the window has no 32-bit surface.
-    // Sharp scaling is drawn as integer here.
     static std::unique_ptr<SurfacePresenter> open(SDL_Window* window, ScalingMode scaling,
                                                   std::string& error);
 

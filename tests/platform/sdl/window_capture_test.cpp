@@ -15,9 +15,11 @@
 #include <iterator>
 #include <string>
 #include <thread>
+#include <utility>
 #include <vector>
 
 #include "platform/sdl/sdl_video.h"
+#include "tests/platform/sdl/sharp_reference.h"
 
 namespace zarkon {
 namespace {
@@ -219,6 +221,52 @@ protected:
         }
     }
 
+    // Sharp: the whole 4:3 area filled, nothing around it; each screen
+    // pixel inside a block is the shot's pixel of that block, each at a
+    // block's edge lies between the shot's pixels beside it.
+    static void expectSharp(const Rgb& screen, const Rgb& shot) {
+        ASSERT_EQ(shot.w, 320);
+        ASSERT_EQ(shot.h, 200);
+        const DisplayRect r = fitDisplay(screen.w, screen.h);
+        const IntegerFit blocks = integerFit(screen.w, screen.h);
+        static const std::uint8_t black[3] = {0, 0, 0};
+        int wrong = 0, whole = 0, blended = 0;
+        for (int y = 0; y < screen.h && wrong < 10; ++y)
+            for (int x = 0; x < screen.w && wrong < 10; ++x) {
+                const std::uint8_t* got = screen.at(x, y);
+                if (x < r.x || y < r.y || x >= r.x + r.w || y >= r.y + r.h) {
+                    if (!std::equal(black, black + 3, got)) {
+                        ADD_FAILURE() << "screen pixel " << x << "," << y << " outside the picture";
+                        ++wrong;
+                    }
+                    continue;
+                }
+                const SharpPlace c = sharpPlace(x - r.x, r.w, 320, blocks.scaleX);
+                const SharpPlace w = sharpPlace(y - r.y, r.h, 200, blocks.scaleY);
+                if (c.whole() && w.whole()) {
+                    ++whole;
+                    const std::uint8_t* want = shot.at(c.first, w.first);
+                    if (!std::equal(want, want + 3, got)) {
+                        ADD_FAILURE()
+                            << "screen pixel " << x << "," << y << " is not its block's colour";
+                        ++wrong;
+                    }
+                    continue;
+                }
+                ++blended;
+                const std::uint8_t* around[4] = {
+                    shot.at(c.first, w.first), shot.at(c.second, w.first),
+                    shot.at(c.first, w.second), shot.at(c.second, w.second)};
+                if (!channelsBetween(got, around, 4, 3)) {
+                    ADD_FAILURE() << "screen pixel " << x << "," << y
+                                  << " is not between the pixels beside it";
+                    ++wrong;
+                }
+            }
+        EXPECT_GT(whole, r.w * r.h / 2);
+        EXPECT_GT(blended, 0);
+    }
+
     fs::path dir;
     pid_t game = -1;
     std::string said;
@@ -252,6 +300,28 @@ TEST_F(WindowCapture, IntegerScalingAt1920x1080GivesFourByFiveBlocks) {
     ASSERT_EQ(fit.scaleY, 5);
     expectBlocks(screen, shot, fit);
     expectRuns(screen, fit.rect, 4, 5);
+}
+
+// Sharp is the default: at 960x720 columns of three (whole) and rows of
+// three with a blended fourth here and there; at 1920x1080 blocks of 4x5
+// and blends both ways, filling the 1440x1080 area between bars.
+TEST_F(WindowCapture, SharpScalingIsWholeBlocksAndABlendedFraction) {
+    for (const auto& [w, h] : {std::pair{960, 720}, std::pair{1920, 1080}}) {
+        SCOPED_TRACE(::testing::Message() << w << "x" << h);
+        Xvfb x(w, h);
+        std::ofstream(dir / "game" / "settings.ini")
+            << "window_width=" << w << "\nwindow_height=" << h << "\n";
+        Rgb screen, shot;
+        showMenu(x, {"--renderer", "framebuffer"}, screen, shot);
+        if (HasFatalFailure()) return;
+        EXPECT_NE(said.find("framebuffer path, sharp"), std::string::npos) << said;
+        ASSERT_EQ(screen.w, w);
+        expectSharp(screen, shot);
+        ::kill(game, SIGTERM);
+        ::waitpid(game, nullptr, 0);
+        game = -1;
+        fs::remove(dir / "game" / "zarkon-0001.png");
+    }
 }
 
 TEST_F(WindowCapture, NearestScalingFillsTheFourByThreeArea) {

@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <filesystem>
 #include <fstream>
 #include <string>
@@ -14,6 +15,7 @@
 #include "platform/sdl/sdl_joystick.h"
 #include "platform/sdl/sdl_video.h"
 #include "platform/sdl/surface_scaler.h"
+#include "tests/platform/sdl/sharp_reference.h"
 
 namespace zarkon {
 namespace {
@@ -125,6 +127,100 @@ TEST(SurfaceScaler, IntegerRectsGetExactBlocksNearestFillsTheArea) {
     const IntegerFit f = integerFit(1920, 1080);
     for (int dx = 0; dx < f.rect.w; ++dx) ASSERT_EQ(dx * 320 / f.rect.w, dx / f.scaleX);
     for (int dy = 0; dy < f.rect.h; ++dy) ASSERT_EQ(dy * 200 / f.rect.h, dy / f.scaleY);
+}
+
+// Sharp scaling checked against its definition: the source enlarged to
+// whole blocks, that image stretched with a linear filter over the area. A
+// screen pixel whose centre falls inside one block (both filter taps in it)
+// is that source pixel exactly; one between two blocks lies between them.
+TEST(SurfaceScaler, SharpGivesWholeBlocksAndABlendedFractionBetweenNeighbours) {
+    VideoMemory video{};
+    for (std::size_t i = 0; i < video.size(); ++i)
+        video[i] = static_cast<std::uint8_t>(i * 7 + i / 320);
+    std::uint32_t colours[256];
+    for (int i = 0; i < 256; ++i)  // every channel different, alpha kept opaque
+        colours[i] = 0xFF000000u | static_cast<std::uint32_t>(i) << 16 |
+                     static_cast<std::uint32_t>(255 - i) << 8 |
+                     static_cast<std::uint32_t>((i * 37) & 0xFF);
+    constexpr std::uint32_t kUntouched = 0x12345678;
+
+    const int sizes[][2] = {{960, 720}, {1920, 1080}, {1001, 537},
+                            {640, 480}, {517, 900},   {3840, 2160}};
+    for (const auto& size : sizes) {
+        const int w = size[0], h = size[1];
+        SCOPED_TRACE(::testing::Message() << w << "x" << h);
+        const DisplayRect dest = fitDisplay(w, h);
+        const IntegerFit blocks = integerFit(w, h);
+        const int pitchPixels = w + 3;
+        std::vector<std::uint32_t> image(static_cast<std::size_t>(pitchPixels) * h, kUntouched);
+        SurfaceScaler scaler;
+        scaler.scale(video.data(), colours, reinterpret_cast<std::uint8_t*>(image.data()),
+                     pitchPixels * 4, w, h, dest, blocks.scaleX, blocks.scaleY);
+        // Whole screen columns (rows) that each source column (row) gets.
+        std::vector<int> wholeColumns(320), wholeRows(200);
+        for (int x = 0; x < dest.w; ++x) {
+            const SharpPlace c = sharpPlace(x, dest.w, 320, blocks.scaleX);
+            if (c.whole()) ++wholeColumns[static_cast<std::size_t>(c.first)];
+        }
+        for (int y = 0; y < dest.h; ++y) {
+            const SharpPlace r = sharpPlace(y, dest.h, 200, blocks.scaleY);
+            if (r.whole()) ++wholeRows[static_cast<std::size_t>(r.first)];
+        }
+        // Even pixels: every source pixel a whole block of at least one less
+        // than the block size, and the fraction at most two screen pixels.
+        for (int n : wholeColumns) ASSERT_GE(n, blocks.scaleX - 1);
+        for (int n : wholeRows) ASSERT_GE(n, blocks.scaleY - 1);
+
+        int blended = 0;
+        for (int y = 0; y < h; ++y)
+            for (int x = 0; x < pitchPixels; ++x) {
+                const std::uint32_t got = image[static_cast<std::size_t>(y) * pitchPixels + x];
+                const int dx = x - dest.x, dy = y - dest.y;
+                if (x >= w || dx < 0 || dy < 0 || dx >= dest.w || dy >= dest.h) {
+                    ASSERT_EQ(got, kUntouched) << x << "," << y;
+                    continue;
+                }
+                const SharpPlace c = sharpPlace(dx, dest.w, 320, blocks.scaleX);
+                const SharpPlace r = sharpPlace(dy, dest.h, 200, blocks.scaleY);
+                auto at = [&](int sx, int sy) {
+                    return colours[video[static_cast<std::size_t>(sy) * 320 + sx]];
+                };
+                if (c.whole() && r.whole()) {
+                    ASSERT_EQ(got, at(c.first, r.first)) << x << "," << y;
+                    continue;
+                }
+                ++blended;
+                // Each channel between those of the (up to) four source pixels.
+                const std::uint32_t around[4] = {at(c.first, r.first), at(c.second, r.first),
+                                                 at(c.first, r.second), at(c.second, r.second)};
+                const std::uint8_t* bytes[4];
+                for (int i = 0; i < 4; ++i)
+                    bytes[i] = reinterpret_cast<const std::uint8_t*>(&around[i]);
+                ASSERT_TRUE(
+                    channelsBetween(reinterpret_cast<const std::uint8_t*>(&got), bytes, 4, 4))
+                    << x << "," << y;
+            }
+        // Only an area of whole multiples has nothing to blend.
+        EXPECT_EQ(blended == 0, blocks.rect == dest);
+    }
+}
+
+// The taps of sharp scaling: at a whole multiple every screen pixel is
+// whole; at 720 rows of 200 (blocks of 3, 1.2 screen rows to a row of the
+// enlarged image) each of the 199 edges between blocks gets one or two
+// mixed rows, each mixing the two rows beside it.
+TEST(SurfaceScaler, SharpTapsStayWholeAtWholeMultiples) {
+    for (const ScaleTap& t : sharpTaps(960, 320, 3)) EXPECT_EQ(t.weight, 0);
+    const std::vector<ScaleTap> rows = sharpTaps(720, 200, 3);
+    EXPECT_EQ(rows.front(), (ScaleTap{0, 0, 0}));
+    EXPECT_EQ(rows.back(), (ScaleTap{199, 199, 0}));
+    int mixed = 0;
+    for (const ScaleTap& t : rows) {
+        EXPECT_LE(t.second, t.first + 1);
+        mixed += t.weight != 0;
+    }
+    EXPECT_GE(mixed, 199);
+    EXPECT_LE(mixed, 2 * 199);
 }
 
 TEST(AlignTimeline, JitterIsLeftAloneDriftIsNudgedStallsJump) {
