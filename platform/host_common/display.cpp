@@ -1,6 +1,42 @@
 #include "platform/host_common/display.h"
 
+#include <algorithm>
+
 namespace zarkon {
+
+namespace {
+constexpr int kAspectWidth = 4;
+constexpr int kAspectHeight = 3;
+}  // namespace
+
+DisplayRect fitDisplay(int width, int height) {
+    if (width <= 0 || height <= 0) return {};
+    const std::int64_t w = width, h = height;
+    DisplayRect r;
+    if (w * kAspectHeight >= h * kAspectWidth) {  // wider than 4:3: bars left and right
+        r.h = height;
+        r.w = static_cast<int>(std::min<std::int64_t>(w, (h * kAspectWidth + 1) / kAspectHeight));
+    } else {  // taller: bars above and below
+        r.w = width;
+        r.h = static_cast<int>(std::min<std::int64_t>(h, (w * kAspectHeight + 2) / kAspectWidth));
+    }
+    r.x = (width - r.w) / 2;
+    r.y = (height - r.h) / 2;
+    return r;
+}
+
+IntegerFit integerFit(int width, int height) {
+    if (width <= 0 || height <= 0) return {1, 1, {}};
+    const DisplayRect area = fitDisplay(width, height);
+    IntegerFit f;
+    f.scaleX = std::max(1, area.w / kDisplayWidth);
+    f.scaleY = std::max(1, area.h / kDisplayHeight);
+    f.rect.w = kDisplayWidth * f.scaleX;
+    f.rect.h = kDisplayHeight * f.scaleY;
+    f.rect.x = (width - f.rect.w) / 2;
+    f.rect.y = (height - f.rect.h) / 2;
+    return f;
+}
 
 std::vector<std::uint8_t> displayToRgb(const std::uint8_t* videoMemory, const std::uint8_t* dac) {
     std::vector<std::uint8_t> rgb(kDisplayPixels * 3);

@@ -19,8 +19,6 @@ namespace zarkon {
 
 namespace {
 
-constexpr int kAspectWidth = 4;
-constexpr int kAspectHeight = 3;
 constexpr int kLogicalWidth = kDisplayWidth;  // 320x200 shown as 320x240 square pixels
 constexpr int kLogicalHeight = 240;
 // Room left for the title bar and frame that the window manager adds.
@@ -54,35 +52,6 @@ void dacToArgb(const std::uint8_t* dac, std::uint32_t* colours) {
     for (std::size_t i = 0; i < 256; ++i)
         colours[i] = 0xFF000000u | std::uint32_t{dacTo8Bits(dac[3 * i])} << 16 |
                      std::uint32_t{dacTo8Bits(dac[3 * i + 1])} << 8 | dacTo8Bits(dac[3 * i + 2]);
-}
-
-DisplayRect fitDisplay(int width, int height) {
-    if (width <= 0 || height <= 0) return {};
-    const std::int64_t w = width, h = height;
-    DisplayRect r;
-    if (w * kAspectHeight >= h * kAspectWidth) {  // wider than 4:3: bars left and right
-        r.h = height;
-        r.w = static_cast<int>(std::min<std::int64_t>(w, (h * kAspectWidth + 1) / kAspectHeight));
-    } else {  // taller: bars above and below
-        r.w = width;
-        r.h = static_cast<int>(std::min<std::int64_t>(h, (w * kAspectHeight + 2) / kAspectWidth));
-    }
-    r.x = (width - r.w) / 2;
-    r.y = (height - r.h) / 2;
-    return r;
-}
-
-IntegerFit integerFit(int width, int height) {
-    if (width <= 0 || height <= 0) return {1, 1, {}};
-    const DisplayRect area = fitDisplay(width, height);
-    IntegerFit f;
-    f.scaleX = std::max(1, area.w / kDisplayWidth);
-    f.scaleY = std::max(1, area.h / kDisplayHeight);
-    f.rect.w = kDisplayWidth * f.scaleX;
-    f.rect.h = kDisplayHeight * f.scaleY;
-    f.rect.x = (width - f.rect.w) / 2;
-    f.rect.y = (height - f.rect.h) / 2;
-    return f;
 }
 
 void defaultWindowSize(int desktopWidth, int desktopHeight, int& width, int& height) {

@@ -17,24 +17,6 @@ namespace zarkon {
 
 class Presenter;
 
-struct DisplayRect {
-    int x = 0, y = 0, w = 0, h = 0;
-    bool operator==(const DisplayRect&) const = default;
-};
-
-// The largest 4:3 area centred in an output of `width` x `height` pixels.
-DisplayRect fitDisplay(int width, int height);
-
-// Whole-pixel scaling: each axis gets the largest whole multiple of the
-// display that fits the 4:3 area (5x6 at 1600x1200, 4x5 at 1920x1080, 3x3 at
-// 960x720), centred in the output.
-struct IntegerFit {
-    int scaleX = 1, scaleY = 1;
-    DisplayRect rect;
-    bool operator==(const IntegerFit&) const = default;
-};
-IntegerFit integerFit(int width, int height);
-
 // The window size to start with: 960x720, or the largest multiple of
 // 320x240 that fits the usable desktop.
 void defaultWindowSize(int desktopWidth, int desktopHeight, int& width, int& height);
