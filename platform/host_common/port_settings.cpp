@@ -42,6 +42,7 @@ PortSettings parsePortSettings(std::string_view text, std::string& problem) {
     PortSettings s;
     problem.clear();
     int lineNumber = 0;
+    bool placed[2] = {false, false};
     while (!text.empty()) {
         const std::size_t end = text.find('\n');
         const std::string_view line = trim(text.substr(0, end));
@@ -61,6 +62,12 @@ PortSettings parsePortSettings(std::string_view text, std::string& problem) {
             ok = parseIntInRange(value, kSmallestWindowWidth, kLargestWindowSide, s.windowWidth);
         else if (key == "window_height")
             ok = parseIntInRange(value, kSmallestWindowHeight, kLargestWindowSide, s.windowHeight);
+        else if (key == "window_x" || key == "window_y") {
+            ok = parseIntInRange(value, -kFarthestWindowPosition, kFarthestWindowPosition,
+                                 key == "window_x" ? s.windowX : s.windowY);
+            placed[key == "window_y"] = ok;
+        } else if (key == "window_display")
+            ok = parseIntInRange(value, 0, kMostDisplays - 1, s.windowDisplay);
         else if (key == "fullscreen")
             ok = toBool(value, s.fullScreen);
         else if (key == "volume")
@@ -78,6 +85,11 @@ PortSettings parsePortSettings(std::string_view text, std::string& problem) {
         problem = "window_width and window_height go together";
         return PortSettings{};
     }
+    if (placed[0] != placed[1]) {
+        problem = "window_x and window_y go together";
+        return PortSettings{};
+    }
+    s.windowPlaced = placed[0];
     return s;
 }
 
@@ -87,6 +99,11 @@ std::string formatPortSettings(const PortSettings& s) {
         out += "window_width=" + std::to_string(s.windowWidth) + "\n";
         out += "window_height=" + std::to_string(s.windowHeight) + "\n";
     }
+    if (s.windowPlaced) {
+        out += "window_x=" + std::to_string(s.windowX) + "\n";
+        out += "window_y=" + std::to_string(s.windowY) + "\n";
+    }
+    out += "window_display=" + std::to_string(s.windowDisplay) + "\n";
     out += "fullscreen=" + std::string(s.fullScreen ? "1" : "0") + "\n";
     out += "volume=" + std::to_string(s.volume) + "\n";
     out += "mute_unfocused=" + std::string(s.muteUnfocused ? "1" : "0") + "\n";

@@ -23,6 +23,10 @@ constexpr int kLogicalWidth = kDisplayWidth;  // 320x200 shown as 320x240 square
 constexpr int kLogicalHeight = 240;
 // Room left for the title bar and frame that the window manager adds.
 constexpr int kDecorationAllowance = 64;
+// How much of a window must lie on a display for the player to take hold of
+// it and drag it back.
+constexpr int kGraspWidth = 64;
+constexpr int kGraspHeight = 32;
 constexpr int kLargestDefaultScale = 3;
 
 // OpenGL that Mesa runs on the CPU: every pixel of the scaled picture is
@@ -63,6 +67,25 @@ void defaultWindowSize(int desktopWidth, int desktopHeight, int& width, int& hei
     height = kLogicalHeight * scale;
 }
 
+WindowPlace placeWindow(const WindowPlace* saved, int width, int height,
+                        const std::vector<DisplayRect>& displays) {
+    auto onDisplay = [&](const DisplayRect& d) {
+        const int w = std::min(saved->x + width, d.x + d.w) - std::max(saved->x, d.x);
+        const int h = std::min(saved->y + height, d.y + d.h) - std::max(saved->y, d.y);
+        return w >= std::min(kGraspWidth, width) && h >= std::min(kGraspHeight, height);
+    };
+    if (saved != nullptr)
+        for (const DisplayRect& d : displays)
+            if (onDisplay(d)) return *saved;
+    int display = 0;
+    if (saved != nullptr && saved->display >= 0 &&
+        saved->display < static_cast<int>(displays.size()))
+        display = saved->display;
+    if (displays.empty()) return {};
+    const DisplayRect& d = displays[static_cast<std::size_t>(display)];
+    return {d.x + (d.w - width) / 2, d.y + (d.h - height) / 2, display};
+}
+
 std::unique_ptr<SdlVideo> SdlVideo::open(const VideoSetup& setup, std::string& error) {
     std::unique_ptr<SdlVideo> video(new SdlVideo());
 
@@ -76,8 +99,19 @@ std::unique_ptr<SdlVideo> SdlVideo::open(const VideoSetup& setup, std::string& e
     }
     Uint32 flags = SDL_WINDOW_RESIZABLE | SDL_WINDOW_ALLOW_HIGHDPI;
     if (setup.fullScreen) flags |= SDL_WINDOW_FULLSCREEN_DESKTOP;
-    video->window_ = SDL_CreateWindow("ZARKON", SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED,
-                                      width, height, flags);
+    std::vector<DisplayRect> displays;
+    for (int i = 0; i < SDL_GetNumVideoDisplays(); ++i) {
+        SDL_Rect b;
+        if (SDL_GetDisplayBounds(i, &b) == 0) displays.push_back({b.x, b.y, b.w, b.h});
+    }
+    int x = SDL_WINDOWPOS_CENTERED, y = SDL_WINDOWPOS_CENTERED;
+    if (!displays.empty()) {
+        const WindowPlace place =
+            placeWindow(setup.placed ? &setup.place : nullptr, width, height, displays);
+        x = place.x;
+        y = place.y;
+    }
+    video->window_ = SDL_CreateWindow("ZARKON", x, y, width, height, flags);
     if (video->window_ == nullptr) {
         error = std::string("cannot open the window: ") + SDL_GetError();
         return nullptr;
@@ -148,6 +182,13 @@ bool SdlVideo::fullScreen() const {
 
 void SdlVideo::windowSize(int& width, int& height) const {
     SDL_GetWindowSize(window_, &width, &height);
+}
+
+WindowPlace SdlVideo::windowPlace() const {
+    WindowPlace p;
+    SDL_GetWindowPosition(window_, &p.x, &p.y);
+    p.display = std::max(0, SDL_GetWindowDisplayIndex(window_));
+    return p;
 }
 
 void SdlVideo::toggleFullScreen() {

@@ -7,6 +7,7 @@
 #include <filesystem>
 #include <memory>
 #include <string>
+#include <vector>
 
 #include "platform/host_common/display.h"
 #include "platform/host_common/window_options.h"
@@ -21,6 +22,19 @@ class Presenter;
 // 320x240 that fits the usable desktop.
 void defaultWindowSize(int desktopWidth, int desktopHeight, int& width, int& height);
 
+// Where a window is on the desktop, and the display it is on.
+struct WindowPlace {
+    int x = 0, y = 0, display = 0;
+    bool operator==(const WindowPlace&) const = default;
+};
+
+// Where a window of `width` x `height` opens, given the `displays`' bounds
+// (the first is the primary): where it was (`saved`) while enough of it is
+// still on a display to take hold of, else centred on the display it was on,
+// or on the primary when that is gone too or nothing was saved.
+WindowPlace placeWindow(const WindowPlace* saved, int width, int height,
+                        const std::vector<DisplayRect>& displays);
+
 struct VideoSetup {
     RendererChoice renderer = RendererChoice::automatic;
     ScalingMode scaling = ScalingMode::sharp;
@@ -28,6 +42,8 @@ struct VideoSetup {
     bool verbose = false;       // one line on how the picture is drawn
     int width = 0, height = 0;  // 0: the default size
     bool fullScreen = false;
+    bool placed = false;  // `place` was remembered
+    WindowPlace place;
     std::filesystem::path icon;  // a PNG; none when missing
 };
 
@@ -51,6 +67,7 @@ public:
     bool fullScreen() const;
     // The window's size when not on the whole screen.
     void windowSize(int& width, int& height) const;
+    WindowPlace windowPlace() const;
 
 private:
     SdlVideo() = default;

@@ -22,6 +22,10 @@ TEST(PortSettings, ASavedFileReadsBackTheSame) {
     PortSettings s;
     s.windowWidth = 1280;
     s.windowHeight = 960;
+    s.windowPlaced = true;
+    s.windowX = -1200;  // on a display left of the primary
+    s.windowY = 35;
+    s.windowDisplay = 2;
     s.fullScreen = true;
     s.volume = 35;
     s.muteUnfocused = true;
@@ -36,13 +40,16 @@ TEST(PortSettings, HandEditedLinesAreRead) {
     std::string problem;
     const PortSettings s = parsePortSettings(
         "# mine\r\n\n  volume = 7 \nfullscreen=1\nsome_later_key=whatever\nwindow_width=640\n"
-        "window_height=480",
+        "window_height=480\nwindow_x= 10\nwindow_y=-20\n",
         problem);
     EXPECT_EQ(problem, "");
     EXPECT_EQ(s.volume, 7);
     EXPECT_TRUE(s.fullScreen);
     EXPECT_EQ(s.windowWidth, 640);
     EXPECT_EQ(s.windowHeight, 480);
+    EXPECT_TRUE(s.windowPlaced);
+    EXPECT_EQ(s.windowX, 10);
+    EXPECT_EQ(s.windowY, -20);
 }
 
 TEST(PortSettings, ABadOrAbsurdFileGivesTheDefaults) {
@@ -55,6 +62,10 @@ TEST(PortSettings, ABadOrAbsurdFileGivesTheDefaults) {
         "window_width=100\nwindow_height=100\n",    // smaller than the display
         "window_width=99999\nwindow_height=720\n",  // larger than any screen
         "window_width=960\n",                       // half a size
+        "window_x=10\n",                            // half a position
+        "window_x=99999999\nwindow_y=0\n",
+        "window_display=64\n",
+        "window_display=-1\n",
         "gamepad=not-a-guid\n",
         "volume 50\n",
         "\x89PNG\r\n\x1a\n",

@@ -112,16 +112,13 @@ protected:
         }
     }
     void TearDown() override {
-        if (game > 0) {
-            ::kill(game, SIGTERM);
-            ::waitpid(game, nullptr, 0);
-        }
+        endGame();
         fs::remove_all(dir);
     }
 
-    // Starts the program in a window filling the X screen, waits until the
-    // menu stands still, takes an F12 screenshot and reads the screen.
-    void showMenu(const Xvfb& x, std::vector<std::string> options, Rgb& screen, Rgb& shot) {
+    // Starts the program on `x` and waits for its window; its X id in
+    // `window`.
+    void startWindow(const Xvfb& x, const std::vector<std::string>& options) {
         ASSERT_FALSE(x.display().empty()) << "Xvfb did not start";
         ::setenv("DISPLAY", x.display().c_str(), 1);
         std::vector<std::string> args = {ZARKON_PROGRAM, "--dir", (dir / "game").string(),
@@ -133,6 +130,32 @@ protected:
         bool found = false;
         for (int i = 0; i < 100 && !(found = run(find)); ++i) std::this_thread::sleep_for(100ms);
         ASSERT_TRUE(found) << "no window";
+        std::ifstream in(dir / "window");
+        std::getline(in, window);
+    }
+
+    // Ends the program as the desktop does when its window is closed, and
+    // waits for it.
+    void endGame() {
+        if (game <= 0) return;
+        ::kill(game, SIGTERM);
+        ::waitpid(game, nullptr, 0);
+        game = -1;
+    }
+
+    // What a command prints.
+    std::string output(const std::string& command) {
+        const fs::path out = dir / "output.txt";
+        if (!run(command + " > " + out.string() + " 2>&1")) return "(failed: " + command + ")";
+        std::ifstream in(out);
+        return {std::istreambuf_iterator<char>(in), {}};
+    }
+
+    // Starts the program in a window filling the X screen, waits until the
+    // menu stands still, takes an F12 screenshot and reads the screen.
+    void showMenu(const Xvfb& x, std::vector<std::string> options, Rgb& screen, Rgb& shot) {
+        startWindow(x, options);
+        if (HasFatalFailure()) return;
         // The title shows for two seconds, then the menu fades in; wait
         // until the screen stands still.
         std::this_thread::sleep_for(3000ms);
@@ -147,8 +170,7 @@ protected:
             last = screen;
         }
         ASSERT_TRUE(still) << "the screen never stood still";
-        ASSERT_TRUE(
-            run("xdotool windowfocus --sync $(head -1 " + (dir / "window").string() + ") key F12"));
+        ASSERT_TRUE(run("xdotool windowfocus --sync " + window + " key F12"));
         const fs::path png = dir / "game" / "zarkon-0001.png";
         for (int i = 0; i < 50 && !fs::exists(png); ++i) std::this_thread::sleep_for(100ms);
         std::this_thread::sleep_for(300ms);
@@ -269,6 +291,7 @@ protected:
 
     fs::path dir;
     pid_t game = -1;
+    std::string window;
     std::string said;
 };
 
@@ -317,9 +340,7 @@ TEST_F(WindowCapture, SharpScalingIsWholeBlocksAndABlendedFraction) {
         EXPECT_NE(said.find("framebuffer path, sharp"), std::string::npos) << said;
         ASSERT_EQ(screen.w, w);
         expectSharp(screen, shot);
-        ::kill(game, SIGTERM);
-        ::waitpid(game, nullptr, 0);
-        game = -1;
+        endGame();
         fs::remove(dir / "game" / "zarkon-0001.png");
     }
 }
@@ -341,6 +362,51 @@ TEST_F(WindowCapture, NearestScalingFillsTheFourByThreeArea) {
                 ++wrong;
             }
         }
+}
+
+// Desktops match the window to its launcher: its class is the desktop
+// entry's name, as the entry itself says.
+TEST_F(WindowCapture, TheWindowsClassIsTheDesktopEntrysName) {
+    std::ifstream entry(fs::path(ZARKON_SOURCE_DIR) / "dist" / "io.zarkon.Zarkon.desktop");
+    const std::string text{std::istreambuf_iterator<char>(entry), {}};
+    EXPECT_NE(text.find("\nStartupWMClass=io.zarkon.Zarkon\n"), std::string::npos) << text;
+    Xvfb x(960, 720);
+    startWindow(x, {});
+    if (HasFatalFailure()) return;
+    EXPECT_EQ(output("xprop -display " + x.display() + " -id " + window + " WM_CLASS"),
+              "WM_CLASS(STRING) = \"io.zarkon.Zarkon\", \"io.zarkon.Zarkon\"\n");
+}
+
+// Where the window was moved to is where it opens the next time; a place
+// on no display (one unplugged since) gives the middle of the primary.
+TEST_F(WindowCapture, TheWindowOpensWhereItWasLeft) {
+    Xvfb x(1920, 1080);
+    std::ofstream(dir / "game" / "settings.ini") << "window_width=640\nwindow_height=480\n";
+    auto position = [&] {
+        return output("xdotool getwindowgeometry " + window + " | grep Position | cut -d' ' -f4");
+    };
+    startWindow(x, {});
+    if (HasFatalFailure()) return;
+    EXPECT_EQ(position(), "640,300\n") << "a first window is centred";
+    ASSERT_TRUE(run("xdotool windowmove --sync " + window + " 100 200"));
+    std::this_thread::sleep_for(300ms);
+    endGame();
+    std::ifstream in(dir / "game" / "settings.ini");
+    const std::string saved{std::istreambuf_iterator<char>(in), {}};
+    EXPECT_NE(saved.find("window_x=100\nwindow_y=200\nwindow_display=0\n"), std::string::npos)
+        << saved;
+
+    startWindow(x, {});
+    if (HasFatalFailure()) return;
+    EXPECT_EQ(position(), "100,200\n");
+    endGame();
+
+    std::ofstream(dir / "game" / "settings.ini")
+        << "window_width=640\nwindow_height=480\nwindow_x=5000\nwindow_y=-3000\n"
+           "window_display=3\n";
+    startWindow(x, {});
+    if (HasFatalFailure()) return;
+    EXPECT_EQ(position(), "640,300\n");
 }
 
 }  // namespace

@@ -6,6 +6,7 @@
 #include <algorithm>
 #include <filesystem>
 #include <fstream>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -77,6 +78,36 @@ TEST(IntegerFit, WholeBlocksAsLargeAsTheFourByThreeAreaAllows) {
     for (const Case& c : cases) {
         SCOPED_TRACE(::testing::Message() << c.w << "x" << c.h);
         EXPECT_EQ(integerFit(c.w, c.h), c.fit);
+    }
+}
+
+TEST(PlaceWindow, WhereItWasWhileOnADisplayElseCentred) {
+    // The primary, and a second display to its left.
+    const std::vector<DisplayRect> two = {{0, 0, 1920, 1080}, {-1280, 0, 1280, 1024}};
+    const std::vector<DisplayRect> one = {two[0]};
+    struct Case {
+        const char* what;
+        std::optional<WindowPlace> saved;
+        const std::vector<DisplayRect>& displays;
+        WindowPlace want;
+    };
+    const Case cases[] = {
+        {"nothing saved", std::nullopt, two, {640, 300, 0}},
+        {"on the primary", WindowPlace{100, 200, 0}, two, {100, 200, 0}},
+        {"on the second", WindowPlace{-1000, 50, 1}, two, {-1000, 50, 1}},
+        {"the second unplugged", WindowPlace{-1000, 50, 1}, one, {640, 300, 0}},
+        {"mostly off the right edge, still held", WindowPlace{1850, 500, 0}, one, {1850, 500, 0}},
+        {"too far off to take hold of", WindowPlace{1900, 500, 0}, one, {640, 300, 0}},
+        {"above the desktop", WindowPlace{100, -470, 0}, one, {640, 300, 0}},
+        {"off every display, its display still there",
+         WindowPlace{5000, 5000, 1},
+         two,
+         {-1280 + 320, 272, 1}},
+        {"off every display, a display never seen", WindowPlace{5000, 5000, 7}, two, {640, 300, 0}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        EXPECT_EQ(placeWindow(c.saved ? &*c.saved : nullptr, 640, 480, c.displays), c.want);
     }
 }
 
