@@ -7,23 +7,33 @@
 namespace zarkon {
 namespace {
 
-// The page's canvas holds one ImageData that every frame is copied into.
+// Each frame goes to the page as one 320x200 ImageData; the page scales it
+// (scaling.js), or, without that, shows it as it is.
 // clang-format off
 EM_JS(void, zk_canvas_put, (const std::uint8_t* rgba, int width, int height), {
     const canvas = Module["canvas"];
     if (!canvas) return;
-    if (!Module.zkImage) {
-        Module.zkContext = canvas.getContext("2d", {alpha : false});
-        Module.zkImage = Module.zkContext.createImageData(width, height);
-    }
+    if (!Module.zkImage) Module.zkImage = new ImageData(width, height);
     Module.zkImage.data.set(HEAPU8.subarray(rgba, rgba + width * height * 4));
-    Module.zkContext.putImageData(Module.zkImage, 0, 0);
+    if (typeof zarkonPicture === "object") {
+        zarkonPicture.show(Module.zkImage);
+    } else {
+        Module.zkContext = Module.zkContext || canvas.getContext("2d", {alpha : false});
+        Module.zkContext.putImageData(Module.zkImage, 0, 0);
+    }
     Module["framesDrawn"] = (Module["framesDrawn"] || 0) + 1;
     Module["lastDrawAt"] = performance.now();
 });
 // clang-format on
 
 }  // namespace
+
+// The whole-pixel blocks of an area of `width` x `height` device pixels, by
+// the window's rule, for the page's scaling: scaleX in the low 16 bits.
+extern "C" EMSCRIPTEN_KEEPALIVE int zk_display_blocks(int width, int height) {
+    const IntegerFit fit = integerFit(width, height);
+    return fit.scaleX | fit.scaleY << 16;
+}
 
 CanvasVideo::CanvasVideo() : rgba_(kDisplayPixels * 4, 0) {}
 

@@ -1,5 +1,6 @@
-// The display in the page: video memory through the DAC as RGBA pixels on
-// the page's 320x200 canvas. The page scales the canvas itself.
+// The display in the page: video memory through the DAC as RGBA pixels,
+// handed to the page, which draws them on its canvas in whole-pixel blocks
+// (page/scaling.js) by the window's block rule (zk_display_blocks).
 #pragma once
 
 #include <cstdint>

@@ -92,13 +92,93 @@ function serve(dir) {
   });
 }
 
+// The game's 320x200 picture as the canvas holds it: one pixel of each of
+// its whole-pixel blocks.
 async function canvasPixels(page) {
-  const data = await page.evaluate(() => {
+  const data = await page.evaluate((width, height) => {
     const c = document.getElementById("canvas");
     const d = c.getContext("2d").getImageData(0, 0, c.width, c.height).data;
-    return Array.from(d);
-  });
+    const bx = c.width / width, by = c.height / height;
+    const out = new Uint8Array(width * height * 4);
+    for (let y = 0; y < height; ++y)
+      for (let x = 0; x < width; ++x) {
+        const i = 4 * ((y * by + (by >> 1)) * c.width + x * bx + (bx >> 1));
+        out.set(d.subarray(i, i + 4), 4 * (y * width + x));
+      }
+    return Array.from(out);
+  }, WIDTH, HEIGHT);
   return Uint8Array.from(data);
+}
+
+// The canvas as the page shows it, device pixel for device pixel (a
+// screenshot of its box), beside the game's frame it shows and its blocks.
+async function shownPicture(page) {
+  const box = await page.evaluate(() => {
+    const c = document.getElementById("canvas");
+    const r = c.getBoundingClientRect();
+    return { x: r.x, y: r.y, w: r.width, h: r.height, bx: c.width / 320, by: c.height / 200,
+             frame: Array.from(Module.zkImage.data) };
+  });
+  const clip = { x: box.x, y: box.y, width: box.w, height: box.h };
+  const png = PNG.sync.read(await page.screenshot({ clip }));
+  return { ...box, png, frame: Uint8Array.from(box.frame) };
+}
+
+// Sharp scaling seen on the page: pixels well inside a block are its game
+// pixel exactly; those near a block's edge lie between the game pixels
+// beside them. Integer: every pixel is its block's game pixel.
+function checkBlocks(shown, integer) {
+  const { png, frame, bx, by } = shown;
+  const W = png.width, H = png.height;
+  // The game pixels a screen pixel may take from along one axis: the
+  // browser's linear filter's two taps, a little either way.
+  const taps = (i, size, sources, block) => {
+    if (integer) return [Math.floor(i / block)];
+    const enlarged = sources * block;
+    const at = Math.min(Math.max((i + 0.5) * enlarged / size - 0.5, 0), enlarged - 1);
+    const lo = Math.floor(Math.max(at - 0.05, 0)) / block | 0;
+    const hi = Math.min(Math.floor(at + 0.05) + 1, enlarged - 1) / block | 0;
+    return lo === hi ? [lo] : [lo, hi];
+  };
+  // mixed: at an edge, unlike every game pixel beside it (a blend, not a
+  // copy of one of them).
+  let whole = 0, edge = 0, mixed = 0, wrong = 0, first = "";
+  for (let y = 0; y < H; ++y) {
+    const rows = taps(y, H, HEIGHT, by);
+    for (let x = 0; x < W; ++x) {
+      const cols = taps(x, W, WIDTH, bx);
+      const got = 4 * (y * W + x);
+      let ok = true, copy = false;
+      for (const r of rows)
+        for (const k of cols) {
+          const i = 4 * (r * WIDTH + k);
+          copy ||= png.data[got] === frame[i] && png.data[got + 1] === frame[i + 1] && png.data[got + 2] === frame[i + 2];
+        }
+      for (let c = 0; c < 3; ++c) {
+        let lo = 255, hi = 0;
+        for (const r of rows)
+          for (const k of cols) {
+            const v = frame[4 * (r * WIDTH + k) + c];
+            lo = Math.min(lo, v);
+            hi = Math.max(hi, v);
+          }
+        // One step of rounding either way at an edge.
+        const slack = rows.length * cols.length > 1 ? 1 : 0;
+        if (png.data[got + c] < lo - slack || png.data[got + c] > hi + slack) ok = false;
+      }
+      if (rows.length * cols.length > 1) {
+        ++edge;
+        mixed += !copy;
+      } else {
+        ++whole;
+      }
+      if (!ok) {
+        ++wrong;
+        first ||= `(${x}, ${y})`;
+      }
+    }
+  }
+  return { W, H, whole, edge, mixed, wrong, first };
 }
 
 // Waits until the canvas has shown something that `accept` takes and then
@@ -250,6 +330,26 @@ async function main() {
     const defaultBar = speedBar(menu);
     check(defaultBar === speedBar(nativeMenu), `the menu's speed bar at the default speed (${defaultBar} px)`);
     if (process.env.ZARKON_PAGE_SHOTS) await page.screenshot({ path: path.join(process.env.ZARKON_PAGE_SHOTS, "page-menu.png") });
+
+    // The picture in whole-pixel blocks, the last fraction smoothed to fill
+    // the 4:3 area; with "Whole pixels only", the blocks alone.
+    const sharp = checkBlocks(await shownPicture(page), false);
+    check(sharp.wrong === 0 && sharp.whole > 0 && sharp.mixed > sharp.edge / 10,
+          `sharp: the canvas's ${sharp.W}x${sharp.H} pixels are whole blocks (${sharp.whole}) and, at the blocks' ` +
+          `edges, between the pixels beside them (${sharp.edge}, ${sharp.mixed} of them blends unlike either)` +
+          `${sharp.wrong ? `; ${sharp.wrong} neither, first ${sharp.first}` : ""}`);
+    await page.click("#whole-pixels");
+    await sleep(200);
+    const wholeShown = await shownPicture(page);
+    const integer = checkBlocks(wholeShown, true);
+    check(integer.wrong === 0 && integer.edge === 0 && integer.W === WIDTH * wholeShown.bx &&
+          integer.H === HEIGHT * wholeShown.by,
+          `whole pixels only: ${integer.W}x${integer.H}, blocks of ${wholeShown.bx}x${wholeShown.by}, ` +
+          `every pixel its block's colour${integer.wrong ? ` (${integer.wrong} not, first ${integer.first})` : ""}`);
+    if (process.env.ZARKON_PAGE_SHOTS) await page.screenshot({ path: path.join(process.env.ZARKON_PAGE_SHOTS, "page-integer.png") });
+    await page.click("#whole-pixels");
+    await sleep(200);
+
 
     // Enter starts a game: "LEVEL 1", the get-ready sweeps, then play.
     const audioAtStart = await page.evaluate(() => Module.speakerOut ? Module.speakerOut.loudBuffers : -1);
