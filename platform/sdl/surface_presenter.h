@@ -30,7 +30,7 @@ public:
 private:
     SurfacePresenter(SDL_Window* window, ScalingMode scaling)
         : window_(window), scaling_(scaling) {}
-    void show(bool whole);
+    void show(bool whole, const DisplayChange* change);
 
     SDL_Window* window_;
     ScalingMode scaling_;

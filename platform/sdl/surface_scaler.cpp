@@ -11,10 +11,12 @@ namespace {
 // the two.
 inline std::uint32_t blend(std::uint32_t a, std::uint32_t b, std::uint32_t weight) {
     const std::uint32_t keep = 256 - weight;
+    constexpr std::uint32_t kHalf = 0x00800080u;  // rounds each byte to nearest
     const std::uint32_t rb =
-        (((a & 0x00FF00FFu) * keep + (b & 0x00FF00FFu) * weight) >> 8) & 0x00FF00FFu;
+        (((a & 0x00FF00FFu) * keep + (b & 0x00FF00FFu) * weight + kHalf) >> 8) & 0x00FF00FFu;
     const std::uint32_t ag =
-        (((a >> 8) & 0x00FF00FFu) * keep + ((b >> 8) & 0x00FF00FFu) * weight) & 0xFF00FF00u;
+        ((((a >> 8) & 0x00FF00FFu) * keep + ((b >> 8) & 0x00FF00FFu) * weight + kHalf)) &
+        0xFF00FF00u;
     return rb | ag;
 }
 
@@ -87,26 +89,55 @@ const std::uint32_t* SurfaceScaler::expand(const std::uint8_t* videoMemory,
     return row.data();
 }
 
-void SurfaceScaler::scale(const std::uint8_t* videoMemory, const std::uint32_t* colours,
-                          std::uint8_t* pixels, int pitch, int width, int height,
-                          const DisplayRect& dest, int blockX, int blockY) {
-    if (dest.w <= 0 || dest.h <= 0) return;
+DisplayChange DisplayChange::between(const std::uint8_t* before, const std::uint8_t* after) {
+    DisplayChange c;
+    for (int y = 0; y < kDisplayHeight; ++y) {
+        const std::uint8_t* a = before + y * kDisplayWidth;
+        const std::uint8_t* b = after + y * kDisplayWidth;
+        if (std::memcmp(a, b, kDisplayWidth) == 0) continue;
+        c.rows[static_cast<std::size_t>(y)] = true;
+        int x0 = 0, x1 = kDisplayWidth - 1;
+        while (a[x0] == b[x0]) ++x0;
+        while (a[x1] == b[x1]) --x1;
+        c.x0 = std::min(c.x0, x0);
+        c.x1 = std::max(c.x1, x1);
+    }
+    return c;
+}
+
+std::vector<DisplayRect> SurfaceScaler::scale(const std::uint8_t* videoMemory,
+                                              const std::uint32_t* colours, std::uint8_t* pixels,
+                                              int pitch, int width, int height,
+                                              const DisplayRect& dest, int blockX, int blockY,
+                                              const DisplayChange* change) {
+    std::vector<DisplayRect> written;
+    if (dest.w <= 0 || dest.h <= 0 || (change != nullptr && !change->any())) return written;
     const bool sharp = blockX > 0 && blockY > 0;
     columns_.update(dest.w, kDisplayWidth, sharp ? blockX : 0);
     rows_.update(dest.h, kDisplayHeight, sharp ? blockY : 0);
     // The visible part of dest.
-    const int x0 = std::max(0, -dest.x), x1 = std::min(dest.w, width - dest.x);
+    int x0 = std::max(0, -dest.x), x1 = std::min(dest.w, width - dest.x);
     const int y0 = std::max(0, -dest.y), y1 = std::min(dest.h, height - dest.y);
-    if (x0 >= x1 || y0 >= y1) return;
+    if (change != nullptr) {
+        // The screen columns that show the changed ones (taps only grow).
+        while (x0 < x1 && columns_.taps[static_cast<std::size_t>(x0)].second < change->x0) ++x0;
+        while (x1 > x0 && columns_.taps[static_cast<std::size_t>(x1 - 1)].first > change->x1) --x1;
+    }
+    if (x0 >= x1 || y0 >= y1) return written;
     const std::size_t rowBytes = static_cast<std::size_t>(x1 - x0) * sizeof(std::uint32_t);
 
     // A new frame: what was expanded belongs to the last one.
     expandedRow_[0] = expandedRow_[1] = -1;
     for (int y = y0; y < y1; ++y) {
+        const ScaleTap& t = rows_.taps[static_cast<std::size_t>(y)];
+        if (change != nullptr && !change->rows[t.first] && !change->rows[t.second]) continue;
         auto* out = reinterpret_cast<std::uint32_t*>(
             pixels + static_cast<std::ptrdiff_t>(dest.y + y) * pitch +
             static_cast<std::ptrdiff_t>(dest.x + x0) * 4);
-        const ScaleTap& t = rows_.taps[static_cast<std::size_t>(y)];
+        if (!written.empty() && written.back().y + written.back().h == dest.y + y)
+            ++written.back().h;
+        else
+            written.push_back({dest.x + x0, dest.y + y, x1 - x0, 1});
         const std::uint32_t* first = expand(videoMemory, colours, t.first, -1, x0, x1);
         if (t.weight == 0) {
             std::memcpy(out, first, rowBytes);
@@ -115,6 +146,7 @@ void SurfaceScaler::scale(const std::uint8_t* videoMemory, const std::uint32_t* 
         const std::uint32_t* second = expand(videoMemory, colours, t.second, t.first, x0, x1);
         for (int x = 0; x < x1 - x0; ++x) out[x] = blend(first[x], second[x], t.weight);
     }
+    return written;
 }
 
 }  // namespace zarkon

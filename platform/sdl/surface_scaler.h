@@ -3,6 +3,7 @@
 // that repeat it are plain copies.
 #pragma once
 
+#include <array>
 #include <cstdint>
 #include <vector>
 
@@ -27,17 +28,29 @@ std::vector<ScaleTap> nearestTaps(int size, int sources);
 // the two source pixels beside it.
 std::vector<ScaleTap> sharpTaps(int size, int sources, int block);
 
+// The part of the display that changed since the frame before: which rows,
+// and the columns from `x0` to `x1` (inclusive) over all of them.
+struct DisplayChange {
+    std::array<bool, kDisplayHeight> rows{};
+    int x0 = kDisplayWidth, x1 = -1;
+    bool any() const { return x0 <= x1; }
+    // The change from `before` to `after`, two frames of video memory.
+    static DisplayChange between(const std::uint8_t* before, const std::uint8_t* after);
+};
+
 class SurfaceScaler {
 public:
     // Writes the 320x200 indices of `videoMemory`, through `colours`, into
     // `dest` of a 32-bit image of `width` x `height` pixels, `pitch` bytes a
     // row. Nearest scaling when `blockX` and `blockY` are 0; sharp with
     // blocks of that size otherwise. Only the part of `dest` inside the
-    // image is written. Blends work on each byte of a pixel, so any 32-bit
-    // format with 8-bit channels comes out right.
-    void scale(const std::uint8_t* videoMemory, const std::uint32_t* colours, std::uint8_t* pixels,
-               int pitch, int width, int height, const DisplayRect& dest, int blockX = 0,
-               int blockY = 0);
+    // image is written; with a `change`, only the screen pixels that show
+    // any of it. Returns the rectangles written. Blends work on each byte of
+    // a pixel, so any 32-bit format with 8-bit channels comes out right.
+    std::vector<DisplayRect> scale(const std::uint8_t* videoMemory, const std::uint32_t* colours,
+                                   std::uint8_t* pixels, int pitch, int width, int height,
+                                   const DisplayRect& dest, int blockX = 0, int blockY = 0,
+                                   const DisplayChange* change = nullptr);
 
 private:
     struct Axis {

@@ -12,6 +12,7 @@ namespace zarkon {
 // two taps (the same one for a pixel inside a block).
 struct SharpPlace {
     int first = 0, second = 0;
+    double weight = 0;  // how far towards `second`, 0..1
     bool whole() const { return first == second; }
 };
 
@@ -21,7 +22,7 @@ inline SharpPlace sharpPlace(int i, int size, int sources, int block) {
     const int left = static_cast<int>(at);
     // Right on a pixel of the enlarged image, the filter takes that pixel alone.
     const int right = at == left ? left : std::min(left + 1, static_cast<int>(enlarged) - 1);
-    return {left / block, right / block};
+    return {left / block, right / block, at - left};
 }
 
 // True when each of the `channels` bytes of `got` lies between the lowest

@@ -252,7 +252,8 @@ protected:
         const DisplayRect r = fitDisplay(screen.w, screen.h);
         const IntegerFit blocks = integerFit(screen.w, screen.h);
         static const std::uint8_t black[3] = {0, 0, 0};
-        int wrong = 0, whole = 0, blended = 0;
+        // mixed: unlike each pixel beside it, a blend and not a copy of one.
+        int wrong = 0, whole = 0, blended = 0, mixed = 0;
         for (int y = 0; y < screen.h && wrong < 10; ++y)
             for (int x = 0; x < screen.w && wrong < 10; ++x) {
                 const std::uint8_t* got = screen.at(x, y);
@@ -279,6 +280,9 @@ protected:
                 const std::uint8_t* around[4] = {
                     shot.at(c.first, w.first), shot.at(c.second, w.first),
                     shot.at(c.first, w.second), shot.at(c.second, w.second)};
+                bool copy = false;
+                for (const std::uint8_t* a : around) copy = copy || std::equal(a, a + 3, got);
+                mixed += !copy;
                 if (!channelsBetween(got, around, 4, 3)) {
                     ADD_FAILURE() << "screen pixel " << x << "," << y
                                   << " is not between the pixels beside it";
@@ -286,7 +290,7 @@ protected:
                 }
             }
         EXPECT_GT(whole, r.w * r.h / 2);
-        EXPECT_GT(blended, 0);
+        EXPECT_GT(mixed, blended / 10) << blended << " pixels at edges";
     }
 
     fs::path dir;

@@ -230,9 +230,79 @@ TEST(SurfaceScaler, SharpGivesWholeBlocksAndABlendedFractionBetweenNeighbours) {
                 ASSERT_TRUE(
                     channelsBetween(reinterpret_cast<const std::uint8_t*>(&got), bytes, 4, 4))
                     << x << "," << y;
+                // Mixed one way only: by how far the pixel lies between the two.
+                if (c.whole() != r.whole()) {
+                    const SharpPlace& p = c.whole() ? r : c;
+                    for (int shift = 0; shift < 32; shift += 8) {
+                        const double a = around[0] >> shift & 0xFF;
+                        const double b = (c.whole() ? around[2] : around[1]) >> shift & 0xFF;
+                        ASSERT_NEAR(got >> shift & 0xFF, a + (b - a) * p.weight, 1.0)
+                            << x << "," << y;
+                    }
+                }
             }
         // Only an area of whole multiples has nothing to blend.
         EXPECT_EQ(blended == 0, blocks.rect == dest);
+    }
+}
+
+// A frame drawn over the last with only its change gives the same image as
+// drawing it whole, and says where it wrote: around what changed, no more.
+TEST(SurfaceScaler, DrawingTheChangeAloneGivesTheWholeFrame) {
+    VideoMemory before{}, after{};
+    for (std::size_t i = 0; i < before.size(); ++i)
+        before[i] = static_cast<std::uint8_t>(i * 7 + i / 320);
+    std::uint32_t colours[256];
+    for (int i = 0; i < 256; ++i)
+        colours[i] = 0xFF000000u | static_cast<std::uint32_t>(i * 0x010307);
+    struct Case {
+        int w, h, blockX, blockY;  // blocks 0: nearest
+    };
+    const Case cases[] = {{1920, 1080, 4, 5}, {960, 720, 3, 3}, {1001, 537, 0, 0}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(::testing::Message() << c.w << "x" << c.h);
+        after = before;
+        after[50 * 320 + 100] ^= 0x55;  // a sprite's few pixels, and a digit's
+        after[51 * 320 + 101] ^= 0x55;
+        after[199 * 320 + 319] ^= 0x55;
+        const DisplayChange change = DisplayChange::between(before.data(), after.data());
+        ASSERT_TRUE(change.any());
+        EXPECT_EQ(change.x0, 100);
+        EXPECT_EQ(change.x1, 319);
+        EXPECT_TRUE(change.rows[50] && change.rows[51] && change.rows[199] && !change.rows[52]);
+        EXPECT_FALSE(DisplayChange::between(after.data(), after.data()).any());
+
+        const DisplayRect dest = fitDisplay(c.w, c.h);
+        const std::size_t size = static_cast<std::size_t>(c.w) * c.h;
+        std::vector<std::uint32_t> updated(size), whole(size), old(size);
+        SurfaceScaler scaler, fresh;
+        auto bytes = [](std::vector<std::uint32_t>& v) {
+            return reinterpret_cast<std::uint8_t*>(v.data());
+        };
+        scaler.scale(before.data(), colours, bytes(updated), c.w * 4, c.w, c.h, dest, c.blockX,
+                     c.blockY);
+        old = updated;
+        const std::vector<DisplayRect> rects =
+            scaler.scale(after.data(), colours, bytes(updated), c.w * 4, c.w, c.h, dest, c.blockX,
+                         c.blockY, &change);
+        fresh.scale(after.data(), colours, bytes(whole), c.w * 4, c.w, c.h, dest, c.blockX,
+                    c.blockY);
+        ASSERT_EQ(updated, whole);
+        // Every pixel that differs lies in a rectangle written; the
+        // rectangles hold only the rows around the three changed ones.
+        long area = 0;
+        for (const DisplayRect& r : rects) area += static_cast<long>(r.w) * r.h;
+        EXPECT_LT(area, static_cast<long>(size) / 20);
+        for (int y = 0; y < c.h; ++y)
+            for (int x = 0; x < c.w; ++x) {
+                if (old[static_cast<std::size_t>(y) * c.w + x] ==
+                    whole[static_cast<std::size_t>(y) * c.w + x])
+                    continue;
+                bool inside = false;
+                for (const DisplayRect& r : rects)
+                    inside = inside || (x >= r.x && y >= r.y && x < r.x + r.w && y < r.y + r.h);
+                ASSERT_TRUE(inside) << x << "," << y;
+            }
     }
 }
 
