@@ -120,7 +120,19 @@ std::unique_ptr<SdlVideo> SdlVideo::open(const VideoSetup& setup, std::string& e
     if (setup.fullScreen) SDL_ShowCursor(SDL_DISABLE);
     setWindowIcon(video->window_, setup.icon);
     if (!video->choosePresenter(setup, error)) return nullptr;
-    if (setup.verbose) PlayerMessage(PlayerMessage::Stream::output) << video->description_;
+    if (setup.verbose) {
+        // The picture is scaled to the pixels the path draws in; a window
+        // surface of fewer pixels than the window has is enlarged by the
+        // desktop, which a player should be told.
+        int w = 0, h = 0, pixelsW = 0, pixelsH = 0;
+        video->presenter_->outputSize(w, h);
+        SDL_GetWindowSizeInPixels(video->window_, &pixelsW, &pixelsH);
+        std::string size = "; the picture scaled to " + std::to_string(w) + "x" + std::to_string(h);
+        if (w < pixelsW || h < pixelsH)
+            size += " of the window's " + std::to_string(pixelsW) + "x" + std::to_string(pixelsH) +
+                    " pixels (the desktop enlarges it)";
+        PlayerMessage(PlayerMessage::Stream::output) << video->description_ << size;
+    }
     return video;
 }
 

@@ -40,6 +40,12 @@ void SurfacePresenter::draw(const std::uint8_t* videoMemory, const std::uint8_t*
 
 void SurfacePresenter::redraw() { show(true, nullptr); }
 
+void SurfacePresenter::outputSize(int& width, int& height) const {
+    const SDL_Surface* surface = SDL_GetWindowSurface(window_);
+    width = surface != nullptr ? surface->w : 0;
+    height = surface != nullptr ? surface->h : 0;
+}
+
 void SurfacePresenter::show(bool whole, const DisplayChange* change) {
     // A resize gives the window a new surface; SDL hands it out here.
     SDL_Surface* surface = SDL_GetWindowSurface(window_);

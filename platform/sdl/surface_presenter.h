@@ -26,6 +26,7 @@ public:
 
     void draw(const std::uint8_t* videoMemory, const std::uint8_t* dac) override;
     void redraw() override;
+    void outputSize(int& width, int& height) const override;
 
 private:
     SurfacePresenter(SDL_Window* window, ScalingMode scaling)
