@@ -1,6 +1,7 @@
 #include "platform/host_common/display.h"
 
 #include <algorithm>
+#include <cstring>
 
 namespace zarkon {
 
@@ -53,6 +54,22 @@ void displayToRgba(const std::uint8_t* videoMemory, const std::uint8_t* dac, std
         for (int c = 0; c < 3; ++c) *rgba++ = dacTo8Bits(entry[c]);
         *rgba++ = 0xFF;
     }
+}
+
+DisplayChange DisplayChange::between(const std::uint8_t* before, const std::uint8_t* after) {
+    DisplayChange c;
+    for (int y = 0; y < kDisplayHeight; ++y) {
+        const std::uint8_t* a = before + y * kDisplayWidth;
+        const std::uint8_t* b = after + y * kDisplayWidth;
+        if (std::memcmp(a, b, kDisplayWidth) == 0) continue;
+        c.rows[static_cast<std::size_t>(y)] = true;
+        int x0 = 0, x1 = kDisplayWidth - 1;
+        while (a[x0] == b[x0]) ++x0;
+        while (a[x1] == b[x1]) --x1;
+        c.x0 = std::min(c.x0, x0);
+        c.x1 = std::max(c.x1, x1);
+    }
+    return c;
 }
 
 }  // namespace zarkon

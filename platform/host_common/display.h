@@ -45,6 +45,16 @@ struct IntegerFit {
 };
 IntegerFit integerFit(int width, int height);
 
+// The part of the display that changed since the frame before: which rows,
+// and the columns from `x0` to `x1` (inclusive) over all of them.
+struct DisplayChange {
+    std::array<bool, kDisplayHeight> rows{};
+    int x0 = kDisplayWidth, x1 = -1;
+    bool any() const { return x0 <= x1; }
+    // The change from `before` to `after`, two frames of video memory.
+    static DisplayChange between(const std::uint8_t* before, const std::uint8_t* after);
+};
+
 // The picture a back end shows now, so that a frame the same as it (the
 // menus redraw theirs a hundred times a second) is not drawn again.
 class ShownFrame {

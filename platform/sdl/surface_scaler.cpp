@@ -89,22 +89,6 @@ const std::uint32_t* SurfaceScaler::expand(const std::uint8_t* videoMemory,
     return row.data();
 }
 
-DisplayChange DisplayChange::between(const std::uint8_t* before, const std::uint8_t* after) {
-    DisplayChange c;
-    for (int y = 0; y < kDisplayHeight; ++y) {
-        const std::uint8_t* a = before + y * kDisplayWidth;
-        const std::uint8_t* b = after + y * kDisplayWidth;
-        if (std::memcmp(a, b, kDisplayWidth) == 0) continue;
-        c.rows[static_cast<std::size_t>(y)] = true;
-        int x0 = 0, x1 = kDisplayWidth - 1;
-        while (a[x0] == b[x0]) ++x0;
-        while (a[x1] == b[x1]) --x1;
-        c.x0 = std::min(c.x0, x0);
-        c.x1 = std::max(c.x1, x1);
-    }
-    return c;
-}
-
 std::vector<DisplayRect> SurfaceScaler::scale(const std::uint8_t* videoMemory,
                                               const std::uint32_t* colours, std::uint8_t* pixels,
                                               int pitch, int width, int height,

@@ -28,16 +28,6 @@ std::vector<ScaleTap> nearestTaps(int size, int sources);
 // the two source pixels beside it.
 std::vector<ScaleTap> sharpTaps(int size, int sources, int block);
 
-// The part of the display that changed since the frame before: which rows,
-// and the columns from `x0` to `x1` (inclusive) over all of them.
-struct DisplayChange {
-    std::array<bool, kDisplayHeight> rows{};
-    int x0 = kDisplayWidth, x1 = -1;
-    bool any() const { return x0 <= x1; }
-    // The change from `before` to `after`, two frames of video memory.
-    static DisplayChange between(const std::uint8_t* before, const std::uint8_t* after);
-};
-
 class SurfaceScaler {
 public:
     // Writes the 320x200 indices of `videoMemory`, through `colours`, into

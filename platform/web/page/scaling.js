@@ -42,10 +42,11 @@
     canvas.style.width = (whole ? width / ratio : area.w) + "px";
     canvas.style.height = (whole ? height / ratio : area.h) + "px";
     canvas.style.imageRendering = whole ? "pixelated" : "auto";
-    if (shown) draw(shown);
+    if (shown) draw(shown, null);
   }
 
-  function draw(image) {
+  // Draws `box` of the frame (all of it when null).
+  function draw(image, box) {
     if (!source) {
       source = document.createElement("canvas");
       source.width = image.width;
@@ -56,8 +57,11 @@
       context = canvas.getContext("2d", { alpha: false });
       context.imageSmoothingEnabled = false;  // whole blocks
     }
-    sourceContext.putImageData(image, 0, 0);
-    context.drawImage(source, 0, 0, canvas.width, canvas.height);
+    var b = box || { x: 0, y: 0, w: image.width, h: image.height };
+    if (b.w <= 0 || b.h <= 0) return;
+    var bx = canvas.width / image.width, by = canvas.height / image.height;
+    sourceContext.putImageData(image, 0, 0, b.x, b.y, b.w, b.h);
+    context.drawImage(source, b.x, b.y, b.w, b.h, b.x * bx, b.y * by, b.w * bx, b.h * by);
   }
 
   window.zarkonPicture = {
@@ -67,13 +71,14 @@
       area = { w: width, h: height };
       layout();
     },
-    // A frame of the game: 320x200 ImageData.
-    show: function (image) {
+    // A frame of the game: 320x200 ImageData, and the box of it that
+    // changed since the last ({x, y, w, h}; all of it when missing).
+    show: function (image, box) {
       if (!canvas) return;
       var first = shown === null;
       shown = image;
       if (first) layout();  // the program's block rule is there now
-      else draw(image);
+      else draw(image, box || null);
     },
     mode: function () { return mode; },
     setMode: function (next) {
