@@ -333,9 +333,11 @@ async function main() {
 
     // The picture in whole-pixel blocks, the last fraction smoothed to fill
     // the 4:3 area; with "Whole pixels only", the blocks alone.
-    const sharp = checkBlocks(await shownPicture(page), false);
-    check(sharp.wrong === 0 && sharp.whole > 0 && sharp.mixed > sharp.edge / 10,
-          `sharp: the canvas's ${sharp.W}x${sharp.H} pixels are whole blocks (${sharp.whole}) and, at the blocks' ` +
+    const sharpShown = await shownPicture(page);
+    const sharp = checkBlocks(sharpShown, false);
+    check(sharp.wrong === 0 && sharp.whole > 0 && sharp.mixed > sharp.edge / 10 &&
+          sharpShown.bx === Math.floor(sharp.W / WIDTH) && sharpShown.by === Math.floor(sharp.H / HEIGHT),
+          `sharp: the canvas's ${sharp.W}x${sharp.H} pixels are whole blocks of ${sharpShown.bx}x${sharpShown.by} (${sharp.whole}) and, at the blocks' ` +
           `edges, between the pixels beside them (${sharp.edge}, ${sharp.mixed} of them blends unlike either)` +
           `${sharp.wrong ? `; ${sharp.wrong} neither, first ${sharp.first}` : ""}`);
     await page.click("#whole-pixels");
@@ -349,6 +351,25 @@ async function main() {
     if (process.env.ZARKON_PAGE_SHOTS) await page.screenshot({ path: path.join(process.env.ZARKON_PAGE_SHOTS, "page-integer.png") });
     await page.click("#whole-pixels");
     await sleep(200);
+    // On a display of twice the density, blocks of its real pixels: the
+    // largest whole blocks that fit the area in device pixels. (Chromium's
+    // emulation of the density sends no event; the page's resize is sent.)
+    const largestBlocks = (shown) => shown.bx === Math.floor(shown.png.width / WIDTH) &&
+                                     shown.by === Math.floor(shown.png.height / HEIGHT);
+    const resized = () => page.evaluate(() => window.dispatchEvent(new Event("resize")));
+    await page.setViewport({ width: 1000, height: 800, deviceScaleFactor: 2 });
+    await resized();
+    await sleep(300);
+    const dense = await shownPicture(page);
+    const denseCheck = checkBlocks(dense, false);
+    check(largestBlocks(dense) && dense.png.width === 2 * sharp.W && denseCheck.wrong === 0 &&
+          denseCheck.mixed > 0,
+          `at twice the pixel density: ${dense.png.width}x${dense.png.height} device pixels, blocks of ` +
+          `${dense.bx}x${dense.by}, whole blocks and blends only${denseCheck.wrong ? ` (${denseCheck.wrong} neither)` : ""}`);
+    await page.setViewport({ width: 1000, height: 800 });
+    await resized();
+    await sleep(300);
+    check(largestBlocks(await shownPicture(page)), "back at one device pixel a CSS pixel, blocks for that");
 
 
     // Enter starts a game: "LEVEL 1", the get-ready sweeps, then play.

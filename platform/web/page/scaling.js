@@ -92,6 +92,20 @@
     }
   };
 
+  // A window moved to a display of another pixel density (or a zoom) gets
+  // blocks of that display's real pixels.
+  function watchRatio() {
+    if (!window.matchMedia) return;
+    var query = window.matchMedia("(resolution: " + (window.devicePixelRatio || 1) + "dppx)");
+    var changed = function () {
+      query.removeEventListener("change", changed);
+      layout();
+      watchRatio();
+    };
+    query.addEventListener("change", changed);
+  }
+  watchRatio();
+
   // The choice on the page: a checkbox beside the other buttons.
   document.addEventListener("DOMContentLoaded", function () {
     var box = document.getElementById("whole-pixels");
