@@ -340,6 +340,9 @@ async function main() {
           `sharp: the canvas's ${sharp.W}x${sharp.H} pixels are whole blocks of ${sharpShown.bx}x${sharpShown.by} (${sharp.whole}) and, at the blocks' ` +
           `edges, between the pixels beside them (${sharp.edge}, ${sharp.mixed} of them blends unlike either)` +
           `${sharp.wrong ? `; ${sharp.wrong} neither, first ${sharp.first}` : ""}`);
+    // In a stage of odd width, so that centring falls between device pixels.
+    await page.setViewport({ width: 1001, height: 800 });
+    await page.evaluate(() => window.dispatchEvent(new Event("resize")));
     await page.click("#whole-pixels");
     await sleep(200);
     const wholeShown = await shownPicture(page);
@@ -350,6 +353,8 @@ async function main() {
           `every pixel its block's colour${integer.wrong ? ` (${integer.wrong} not, first ${integer.first})` : ""}`);
     if (process.env.ZARKON_PAGE_SHOTS) await page.screenshot({ path: path.join(process.env.ZARKON_PAGE_SHOTS, "page-integer.png") });
     await page.click("#whole-pixels");
+    await page.setViewport({ width: 1000, height: 800 });
+    await page.evaluate(() => window.dispatchEvent(new Event("resize")));
     await sleep(200);
     // On a display of twice the density, blocks of its real pixels: the
     // largest whole blocks that fit the area in device pixels. (Chromium's
