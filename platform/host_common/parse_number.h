@@ -1,5 +1,5 @@
 // Whole numbers read from text a player wrote: a settings file, a command
-// line. Only the whole text, in range, counts.
+// line. Only the whole text, decimal and in range, counts.
 #pragma once
 
 #include <charconv>
@@ -8,8 +8,9 @@
 
 namespace zarkon {
 
-inline bool parseIntInRange(std::string_view text, int low, int high, int& out) {
-    int v = 0;
+template <typename Whole>
+bool parseWholeInRange(std::string_view text, Whole low, Whole high, Whole& out) {
+    Whole v = 0;
     const auto [end, ec] = std::from_chars(text.data(), text.data() + text.size(), v);
     if (ec != std::errc{} || end != text.data() + text.size() || v < low || v > high) return false;
     out = v;

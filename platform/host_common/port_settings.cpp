@@ -58,13 +58,14 @@ PortSettings parsePortSettings(std::string_view text, std::string& problem) {
         const std::string_view value = trim(line.substr(eq + 1));
         bool ok = true;
         if (key == "window_width")
-            ok = parseIntInRange(value, kSmallestWindowWidth, kLargestWindowSide, s.windowWidth);
+            ok = parseWholeInRange(value, kSmallestWindowWidth, kLargestWindowSide, s.windowWidth);
         else if (key == "window_height")
-            ok = parseIntInRange(value, kSmallestWindowHeight, kLargestWindowSide, s.windowHeight);
+            ok =
+                parseWholeInRange(value, kSmallestWindowHeight, kLargestWindowSide, s.windowHeight);
         else if (key == "fullscreen")
             ok = toBool(value, s.fullScreen);
         else if (key == "volume")
-            ok = parseIntInRange(value, 0, 100, s.volume);
+            ok = parseWholeInRange(value, 0, 100, s.volume);
         else if (key == "mute_unfocused")
             ok = toBool(value, s.muteUnfocused);
         else if (key == "gamepad") {
