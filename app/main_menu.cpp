@@ -44,80 +44,80 @@ std::int16_t menuTextY(int item) {
     return static_cast<std::int16_t>(kFirstMenuTextY + kMenuLineStep * (item - 1));
 }
 
-void drawMenuTexts(Services& s) {
+void drawMenuTexts(Machine& m) {
     for (int item = kStartNewGame; item <= kExitToDos; ++item) {
-        s.text.setTextPosition(kMenuTextX, menuTextY(item));
-        s.text.drawText(kMenuTexts[item - 1]);
+        m.text.setTextPosition(kMenuTextX, menuTextY(item));
+        m.text.drawText(kMenuTexts[item - 1]);
     }
 }
 
 // 280 pixels at full speed (no delay), only the first pixel at 200 ms.
-void drawSpeedBar(Services& s) {
+void drawSpeedBar(Machine& m) {
     const double slowest = kSlowestFrameDelay;
-    const auto length = static_cast<std::int16_t>((slowest - s.program.frameDelay) / slowest *
+    const auto length = static_cast<std::int16_t>((slowest - m.program.frameDelay) / slowest *
                                                   (kSpeedBarRight - kSpeedBarLeft));
     FrameBufferKit::drawLine(kSpeedBarLeft, kSpeedBarRow, kSpeedBarRight, kSpeedBarRow, 0,
-                             s.drawBuffer);
+                             m.drawBuffer);
     FrameBufferKit::drawLine(kSpeedBarLeft, kSpeedBarRow,
                              static_cast<std::int16_t>(kSpeedBarLeft + length), kSpeedBarRow,
-                             kSpeedBarColour, s.drawBuffer);
+                             kSpeedBarColour, m.drawBuffer);
 }
 
-void drawMenuPass(Services& s) {
-    drawSpeedBar(s);
+void drawMenuPass(Machine& m) {
+    drawSpeedBar(m);
 
-    s.text.setTextColour(kSpeedLabelColour);
-    s.text.setTextPosition(2, 197);
-    s.text.drawText("<F9> Slower");
-    s.text.setTextPosition(250, 197);
-    s.text.drawText("<F10> Faster");
+    m.text.setTextColour(kSpeedLabelColour);
+    m.text.setTextPosition(2, 197);
+    m.text.drawText("<F9> Slower");
+    m.text.setTextPosition(250, 197);
+    m.text.drawText("<F10> Faster");
 
-    s.kit.fillRect(100, 60, 130, 95, kPanelColour);
-    s.text.setTextColour(kMenuColour);
-    drawMenuTexts(s);
+    m.kit.fillRect(100, 60, 130, 95, kPanelColour);
+    m.text.setTextColour(kMenuColour);
+    drawMenuTexts(m);
 
     // The highlight: colour 14 on a black bar whose top lies 10 pixels above
     // the text's baseline.
-    const std::int16_t item = s.program.menuItem;
-    s.kit.fillRect(105, static_cast<std::int16_t>(menuTextY(item) - 10), 120, 15, 0);
-    s.text.setTextColour(kHighlightColour);
-    s.text.setTextPosition(kMenuTextX, menuTextY(item));
-    s.text.drawText(kMenuTexts[item - 1]);
+    const std::int16_t item = m.program.menuItem;
+    m.kit.fillRect(105, static_cast<std::int16_t>(menuTextY(item) - 10), 120, 15, 0);
+    m.text.setTextColour(kHighlightColour);
+    m.text.setTextPosition(kMenuTextX, menuTextY(item));
+    m.text.drawText(kMenuTexts[item - 1]);
 
-    s.kit.flipToScreen();
+    m.kit.flipToScreen();
 }
 
-void changeSpeed(Services& s, float step) {
-    float& delay = s.program.frameDelay;
+void changeSpeed(Machine& m, float step) {
+    float& delay = m.program.frameDelay;
     delay += step;
     if (delay >= kSlowestFrameDelay) delay = kSlowestFrameDelay;
     if (delay <= kFastestFrameDelay) delay = kFastestFrameDelay;
-    writeSpeedFile(s);
+    writeSpeedFile(m);
 }
 
-void chooseMenuItem(Services& s, const HighScoreTable& table) {
-    ProgramState& program = s.program;
+void chooseMenuItem(Machine& m, const HighScoreTable& table) {
+    ProgramState& program = m.program;
     switch (program.menuItem) {
         case kStartNewGame:
-            if (program.inputDevice == kJoystickDevice && !s.joystick.calibrateJoystick()) {
+            if (program.inputDevice == kJoystickDevice && !m.joystick.calibrateJoystick()) {
                 // Escape at a calibration prompt: no game; the menu goes on,
                 // built afresh over the prompts.
-                drawMenuScreen(s);
+                drawMenuScreen(m);
                 return;
             }
             program.menuRunning = false;
             break;
         case kOnLineHelp:
-            showHelp(s);
-            drawMenuScreen(s);
+            showHelp(m);
+            drawMenuScreen(m);
             break;
         case kHighScores:
-            showHighScores(s, table);
-            drawMenuScreen(s);
+            showHighScores(m, table);
+            drawMenuScreen(m);
             break;
         case kConfiguration:
-            showConfiguration(s);
-            drawMenuScreen(s);
+            showConfiguration(m);
+            drawMenuScreen(m);
             break;
         case kExitToDos:
             program.gameRunning = false;
@@ -131,50 +131,50 @@ void chooseMenuItem(Services& s, const HighScoreTable& table) {
 
 }  // namespace
 
-void drawMenuScreen(Services& s) {
-    s.fader.fadeOut();
-    s.kit.blit(0, 0, kScreenWidth, kScreenHeight, s.backgroundBuffer.data());
-    s.kit.fillRect(0, 180, 320, 20, 0);
+void drawMenuScreen(Machine& m) {
+    m.fader.fadeOut();
+    m.kit.blit(0, 0, kScreenWidth, kScreenHeight, m.backgroundBuffer.data());
+    m.kit.fillRect(0, 180, 320, 20, 0);
 
-    s.text.boldOff();
-    s.text.loadFont(s.files(), "1.zkn");
-    s.text.setTextColour(kTitleColour);
-    s.text.setTextPosition(125, 20);
-    s.text.drawText("ZARKON");
+    m.text.boldOff();
+    m.text.loadFont(m.files(), "1.zkn");
+    m.text.setTextColour(kTitleColour);
+    m.text.setTextPosition(125, 20);
+    m.text.drawText("ZARKON");
 
-    s.kit.fillRect(80, 50, 165, 115, kPanelColour);
-    FrameBufferKit::drawLine(87, 56, 238, 56, kFrameColour, s.drawBuffer);
-    FrameBufferKit::drawLine(87, 56, 87, 157, kFrameColour, s.drawBuffer);
-    FrameBufferKit::drawLine(87, 157, 238, 157, kFrameColour, s.drawBuffer);
-    FrameBufferKit::drawLine(238, 56, 238, 157, kFrameColour, s.drawBuffer);
+    m.kit.fillRect(80, 50, 165, 115, kPanelColour);
+    FrameBufferKit::drawLine(87, 56, 238, 56, kFrameColour, m.drawBuffer);
+    FrameBufferKit::drawLine(87, 56, 87, 157, kFrameColour, m.drawBuffer);
+    FrameBufferKit::drawLine(87, 157, 238, 157, kFrameColour, m.drawBuffer);
+    FrameBufferKit::drawLine(238, 56, 238, 157, kFrameColour, m.drawBuffer);
 
     // The body font stays in force for the menu, its prompts and the speed
     // labels.
-    s.text.loadFont(s.files(), "2.zkn");
-    s.text.setTextColour(kMenuColour);
-    drawMenuTexts(s);
+    m.text.loadFont(m.files(), "2.zkn");
+    m.text.setTextColour(kMenuColour);
+    drawMenuTexts(m);
 
-    s.kit.flipToScreen();
-    s.fader.fadeIn(s.masterPalette);
+    m.kit.flipToScreen();
+    m.fader.fadeIn(m.masterPalette);
 }
 
-void runMainMenu(Services& s, const HighScoreTable& table) {
-    ProgramState& program = s.program;
+void runMainMenu(Machine& m, const HighScoreTable& table) {
+    ProgramState& program = m.program;
     if (program.menuItem < kStartNewGame || program.menuItem > kExitToDos)
         program.menuItem = kStartNewGame;
     // The loop never waits: one look at the keyboard a pass, then the whole
     // menu is drawn and flipped again.
     while (program.menuRunning) {
-        if (s.pc.kbhit()) {
-            switch (readKeyCode(s.pc)) {
+        if (m.pc.kbhit()) {
+            switch (readKeyCode(m.pc)) {
                 case kKeyEnter:
-                    chooseMenuItem(s, table);
+                    chooseMenuItem(m, table);
                     break;
                 case kKeyF9:
-                    changeSpeed(s, kFrameDelayStep);
+                    changeSpeed(m, kFrameDelayStep);
                     break;
                 case kKeyF10:
-                    changeSpeed(s, -kFrameDelayStep);
+                    changeSpeed(m, -kFrameDelayStep);
                     break;
                 case kKeyUp:
                     program.menuItem = program.menuItem <= kStartNewGame
@@ -190,15 +190,15 @@ void runMainMenu(Services& s, const HighScoreTable& table) {
                     break;
             }
         }
-        drawMenuPass(s);
+        drawMenuPass(m);
     }
 }
 
-void readSpeedFile(Services& s) {
-    float& delay = s.program.frameDelay;
+void readSpeedFile(Machine& m) {
+    float& delay = m.program.frameDelay;
     delay = kDefaultFrameDelay;
-    const auto bytes = s.files().readFile(kSpeedFileName, kSmallFileLimit);
-    s.files().reportUnusable(
+    const auto bytes = m.files().readFile(kSpeedFileName, kSmallFileLimit);
+    m.files().reportUnusable(
         bytes, "the game speed is " + std::to_string(static_cast<int>(kDefaultFrameDelay)) + " ms");
     if (!bytes) return;
     if (bytes->size() < 2) {
@@ -217,11 +217,11 @@ void readSpeedFile(Services& s) {
     }
 }
 
-bool writeSpeedFile(Services& s) {
-    const auto stored = static_cast<std::uint16_t>(static_cast<std::int16_t>(s.program.frameDelay));
+bool writeSpeedFile(Machine& m) {
+    const auto stored = static_cast<std::uint16_t>(static_cast<std::int16_t>(m.program.frameDelay));
     const std::array<std::uint8_t, 2> bytes = {static_cast<std::uint8_t>(stored & 0xFF),
                                                static_cast<std::uint8_t>(stored >> 8)};
-    return s.files().writeFile(kSpeedFileName, bytes);
+    return m.files().writeFile(kSpeedFileName, bytes);
 }
 
 }  // namespace zarkon

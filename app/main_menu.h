@@ -6,7 +6,7 @@
 #include <string_view>
 
 #include "screens/high_score_table.h"
-#include "session/services.h"
+#include "session/machine.h"
 
 namespace zarkon {
 
@@ -17,19 +17,19 @@ inline constexpr float kFastestFrameDelay = 0.0f;
 inline constexpr float kFrameDelayStep = 5.0f;
 
 // Builds the whole menu screen from the background buffer and fades it in.
-void drawMenuScreen(Services& services);
+void drawMenuScreen(Machine& mervices);
 
 // The menu loop; returns once START NEW GAME or EXIT TO DOS has cleared
 // program.menuRunning.
-void runMainMenu(Services& services, const HighScoreTable& table);
+void runMainMenu(Machine& mervices, const HighScoreTable& table);
 
 // Sets program.frameDelay from speed.dat: 20 ms when the file is missing or
 // too short, clamped to 0..200 ms; a file that is present but unusable is
 // reported on standard error.
-void readSpeedFile(Services& services);
+void readSpeedFile(Machine& mervices);
 
 // Writes program.frameDelay, truncated to whole milliseconds, to speed.dat.
 // False when the write failed (the old file is left as it was).
-bool writeSpeedFile(Services& services);
+bool writeSpeedFile(Machine& mervices);
 
 }  // namespace zarkon

@@ -31,7 +31,7 @@ bool ProgramFlow::startUp() {
     machine_.pc.files().finishInterruptedSaves(kSavedFiles);
 
     machine_.pc.srand(static_cast<unsigned>(machine_.pc.time()) & 0xFFFFu);
-    readConfigFile(machine_.services);
+    readConfigFile(machine_);
 
     machine_.kit.setGraphicsMode();
     machine_.kit.setDrawTarget(machine_.drawBuffer);
@@ -68,17 +68,17 @@ void ProgramFlow::setUpNewGame() {
 
 void ProgramFlow::outerLoop() {
     while (machine_.program.programRunning) {
-        readSpeedFile(machine_.services);
+        readSpeedFile(machine_);
         machine_.keyboard.removeKeyboardHandler();
         if (highScores_.scoreQualifies(world_.score))
-            enterHighScore(machine_.services, highScores_, world_.score);
+            enterHighScore(machine_, highScores_, world_.score);
         setUpNewGame();
         loadGif(machine_.pc.files(), "4.zkn", &machine_.backgroundBuffer, &machine_.masterPalette);
-        drawMenuScreen(machine_.services);
-        runMainMenu(machine_.services, highScores_);
+        drawMenuScreen(machine_);
+        runMainMenu(machine_, highScores_);
         machine_.keyboard.installKeyboardHandler();
         machine_.program.savedFrameDelay = machine_.program.frameDelay;
-        if (machine_.program.gameRunning) runGame(world_, machine_.services);
+        if (machine_.program.gameRunning) runGame(world_, machine_);
     }
 }
 

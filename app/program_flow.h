@@ -18,7 +18,7 @@ public:
     // sprite pack cannot be read). A ProgramExit from the PC passes through.
     int run();  // an ExitCode
 
-    Services& services() { return machine_.services; }
+    Machine& machine() { return machine_; }
     World& world() { return world_; }
     HighScoreTable& highScores() { return highScores_; }
 

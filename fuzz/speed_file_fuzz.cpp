@@ -7,7 +7,8 @@
 
 #include "app/main_menu.h"
 #include "fuzz/fuzz_check.h"
-#include "fuzz/services_rig.h"
+#include "fuzz/memory_directory.h"
+#include "tests/support/machine_rig.h"
 
 extern "C" int LLVMFuzzerInitialize(int*, char***) {
     zarkon::fuzzing::silenceGameMessages();
@@ -16,14 +17,14 @@ extern "C" int LLVMFuzzerInitialize(int*, char***) {
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
     using namespace zarkon;
-    static auto* rig = new fuzzing::ServicesRig;
+    static auto* rig = new testing::MachineRig<fuzzing::MemoryDirectory>;
     rig->files.clear();
     if (size > 0) rig->files.put(kSpeedFileName, std::span<const std::uint8_t>(data, size));
-    rig->program = ProgramState{};
-    rig->program.frameDelay = -1.0f;
+    rig->machine.program = ProgramState{};
+    rig->machine.program.frameDelay = -1.0f;
 
-    readSpeedFile(rig->services);
-    const float delay = rig->program.frameDelay;
+    readSpeedFile(rig->machine);
+    const float delay = rig->machine.program.frameDelay;
     FUZZ_CHECK(delay >= kFastestFrameDelay && delay <= kSlowestFrameDelay);
     if (size < 2) {
         FUZZ_CHECK(delay == kDefaultFrameDelay);
@@ -35,11 +36,11 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
         FUZZ_CHECK(delay == expected);
     }
 
-    FUZZ_CHECK(writeSpeedFile(rig->services));
+    FUZZ_CHECK(writeSpeedFile(rig->machine));
     const auto written = rig->files.readFile(kSpeedFileName, kSmallFileLimit);
     FUZZ_CHECK(written && written->size() == 2);
-    rig->program.frameDelay = -1.0f;
-    readSpeedFile(rig->services);
-    FUZZ_CHECK(rig->program.frameDelay == delay);
+    rig->machine.program.frameDelay = -1.0f;
+    readSpeedFile(rig->machine);
+    FUZZ_CHECK(rig->machine.program.frameDelay == delay);
     return 0;
 }

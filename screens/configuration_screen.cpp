@@ -43,90 +43,90 @@ std::int16_t markY(std::int16_t inputDevice) {
                                           : lineOf(ConfigEntry::joystick).textY;
 }
 
-void drawLabel(Services& s, const ConfigLine& line) {
-    s.text.setTextPosition(line.textX, line.textY);
-    s.text.drawText(line.label);
+void drawLabel(Machine& m, const ConfigLine& line) {
+    m.text.setTextPosition(line.textX, line.textY);
+    m.text.drawText(line.label);
 }
 
-void drawConfigurationPage(Services& s) {
-    s.fader.fadeOut();
-    s.kit.blit(0, 0, kScreenWidth, kScreenHeight, s.backgroundBuffer.data());
-    s.kit.fillRect(0, 180, 320, 20, 0);
+void drawConfigurationPage(Machine& m) {
+    m.fader.fadeOut();
+    m.kit.blit(0, 0, kScreenWidth, kScreenHeight, m.backgroundBuffer.data());
+    m.kit.fillRect(0, 180, 320, 20, 0);
 
-    s.text.loadFont(s.files(), "1.zkn");
-    s.text.boldOff();
-    s.text.setTextColour(kTitleColour);
-    s.text.setTextPosition(80, 20);
-    s.text.drawText("CONFIGURATION");
+    m.text.loadFont(m.files(), "1.zkn");
+    m.text.boldOff();
+    m.text.setTextColour(kTitleColour);
+    m.text.setTextPosition(80, 20);
+    m.text.drawText("CONFIGURATION");
 
-    s.kit.fillRect(80, 50, 165, 105, kBoxColour);
-    FrameBufferKit::drawLine(87, 56, 238, 56, kFrameColour, s.drawBuffer);
-    FrameBufferKit::drawLine(87, 56, 87, 147, kFrameColour, s.drawBuffer);
-    FrameBufferKit::drawLine(87, 147, 238, 147, kFrameColour, s.drawBuffer);
-    FrameBufferKit::drawLine(238, 56, 238, 147, kFrameColour, s.drawBuffer);
+    m.kit.fillRect(80, 50, 165, 105, kBoxColour);
+    FrameBufferKit::drawLine(87, 56, 238, 56, kFrameColour, m.drawBuffer);
+    FrameBufferKit::drawLine(87, 56, 87, 147, kFrameColour, m.drawBuffer);
+    FrameBufferKit::drawLine(87, 147, 238, 147, kFrameColour, m.drawBuffer);
+    FrameBufferKit::drawLine(238, 56, 238, 147, kFrameColour, m.drawBuffer);
 
-    s.text.loadFont(s.files(), "2.zkn");
-    s.text.setTextColour(kLabelColour);
-    for (const ConfigLine& line : kConfigLines) drawLabel(s, line);
+    m.text.loadFont(m.files(), "2.zkn");
+    m.text.setTextColour(kLabelColour);
+    for (const ConfigLine& line : kConfigLines) drawLabel(m, line);
 
     // The highlight and the mark come with the first pass of the loop.
-    s.kit.flipToScreen();
-    s.fader.fadeIn(s.masterPalette);
+    m.kit.flipToScreen();
+    m.fader.fadeIn(m.masterPalette);
 }
 
-void drawConfigurationBox(Services& s, ConfigEntry selected) {
-    const std::int16_t device = s.program.inputDevice;
+void drawConfigurationBox(Machine& m, ConfigEntry selected) {
+    const std::int16_t device = m.program.inputDevice;
 
-    s.kit.fillRect(100, 60, 130, 80, kBoxColour);
-    s.text.setTextColour(kLabelColour);
-    for (const ConfigLine& line : kConfigLines) drawLabel(s, line);
-    s.text.setTextPosition(kMarkX, markY(device));
-    s.text.drawText(kMark);
+    m.kit.fillRect(100, 60, 130, 80, kBoxColour);
+    m.text.setTextColour(kLabelColour);
+    for (const ConfigLine& line : kConfigLines) drawLabel(m, line);
+    m.text.setTextPosition(kMarkX, markY(device));
+    m.text.drawText(kMark);
 
     const ConfigLine& line = lineOf(selected);
-    s.kit.fillRect(line.barX, line.barY, kBarWidth, kBarHeight, 0);
-    s.text.setTextColour(kHighlightColour);
-    drawLabel(s, line);
+    m.kit.fillRect(line.barX, line.barY, kBarWidth, kBarHeight, 0);
+    m.text.setTextColour(kHighlightColour);
+    drawLabel(m, line);
     if ((selected == ConfigEntry::keyboard && device == kKeyboardDevice) ||
         (selected == ConfigEntry::joystick && device == kJoystickDevice)) {
-        s.text.setTextPosition(kMarkX, line.textY);
-        s.text.drawText(kMark);
+        m.text.setTextPosition(kMarkX, line.textY);
+        m.text.drawText(kMark);
     }
 
-    s.kit.flipToScreen();
+    m.kit.flipToScreen();
 }
 
 }  // namespace
 
-void readConfigFile(Services& s) {
-    s.program.inputDevice = kKeyboardDevice;
-    const auto bytes = s.files().readFile(kConfigFileName, kSmallFileLimit);
-    s.files().reportUnusable(bytes, "playing with the keyboard");
+void readConfigFile(Machine& m) {
+    m.program.inputDevice = kKeyboardDevice;
+    const auto bytes = m.files().readFile(kConfigFileName, kSmallFileLimit);
+    m.files().reportUnusable(bytes, "playing with the keyboard");
     if (!bytes) return;
     if (bytes->size() < 2) {
         PlayerMessage() << kConfigFileName << " holds " << bytes->size()
                         << " bytes, 2 are needed; playing with the keyboard";
         return;
     }
-    s.program.inputDevice = static_cast<std::int16_t>((*bytes)[0] | ((*bytes)[1] << 8));
+    m.program.inputDevice = static_cast<std::int16_t>((*bytes)[0] | ((*bytes)[1] << 8));
 }
 
-bool writeConfigFile(Services& s) {
-    const auto device = static_cast<std::uint16_t>(s.program.inputDevice);
+bool writeConfigFile(Machine& m) {
+    const auto device = static_cast<std::uint16_t>(m.program.inputDevice);
     const std::array<std::uint8_t, 2> bytes = {static_cast<std::uint8_t>(device & 0xFF),
                                                static_cast<std::uint8_t>(device >> 8)};
-    return s.files().writeFile(kConfigFileName, bytes);
+    return m.files().writeFile(kConfigFileName, bytes);
 }
 
-void showConfiguration(Services& s) {
+void showConfiguration(Machine& m) {
     ConfigEntry selected = ConfigEntry::keyboard;
     bool running = true;
-    drawConfigurationPage(s);
+    drawConfigurationPage(m);
 
     // Like the main menu, the loop never waits: every pass redraws the box.
     while (running) {
-        if (s.pc.kbhit()) {
-            switch (readKeyCode(s.pc)) {
+        if (m.pc.kbhit()) {
+            switch (readKeyCode(m.pc)) {
                 case kKeyUp:
                     selected = selected == ConfigEntry::keyboard
                                    ? ConfigEntry::mainMenu
@@ -142,9 +142,9 @@ void showConfiguration(Services& s) {
                         running = false;
                     } else {
                         // Saved at once, even when the choice stays the same.
-                        s.program.inputDevice =
+                        m.program.inputDevice =
                             selected == ConfigEntry::keyboard ? kKeyboardDevice : kJoystickDevice;
-                        writeConfigFile(s);
+                        writeConfigFile(m);
                     }
                     break;
                 case kKeyEscape:
@@ -154,7 +154,7 @@ void showConfiguration(Services& s) {
                     break;
             }
         }
-        drawConfigurationBox(s, selected);
+        drawConfigurationBox(m, selected);
     }
 }
 

@@ -7,7 +7,7 @@
 #include <string_view>
 
 #include "platform/game_files/game_directory.h"
-#include "session/services.h"
+#include "session/machine.h"
 
 namespace zarkon {
 
@@ -17,13 +17,13 @@ inline constexpr std::int16_t kJoystickDevice = 1;
 
 // Sets program.inputDevice from config.dat: the keyboard when the file is
 // missing, and also when it is too short, which is reported on standard error.
-void readConfigFile(Services& services);
+void readConfigFile(Machine& mervices);
 
 // Writes program.inputDevice to config.dat. False when the write failed (the
 // old file is left as it was).
-bool writeConfigFile(Services& services);
+bool writeConfigFile(Machine& mervices);
 
 // Runs the screen until the player leaves it with Escape or MAIN MENU.
-void showConfiguration(Services& services);
+void showConfiguration(Machine& mervices);
 
 }  // namespace zarkon

@@ -39,38 +39,38 @@ constexpr std::array<HelpLine, 12> kHelpLines = {{
 
 constexpr std::int16_t kTextColour = 14;
 
-void drawPicture(Services& s, const HelpLine& line) {
+void drawPicture(Machine& m, const HelpLine& line) {
     switch (line.picture) {
         case HelpPicture::none:
             break;
         case HelpPicture::ship:  // heading 0, pointing up
-            s.kit.blitMasked(line.pictureX, line.pictureY, 9, 9, s.sprites.shipImages[0].data());
+            m.kit.blitMasked(line.pictureX, line.pictureY, 9, 9, m.sprites.shipImages[0].data());
             break;
         case HelpPicture::battery:
-            s.kit.blitMasked(line.pictureX, line.pictureY, 10, 6, s.sprites.batteryImage.data());
+            m.kit.blitMasked(line.pictureX, line.pictureY, 10, 6, m.sprites.batteryImage.data());
             break;
         case HelpPicture::star:
-            s.kit.blitMasked(line.pictureX, line.pictureY, 5, 5, s.sprites.starImage.data());
+            m.kit.blitMasked(line.pictureX, line.pictureY, 5, 5, m.sprites.starImage.data());
             break;
     }
 }
 
 }  // namespace
 
-void showHelp(Services& s) {
-    openFramedPage(s, 90, 17, "ON-LINE HELP");
+void showHelp(Machine& m) {
+    openFramedPage(m, 90, 17, "ON-LINE HELP");
 
-    s.text.loadFont(s.files(), "2.zkn");
-    s.text.setTextColour(kTextColour);
+    m.text.loadFont(m.files(), "2.zkn");
+    m.text.setTextColour(kTextColour);
     for (const HelpLine& line : kHelpLines) {
-        s.text.setTextPosition(line.x, line.y);
-        s.text.drawText(line.text);
-        drawPicture(s, line);
+        m.text.setTextPosition(line.x, line.y);
+        m.text.drawText(line.text);
+        drawPicture(m, line);
     }
 
-    s.kit.flipToScreen();
-    s.fader.fadeIn(s.masterPalette);
-    waitForAnyKey(s.pc);
+    m.kit.flipToScreen();
+    m.fader.fadeIn(m.masterPalette);
+    waitForAnyKey(m.pc);
 }
 
 }  // namespace zarkon

@@ -27,7 +27,7 @@ std::string scoreText(std::uint32_t score) {
 std::string initialsLine(std::string_view initials) { return std::string(initials) + "\n"; }
 
 // Common to both screens: black page, title, frame.
-void openHighScorePage(Services& s) { openFramedPage(s, 90, 20, "HIGH SCORES"); }
+void openHighScorePage(Machine& m) { openFramedPage(m, 90, 20, "HIGH SCORES"); }
 
 // One keystroke that may become an initial. Keys without a character code
 // and the line feed of Ctrl-Enter are passed over: names.dat has no
@@ -41,73 +41,73 @@ std::uint8_t readInitial(Pc& pc) {
 
 }  // namespace
 
-void showHighScores(Services& s, const HighScoreTable& table) {
-    openHighScorePage(s);
+void showHighScores(Machine& m, const HighScoreTable& table) {
+    openHighScorePage(m);
 
-    s.text.setTextColour(kSubtitleColour);
-    s.text.loadFont(s.files(), "2.zkn");
-    s.text.setTextPosition(90, 40);
-    s.text.drawText("THE BEST OF THE BEST");
+    m.text.setTextColour(kSubtitleColour);
+    m.text.loadFont(m.files(), "2.zkn");
+    m.text.setTextPosition(90, 40);
+    m.text.drawText("THE BEST OF THE BEST");
 
-    s.text.setTextColour(kRowColour);
+    m.text.setTextColour(kRowColour);
     for (std::size_t i = 0; i < kHighScoreRows; ++i) {
         const auto y = static_cast<std::int16_t>(75 + 25 * i);
-        s.text.setTextPosition(60, y);
-        s.text.drawText(initialsLine(initialsText(table.rows[i].initials)));
-        s.text.setTextPosition(200, y);
-        s.text.drawText(scoreText(table.rows[i].score));
+        m.text.setTextPosition(60, y);
+        m.text.drawText(initialsLine(initialsText(table.rows[i].initials)));
+        m.text.setTextPosition(200, y);
+        m.text.drawText(scoreText(table.rows[i].score));
     }
 
-    s.kit.flipToScreen();
-    s.fader.fadeIn(s.masterPalette);
-    waitForAnyKey(s.pc);
+    m.kit.flipToScreen();
+    m.fader.fadeIn(m.masterPalette);
+    waitForAnyKey(m.pc);
 }
 
-void enterHighScore(Services& s, HighScoreTable& table, std::uint32_t score) {
+void enterHighScore(Machine& m, HighScoreTable& table, std::uint32_t score) {
     Initials entry = makeInitials("   ");
     // Keys pressed during the game's last moments must not become initials.
-    discardWaitingKeys(s.pc);
+    discardWaitingKeys(m.pc);
 
-    openHighScorePage(s);
-    s.text.setTextColour(kRowColour);
-    s.text.setTextPosition(55, 45);
-    s.text.drawText("CONGRATULATIONS");
+    openHighScorePage(m);
+    m.text.setTextColour(kRowColour);
+    m.text.setTextPosition(55, 45);
+    m.text.drawText("CONGRATULATIONS");
 
-    s.text.loadFont(s.files(), "2.zkn");
-    s.text.setTextColour(kMessageColour);
-    s.text.setTextPosition(40, 65);
-    s.text.drawText("You have made the high scores honors list");
-    s.text.setTextPosition(50, 100);
-    s.text.setTextColour(kLabelColour);
-    s.text.drawText("Initials");
-    s.text.setTextPosition(170, 100);
-    s.text.drawText("Score");
-    s.text.setTextPosition(170, 120);
-    s.text.setTextColour(kEntryColour);
-    s.text.drawText(scoreText(score));
+    m.text.loadFont(m.files(), "2.zkn");
+    m.text.setTextColour(kMessageColour);
+    m.text.setTextPosition(40, 65);
+    m.text.drawText("You have made the high scores honors list");
+    m.text.setTextPosition(50, 100);
+    m.text.setTextColour(kLabelColour);
+    m.text.drawText("Initials");
+    m.text.setTextPosition(170, 100);
+    m.text.drawText("Score");
+    m.text.setTextPosition(170, 120);
+    m.text.setTextColour(kEntryColour);
+    m.text.drawText(scoreText(score));
 
-    s.kit.flipToScreen();
-    s.fader.fadeIn(s.masterPalette);
+    m.kit.flipToScreen();
+    m.fader.fadeIn(m.masterPalette);
 
     const std::int16_t row = table.placeScore(score);
 
-    s.text.setTextPosition(60, 127);
-    s.text.drawText("===");
+    m.text.setTextPosition(60, 127);
+    m.text.drawText("===");
 
     // Each pass draws the whole entry over the last without clearing; the
     // spaces ink nothing, so only the newest initial adds to the page.
     for (std::size_t position = 0; position < 3; ++position) {
-        s.text.setTextPosition(60, 120);
-        s.text.drawText(initialsLine(initialsText(entry)));
-        s.kit.flipToScreen();
-        entry[position] = readInitial(s.pc);
+        m.text.setTextPosition(60, 120);
+        m.text.drawText(initialsLine(initialsText(entry)));
+        m.kit.flipToScreen();
+        entry[position] = readInitial(m.pc);
     }
-    s.text.setTextPosition(60, 120);
-    s.text.drawText(initialsLine(initialsText(entry)));
-    s.kit.flipToScreen();
+    m.text.setTextPosition(60, 120);
+    m.text.drawText(initialsLine(initialsText(entry)));
+    m.kit.flipToScreen();
 
-    table.saveHighScores(s.files(), row, entry);
-    showHighScores(s, table);
+    table.saveHighScores(m.files(), row, entry);
+    showHighScores(m, table);
 }
 
 }  // namespace zarkon

@@ -11,15 +11,15 @@ void drawPageFrame(ScreenBuffer& buffer) {
     FrameBufferKit::drawLine(1, 199, 318, 199, kPageFrameColour, buffer);
 }
 
-void openFramedPage(Services& s, std::int16_t x, std::int16_t y, std::string_view title) {
-    s.fader.fadeOut();
-    s.kit.clearTarget(0);
-    s.text.loadFont(s.files(), "1.zkn");
-    s.text.boldOff();
-    s.text.setTextColour(2);
-    s.text.setTextPosition(x, y);
-    s.text.drawText(title);
-    drawPageFrame(s.drawBuffer);
+void openFramedPage(Machine& m, std::int16_t x, std::int16_t y, std::string_view title) {
+    m.fader.fadeOut();
+    m.kit.clearTarget(0);
+    m.text.loadFont(m.files(), "1.zkn");
+    m.text.boldOff();
+    m.text.setTextColour(2);
+    m.text.setTextPosition(x, y);
+    m.text.drawText(title);
+    drawPageFrame(m.drawBuffer);
 }
 
 }  // namespace zarkon

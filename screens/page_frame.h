@@ -6,7 +6,7 @@
 #include <string_view>
 
 #include "gfx/screen_buffer.h"
-#include "session/services.h"
+#include "session/machine.h"
 
 namespace zarkon {
 
@@ -16,6 +16,6 @@ void drawPageFrame(ScreenBuffer& buffer);
 
 // How the help and high-score pages open: fade out, a black page, the title
 // in the title font and colour 2 at (x, y), and the frame.
-void openFramedPage(Services& s, std::int16_t x, std::int16_t y, std::string_view title);
+void openFramedPage(Machine& m, std::int16_t x, std::int16_t y, std::string_view title);
 
 }  // namespace zarkon

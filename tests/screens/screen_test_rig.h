@@ -1,5 +1,5 @@
-// A whole set of Services on a test PC, for driving the menus and screens
-// with scheduled keys. Each rig has its own game directory with two small
+// The machine rig (tests/support/machine_rig.h) for driving the menus and
+// screens with scheduled keys. Each rig has its own game directory with two small
 // fonts made here, so that every glyph's pixels are known to the tests.
 #pragma once
 
@@ -17,10 +17,8 @@
 #include <string_view>
 #include <vector>
 
-#include "session/machine.h"
-#include "session/services.h"
 #include "tests/support/faulty_directory.h"
-#include "tests/support/test_host.h"
+#include "tests/support/machine_rig.h"
 
 namespace zarkon::testing {
 
@@ -104,19 +102,6 @@ inline std::vector<std::uint8_t> makeTestFont(TestFontShape shape) {
     return font;
 }
 
-inline std::filesystem::path freshDirectory() {
-    static int counter = 0;
-    const auto* info = ::testing::UnitTest::GetInstance()->current_test_info();
-    std::string name = "zarkon-screens-" + std::to_string(::getpid()) + "-" +
-                       std::to_string(counter++) + "-" + (info ? info->name() : "rig");
-    for (char& ch : name)
-        if (ch == '/') ch = '_';
-    auto dir = std::filesystem::temp_directory_path() / name;
-    std::filesystem::remove_all(dir);
-    std::filesystem::create_directories(dir);
-    return dir;
-}
-
 inline void writeBytes(const std::filesystem::path& file, const std::vector<std::uint8_t>& bytes) {
     std::ofstream out(file, std::ios::binary | std::ios::trunc);
     out.write(reinterpret_cast<const char*>(bytes.data()),
@@ -130,29 +115,23 @@ inline std::optional<std::vector<std::uint8_t>> readBytes(const std::filesystem:
                                      std::istreambuf_iterator<char>());
 }
 
-class ScreenRig {
+class ScreenRig : public MachineRig<TestDirectory> {
 public:
-    ScreenRig() : dir(freshDirectory()), files(dir) {
-        writeBytes(dir / "1.zkn", makeTestFont(kTitleFontShape));
-        writeBytes(dir / "2.zkn", makeTestFont(kBodyFontShape));
-        kit.setGraphicsMode();
-        kit.setDrawTarget(drawBuffer);
+    ScreenRig() {
+        writeBytes(scratch.path() / "1.zkn", makeTestFont(kTitleFontShape));
+        writeBytes(scratch.path() / "2.zkn", makeTestFont(kBodyFontShape));
+        machine.kit.setGraphicsMode();
+        machine.kit.setDrawTarget(machine.drawBuffer);
         // A backdrop that is neither black nor any colour the screens draw in.
-        backgroundBuffer.fill(77);
-        for (int i = 0; i < 768; ++i) masterPalette[i] = static_cast<std::uint8_t>(i % 64);
-        sprites.shipImages[0].fill(40);
-        sprites.batteryImage.fill(41);
-        sprites.starImage.fill(42);
+        machine.backgroundBuffer.fill(77);
+        for (int i = 0; i < 768; ++i) machine.masterPalette[i] = static_cast<std::uint8_t>(i % 64);
+        machine.sprites.shipImages[0].fill(40);
+        machine.sprites.batteryImage.fill(41);
+        machine.sprites.starImage.fill(42);
         // Past the screen's end: a stuck screen fails the test instead of
         // hanging it.
         host.quitAtMicros = 120'000 * kMs;
     }
-    ~ScreenRig() {
-        std::error_code ignored;
-        std::filesystem::remove_all(dir, ignored);
-    }
-    ScreenRig(const ScreenRig&) = delete;
-    ScreenRig& operator=(const ScreenRig&) = delete;
 
     // --- keys ----------------------------------------------------------
     void tap(std::uint64_t atMs, std::uint8_t make) {
@@ -214,10 +193,10 @@ public:
 
     // --- files ---------------------------------------------------------
     void putFile(std::string_view name, const std::vector<std::uint8_t>& bytes) {
-        writeBytes(dir / std::string(name), bytes);
+        writeBytes(scratch.path() / std::string(name), bytes);
     }
     std::optional<std::vector<std::uint8_t>> file(std::string_view name) {
-        return readBytes(dir / std::string(name));
+        return readBytes(scratch.path() / std::string(name));
     }
 
     // --- pictures ------------------------------------------------------
@@ -234,24 +213,6 @@ public:
         referenceText.drawText(text);
         return picture;
     }
-
-    std::filesystem::path dir;
-    TestDirectory files;
-    TestHost host;
-    Pc pc{host, files};
-    Machine machine{pc};
-    FrameBufferKit& kit = machine.kit;
-    PaletteFader& fader = machine.fader;
-    TextRenderer& text = machine.text;
-    KeyboardHandler& keyboard = machine.keyboard;
-    Joystick& joystick = machine.joystick;
-    Speaker& speaker = machine.speaker;
-    SpritePack& sprites = machine.sprites;
-    ScreenBuffer& drawBuffer = machine.drawBuffer;
-    ScreenBuffer& backgroundBuffer = machine.backgroundBuffer;
-    Palette& masterPalette = machine.masterPalette;
-    ProgramState& program = machine.program;
-    Services& services = machine.services;
 };
 
 inline std::uint8_t pixelAt(const ScreenBuffer& buffer, int x, int y) {

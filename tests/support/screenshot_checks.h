@@ -16,8 +16,8 @@
 #include "gfx/frame_buffer_kit.h"
 #include "gfx/gif_loader.h"
 #include "gfx/text_renderer.h"
-#include "support/png_reader.h"
-#include "support/test_host.h"
+#include "tests/support/png_reader.h"
+#include "tests/support/test_host.h"
 
 namespace zarkon::testing {
 
