@@ -3,11 +3,10 @@
 #include <array>
 #include <cstdint>
 
-#include "platform/game_files/messages.h"
+#include "input/key_codes.h"
 #include "screens/configuration_screen.h"
 #include "screens/help_screen.h"
 #include "screens/high_score_screens.h"
-#include "screens/key_codes.h"
 
 namespace zarkon {
 
@@ -92,7 +91,7 @@ void changeSpeed(Machine& m, float step) {
     delay += step;
     if (delay >= kSlowestFrameDelay) delay = kSlowestFrameDelay;
     if (delay <= kFastestFrameDelay) delay = kFastestFrameDelay;
-    writeSpeedFile(m);
+    writeSpeedFile(m.files(), m.program.frameDelay);
 }
 
 void chooseMenuItem(Machine& m, const HighScoreTable& table) {
@@ -192,36 +191,6 @@ void runMainMenu(Machine& m, const HighScoreTable& table) {
         }
         drawMenuPass(m);
     }
-}
-
-void readSpeedFile(Machine& m) {
-    float& delay = m.program.frameDelay;
-    delay = kDefaultFrameDelay;
-    const auto bytes = m.files().readFile(kSpeedFileName, kSmallFileLimit);
-    m.files().reportUnusable(
-        bytes, "the game speed is " + std::to_string(static_cast<int>(kDefaultFrameDelay)) + " ms");
-    if (!bytes) return;
-    if (bytes->size() < 2) {
-        PlayerMessage() << kSpeedFileName << " holds " << bytes->size()
-                        << " bytes, 2 are needed; the game speed is " << kDefaultFrameDelay
-                        << " ms";
-        return;
-    }
-    const auto stored = static_cast<std::int16_t>((*bytes)[0] | ((*bytes)[1] << 8));
-    delay = static_cast<float>(stored);
-    // Outside 0..200 the speed bar would run off its span.
-    if (delay < kFastestFrameDelay || delay > kSlowestFrameDelay) {
-        delay = delay < kFastestFrameDelay ? kFastestFrameDelay : kSlowestFrameDelay;
-        PlayerMessage() << kSpeedFileName << " holds a delay of " << stored
-                        << " ms, outside 0 to 200; the game speed is " << delay << " ms";
-    }
-}
-
-bool writeSpeedFile(Machine& m) {
-    const auto stored = static_cast<std::uint16_t>(static_cast<std::int16_t>(m.program.frameDelay));
-    const std::array<std::uint8_t, 2> bytes = {static_cast<std::uint8_t>(stored & 0xFF),
-                                               static_cast<std::uint8_t>(stored >> 8)};
-    return m.files().writeFile(kSpeedFileName, bytes);
 }
 
 }  // namespace zarkon

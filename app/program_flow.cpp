@@ -10,7 +10,7 @@
 #include "platform/host_common/port_settings.h"
 #include "screens/configuration_screen.h"
 #include "screens/high_score_screens.h"
-#include "screens/high_score_table.h"
+#include "session/high_score_table.h"
 
 namespace zarkon {
 
@@ -31,7 +31,7 @@ bool ProgramFlow::startUp() {
     machine_.pc.files().finishInterruptedSaves(kSavedFiles);
 
     machine_.pc.srand(static_cast<unsigned>(machine_.pc.time()) & 0xFFFFu);
-    readConfigFile(machine_);
+    machine_.program.inputDevice = readConfigFile(machine_.files());
 
     machine_.kit.setGraphicsMode();
     machine_.kit.setDrawTarget(machine_.drawBuffer);
@@ -68,7 +68,7 @@ void ProgramFlow::setUpNewGame() {
 
 void ProgramFlow::outerLoop() {
     while (machine_.program.programRunning) {
-        readSpeedFile(machine_);
+        machine_.program.frameDelay = readSpeedFile(machine_.files());
         machine_.keyboard.removeKeyboardHandler();
         if (highScores_.scoreQualifies(world_.score))
             enterHighScore(machine_, highScores_, world_.score);

@@ -5,7 +5,7 @@
 
 #include "game/world.h"
 #include "platform/pc/pc.h"
-#include "screens/high_score_table.h"
+#include "session/high_score_table.h"
 #include "session/machine.h"
 
 namespace zarkon {

@@ -17,24 +17,19 @@ extern "C" int LLVMFuzzerInitialize(int*, char***) {
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
     using namespace zarkon;
-    static auto* rig = new testing::MachineRig<fuzzing::MemoryDirectory>;
-    rig->files.clear();
-    if (size > 0) rig->files.put(kConfigFileName, std::span<const std::uint8_t>(data, size));
-    rig->machine.program = ProgramState{};
-    rig->machine.program.inputDevice = -7;
+    static auto* files = new fuzzing::MemoryDirectory;
+    files->clear();
+    if (size > 0) files->put(kConfigFileName, std::span<const std::uint8_t>(data, size));
 
-    readConfigFile(rig->machine);
-    const std::int16_t device = rig->machine.program.inputDevice;
+    const std::int16_t device = readConfigFile(*files);
     if (size < 2)
         FUZZ_CHECK(device == kKeyboardDevice);
     else
         FUZZ_CHECK(device == static_cast<std::int16_t>(data[0] | (data[1] << 8)));
 
-    FUZZ_CHECK(writeConfigFile(rig->machine));
-    const auto written = rig->files.readFile(kConfigFileName, kSmallFileLimit);
+    FUZZ_CHECK(writeConfigFile(*files, device));
+    const auto written = files->readFile(kConfigFileName, kSmallFileLimit);
     FUZZ_CHECK(written && written->size() == 2);
-    rig->machine.program.inputDevice = -7;
-    readConfigFile(rig->machine);
-    FUZZ_CHECK(rig->machine.program.inputDevice == device);
+    FUZZ_CHECK(readConfigFile(*files) == device);
     return 0;
 }

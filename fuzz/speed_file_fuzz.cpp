@@ -5,10 +5,9 @@
 #include <cstdint>
 #include <span>
 
-#include "app/main_menu.h"
 #include "fuzz/fuzz_check.h"
 #include "fuzz/memory_directory.h"
-#include "tests/support/machine_rig.h"
+#include "session/saved_settings.h"
 
 extern "C" int LLVMFuzzerInitialize(int*, char***) {
     zarkon::fuzzing::silenceGameMessages();
@@ -17,14 +16,11 @@ extern "C" int LLVMFuzzerInitialize(int*, char***) {
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
     using namespace zarkon;
-    static auto* rig = new testing::MachineRig<fuzzing::MemoryDirectory>;
-    rig->files.clear();
-    if (size > 0) rig->files.put(kSpeedFileName, std::span<const std::uint8_t>(data, size));
-    rig->machine.program = ProgramState{};
-    rig->machine.program.frameDelay = -1.0f;
+    static auto* files = new fuzzing::MemoryDirectory;
+    files->clear();
+    if (size > 0) files->put(kSpeedFileName, std::span<const std::uint8_t>(data, size));
 
-    readSpeedFile(rig->machine);
-    const float delay = rig->machine.program.frameDelay;
+    const float delay = readSpeedFile(*files);
     FUZZ_CHECK(delay >= kFastestFrameDelay && delay <= kSlowestFrameDelay);
     if (size < 2) {
         FUZZ_CHECK(delay == kDefaultFrameDelay);
@@ -36,11 +32,9 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
         FUZZ_CHECK(delay == expected);
     }
 
-    FUZZ_CHECK(writeSpeedFile(rig->machine));
-    const auto written = rig->files.readFile(kSpeedFileName, kSmallFileLimit);
+    FUZZ_CHECK(writeSpeedFile(*files, delay));
+    const auto written = files->readFile(kSpeedFileName, kSmallFileLimit);
     FUZZ_CHECK(written && written->size() == 2);
-    rig->machine.program.frameDelay = -1.0f;
-    readSpeedFile(rig->machine);
-    FUZZ_CHECK(rig->machine.program.frameDelay == delay);
+    FUZZ_CHECK(readSpeedFile(*files) == delay);
     return 0;
 }

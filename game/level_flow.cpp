@@ -9,6 +9,7 @@
 #include "game/ship.h"
 #include "game/status_bar.h"
 #include "gfx/gif_loader.h"
+#include "input/key_codes.h"
 
 namespace zarkon {
 
@@ -16,7 +17,6 @@ namespace {
 
 constexpr std::int16_t kLevelTextColour = 4;
 constexpr std::int16_t kScoreColour = 12;
-constexpr int kEscape = 27;
 
 // Backgrounds by p = randomBelow(21): the first p of each row, then its file.
 struct Background {
@@ -167,12 +167,8 @@ void GamePlay::setUpLevel() {
 void GamePlay::readEscape() {
     Pc& pc = game_.machine.pc;
     if (!pc.kbhit()) return;
-    const int key = pc.getch();
-    if (key == 0) {
-        pc.getch();  // the scan code of an extended key, dropped
-        return;
-    }
-    if (key == kEscape) {
+    // A whole key: an extended key's scan code is read with it and dropped.
+    if (readKeyCode(pc) == kKeyEscape) {
         game_.machine.program.gameRunning = false;
         game_.world.rocksLeft = 0;
     }

@@ -3,12 +3,13 @@
 #include <array>
 #include <string_view>
 
+#include "input/key_codes.h"
+
 namespace zarkon {
 
 namespace {
 
 constexpr std::uint16_t kGamePort = 0x201;
-constexpr int kEscape = 27;
 
 struct CalibrationStep {
     StickPosition position;
@@ -62,14 +63,8 @@ std::uint8_t Joystick::readJoystickButton(std::uint8_t mask) {
 }
 
 bool Joystick::escapeWaiting() {
-    while (pc_.kbhit()) {
-        const int key = pc_.getch();
-        if (key == 0) {
-            pc_.getch();  // the scan code of an extended key
-            continue;
-        }
-        if (key == kEscape) return true;
-    }
+    while (pc_.kbhit())
+        if (readKeyCode(pc_) == kKeyEscape) return true;
     return false;
 }
 

@@ -2,8 +2,8 @@
 
 #include <array>
 
+#include "input/key_codes.h"
 #include "platform/game_files/messages.h"
-#include "screens/key_codes.h"
 
 namespace zarkon {
 
@@ -98,26 +98,6 @@ void drawConfigurationBox(Machine& m, ConfigEntry selected) {
 
 }  // namespace
 
-void readConfigFile(Machine& m) {
-    m.program.inputDevice = kKeyboardDevice;
-    const auto bytes = m.files().readFile(kConfigFileName, kSmallFileLimit);
-    m.files().reportUnusable(bytes, "playing with the keyboard");
-    if (!bytes) return;
-    if (bytes->size() < 2) {
-        PlayerMessage() << kConfigFileName << " holds " << bytes->size()
-                        << " bytes, 2 are needed; playing with the keyboard";
-        return;
-    }
-    m.program.inputDevice = static_cast<std::int16_t>((*bytes)[0] | ((*bytes)[1] << 8));
-}
-
-bool writeConfigFile(Machine& m) {
-    const auto device = static_cast<std::uint16_t>(m.program.inputDevice);
-    const std::array<std::uint8_t, 2> bytes = {static_cast<std::uint8_t>(device & 0xFF),
-                                               static_cast<std::uint8_t>(device >> 8)};
-    return m.files().writeFile(kConfigFileName, bytes);
-}
-
 void showConfiguration(Machine& m) {
     ConfigEntry selected = ConfigEntry::keyboard;
     bool running = true;
@@ -144,7 +124,7 @@ void showConfiguration(Machine& m) {
                         // Saved at once, even when the choice stays the same.
                         m.program.inputDevice =
                             selected == ConfigEntry::keyboard ? kKeyboardDevice : kJoystickDevice;
-                        writeConfigFile(m);
+                        writeConfigFile(m.files(), m.program.inputDevice);
                     }
                     break;
                 case kKeyEscape:

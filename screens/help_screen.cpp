@@ -4,7 +4,7 @@
 #include <cstdint>
 #include <string_view>
 
-#include "screens/key_codes.h"
+#include "input/key_codes.h"
 #include "screens/page_frame.h"
 
 namespace zarkon {

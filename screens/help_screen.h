@@ -7,6 +7,6 @@
 namespace zarkon {
 
 // Draws the page, fades it in and returns after one key.
-void showHelp(Machine& mervices);
+void showHelp(Machine& machine);
 
 }  // namespace zarkon

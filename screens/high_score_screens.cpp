@@ -3,7 +3,7 @@
 #include <cstdio>
 #include <string>
 
-#include "screens/key_codes.h"
+#include "input/key_codes.h"
 #include "screens/page_frame.h"
 
 namespace zarkon {

@@ -95,10 +95,10 @@ TEST(MainMenu, SpeedKeysWithShiftCtrlOrAltAreOtherKeys) {
 TEST(MainMenu, SpeedFileHoldsTheDelayTruncatedToWholeMilliseconds) {
     ScreenRig rig;
     rig.machine.program.frameDelay = 17.9f;  // a level may leave such a value behind
-    EXPECT_TRUE(writeSpeedFile(rig.machine));
+    EXPECT_TRUE(writeSpeedFile(rig.files, rig.machine.program.frameDelay));
     EXPECT_EQ(rig.file("speed.dat"), wordBytes(17));
     rig.machine.program.frameDelay = 200.0f;
-    writeSpeedFile(rig.machine);
+    writeSpeedFile(rig.files, rig.machine.program.frameDelay);
     EXPECT_EQ(rig.file("speed.dat"), (Bytes{0xC8, 0x00}));
 }
 
@@ -315,7 +315,7 @@ TEST(MainMenu, SpeedFileGivesTheDelayWithinItsRangeOrTheDefault) {
         rig.machine.program.frameDelay = 123.0f;
         if (c.file) rig.putFile("speed.dat", *c.file);
         ::testing::internal::CaptureStderr();
-        readSpeedFile(rig.machine);
+        rig.machine.program.frameDelay = readSpeedFile(rig.files);
         const std::string said = ::testing::internal::GetCapturedStderr();
         EXPECT_EQ(rig.machine.program.frameDelay, c.delay) << c.what;
         EXPECT_EQ(said.find("speed.dat") != std::string::npos, c.complaint)

@@ -182,7 +182,7 @@ TEST(ConfigurationScreen, ConfigDatGivesTheInputDeviceOrTheKeyboard) {
         rig.machine.program.inputDevice = 7;
         if (c.file) rig.putFile("config.dat", *c.file);
         ::testing::internal::CaptureStderr();
-        readConfigFile(rig.machine);
+        rig.machine.program.inputDevice = readConfigFile(rig.files);
         const std::string said = ::testing::internal::GetCapturedStderr();
         EXPECT_EQ(rig.machine.program.inputDevice, c.device) << c.what;
         EXPECT_EQ(said.find("config.dat") != std::string::npos, c.complaint)

@@ -18,25 +18,10 @@
 #include <vector>
 
 #include "tests/support/faulty_directory.h"
+#include "tests/support/file_bytes.h"
 #include "tests/support/machine_rig.h"
 
 namespace zarkon::testing {
-
-// The rig's game directory: the real save path, with a fault that can be put
-// into either of its steps (a full disk while the temporary file is written,
-// or a rename that never happens). Every save that reaches the disk is counted.
-class TestDirectory : public FaultyDirectory {
-public:
-    using FaultyDirectory::FaultyDirectory;
-    int writes = 0;
-
-protected:
-    bool writeTemporary(const std::filesystem::path& temp, std::span<const std::uint8_t> bytes,
-                        std::error_code& error) override {
-        ++writes;
-        return FaultyDirectory::writeTemporary(temp, bytes, error);
-    }
-};
 
 inline constexpr std::uint64_t kMs = 1000;
 
@@ -100,19 +85,6 @@ inline std::vector<std::uint8_t> makeTestFont(TestFontShape shape) {
     font[1287] = static_cast<std::uint8_t>(bitmap.size() >> 8);
     font.insert(font.end(), bitmap.begin(), bitmap.end());
     return font;
-}
-
-inline void writeBytes(const std::filesystem::path& file, const std::vector<std::uint8_t>& bytes) {
-    std::ofstream out(file, std::ios::binary | std::ios::trunc);
-    out.write(reinterpret_cast<const char*>(bytes.data()),
-              static_cast<std::streamsize>(bytes.size()));
-}
-
-inline std::optional<std::vector<std::uint8_t>> readBytes(const std::filesystem::path& file) {
-    std::ifstream in(file, std::ios::binary);
-    if (!in) return std::nullopt;
-    return std::vector<std::uint8_t>((std::istreambuf_iterator<char>(in)),
-                                     std::istreambuf_iterator<char>());
 }
 
 class ScreenRig : public MachineRig<TestDirectory> {

@@ -1,11 +1,13 @@
-#include "screens/high_score_table.h"
+#include "session/high_score_table.h"
 
 #include <gtest/gtest.h>
 
 #include <string>
 #include <vector>
 
-#include "tests/screens/screen_test_rig.h"
+#include "tests/support/faulty_directory.h"
+#include "tests/support/file_bytes.h"
+#include "tests/support/scratch_directory.h"
 
 namespace zarkon {
 namespace {
