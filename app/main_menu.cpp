@@ -5,6 +5,7 @@
 
 #include "input/key_codes.h"
 #include "screens/configuration_screen.h"
+#include "screens/framed_panel.h"
 #include "screens/help_screen.h"
 #include "screens/high_score_screens.h"
 
@@ -29,7 +30,6 @@ constexpr std::int16_t kMenuLineStep = 20;
 
 constexpr std::int16_t kTitleColour = 2;
 constexpr std::int16_t kPanelColour = 1;
-constexpr std::int16_t kFrameColour = 12;
 constexpr std::int16_t kMenuColour = 3;
 constexpr std::int16_t kSpeedLabelColour = 4;
 constexpr std::int16_t kHighlightColour = 14;
@@ -141,11 +141,7 @@ void drawMenuScreen(Machine& m) {
     m.text.setTextPosition(125, 20);
     m.text.drawText("ZARKON");
 
-    m.kit.fillRect(80, 50, 165, 115, kPanelColour);
-    FrameBufferKit::drawLine(87, 56, 238, 56, kFrameColour, m.drawBuffer);
-    FrameBufferKit::drawLine(87, 56, 87, 157, kFrameColour, m.drawBuffer);
-    FrameBufferKit::drawLine(87, 157, 238, 157, kFrameColour, m.drawBuffer);
-    FrameBufferKit::drawLine(238, 56, 238, 157, kFrameColour, m.drawBuffer);
+    drawFramedPanel(m, kMenuPanel);
 
     // The body font stays in force for the menu, its prompts and the speed
     // labels.

@@ -4,6 +4,7 @@
 
 #include "input/key_codes.h"
 #include "platform/game_files/messages.h"
+#include "screens/framed_panel.h"
 
 namespace zarkon {
 
@@ -30,7 +31,6 @@ constexpr std::int16_t kMarkX = 130;
 
 constexpr std::int16_t kTitleColour = 2;
 constexpr std::int16_t kBoxColour = 1;
-constexpr std::int16_t kFrameColour = 12;
 constexpr std::int16_t kLabelColour = 3;
 constexpr std::int16_t kHighlightColour = 14;
 
@@ -59,11 +59,7 @@ void drawConfigurationPage(Machine& m) {
     m.text.setTextPosition(80, 20);
     m.text.drawText("CONFIGURATION");
 
-    m.kit.fillRect(80, 50, 165, 105, kBoxColour);
-    FrameBufferKit::drawLine(87, 56, 238, 56, kFrameColour, m.drawBuffer);
-    FrameBufferKit::drawLine(87, 56, 87, 147, kFrameColour, m.drawBuffer);
-    FrameBufferKit::drawLine(87, 147, 238, 147, kFrameColour, m.drawBuffer);
-    FrameBufferKit::drawLine(238, 56, 238, 147, kFrameColour, m.drawBuffer);
+    drawFramedPanel(m, kConfigurationPanel);
 
     m.text.loadFont(m.files(), "2.zkn");
     m.text.setTextColour(kLabelColour);

@@ -5,7 +5,7 @@
 #include <string_view>
 
 #include "input/key_codes.h"
-#include "screens/page_frame.h"
+#include "screens/framed_panel.h"
 
 namespace zarkon {
 

@@ -4,7 +4,7 @@
 #include <string>
 
 #include "input/key_codes.h"
-#include "screens/page_frame.h"
+#include "screens/framed_panel.h"
 
 namespace zarkon {
 
