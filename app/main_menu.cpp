@@ -8,6 +8,7 @@
 #include "screens/framed_panel.h"
 #include "screens/help_screen.h"
 #include "screens/high_score_screens.h"
+#include "session/screen_texts.h"
 
 namespace zarkon {
 
@@ -20,33 +21,18 @@ constexpr std::int16_t kHighScores = 3;
 constexpr std::int16_t kConfiguration = 4;
 constexpr std::int16_t kExitToDos = 5;
 
-// Each text is 14 characters wide, trailing blanks included.
-constexpr std::array<std::string_view, 5> kMenuTexts = {
-    "START NEW GAME", "ON-LINE HELP  ", "HIGH SCORES   ", "CONFIGURATION ", "EXIT TO DOS   ",
-};
-constexpr std::int16_t kMenuTextX = 120;
-constexpr std::int16_t kFirstMenuTextY = 70;
-constexpr std::int16_t kMenuLineStep = 20;
-
-constexpr std::int16_t kTitleColour = 2;
 constexpr std::int16_t kPanelColour = 1;
-constexpr std::int16_t kMenuColour = 3;
-constexpr std::int16_t kSpeedLabelColour = 4;
-constexpr std::int16_t kHighlightColour = 14;
 constexpr std::int16_t kSpeedBarColour = 59;
 
 constexpr std::int16_t kSpeedBarLeft = 20;
 constexpr std::int16_t kSpeedBarRight = 300;
 constexpr std::int16_t kSpeedBarRow = 199;
 
-std::int16_t menuTextY(int item) {
-    return static_cast<std::int16_t>(kFirstMenuTextY + kMenuLineStep * (item - 1));
-}
+const ScreenText& menuEntry(int item) { return screen_text::kMenuEntries[item - 1]; }
 
 void drawMenuTexts(Machine& m) {
     for (int item = kStartNewGame; item <= kExitToDos; ++item) {
-        m.text.setTextPosition(kMenuTextX, menuTextY(item));
-        m.text.drawText(kMenuTexts[item - 1]);
+        drawAtItsPlace(m.text, menuEntry(item));
     }
 }
 
@@ -65,23 +51,20 @@ void drawSpeedBar(Machine& m) {
 void drawMenuPass(Machine& m) {
     drawSpeedBar(m);
 
-    m.text.setTextColour(kSpeedLabelColour);
-    m.text.setTextPosition(2, 197);
-    m.text.drawText("<F9> Slower");
-    m.text.setTextPosition(250, 197);
-    m.text.drawText("<F10> Faster");
+    m.text.setTextColour(screen_text::kSlowerKey.colour);
+    drawAtItsPlace(m.text, screen_text::kSlowerKey);
+    drawAtItsPlace(m.text, screen_text::kFasterKey);
 
     m.kit.fillRect(100, 60, 130, 95, kPanelColour);
-    m.text.setTextColour(kMenuColour);
+    m.text.setTextColour(menuEntry(1).colour);
     drawMenuTexts(m);
 
     // The highlight: colour 14 on a black bar whose top lies 10 pixels above
     // the text's baseline.
     const std::int16_t item = m.program.menuItem;
-    m.kit.fillRect(105, static_cast<std::int16_t>(menuTextY(item) - 10), 120, 15, 0);
-    m.text.setTextColour(kHighlightColour);
-    m.text.setTextPosition(kMenuTextX, menuTextY(item));
-    m.text.drawText(kMenuTexts[item - 1]);
+    m.kit.fillRect(105, static_cast<std::int16_t>(menuEntry(item).y - 10), 120, 15, 0);
+    m.text.setTextColour(menuEntry(item).highlighted().colour);
+    drawAtItsPlace(m.text, menuEntry(item));
 
     m.kit.flipToScreen();
 }
@@ -137,16 +120,15 @@ void drawMenuScreen(Machine& m) {
 
     m.text.boldOff();
     m.text.loadFont(m.files(), "1.zkn");
-    m.text.setTextColour(kTitleColour);
-    m.text.setTextPosition(125, 20);
-    m.text.drawText("ZARKON");
+    m.text.setTextColour(screen_text::kMenuTitle.colour);
+    drawAtItsPlace(m.text, screen_text::kMenuTitle);
 
     drawFramedPanel(m, kMenuPanel);
 
     // The body font stays in force for the menu, its prompts and the speed
     // labels.
     m.text.loadFont(m.files(), "2.zkn");
-    m.text.setTextColour(kMenuColour);
+    m.text.setTextColour(menuEntry(1).colour);
     drawMenuTexts(m);
 
     m.kit.flipToScreen();

@@ -11,6 +11,7 @@
 #include "screens/configuration_screen.h"
 #include "screens/high_score_screens.h"
 #include "session/high_score_table.h"
+#include "session/screen_texts.h"
 
 namespace zarkon {
 
@@ -40,9 +41,8 @@ bool ProgramFlow::startUp() {
     loadGif(machine_.pc.files(), "3.zkn", &machine_.backgroundBuffer, &machine_.masterPalette);
     machine_.kit.blit(0, 0, kScreenWidth, kScreenHeight, machine_.backgroundBuffer.data());
     machine_.text.loadFont(machine_.pc.files(), "1.zkn");
-    machine_.text.setTextColour(2);
-    machine_.text.setTextPosition(125, 20);
-    machine_.text.drawText("ZARKON");
+    machine_.text.setTextColour(screen_text::kStartTitle.colour);
+    drawAtItsPlace(machine_.text, screen_text::kStartTitle);
     machine_.kit.flipToScreen();
     machine_.fader.fadeIn(machine_.masterPalette);
     machine_.pc.sleep(2);

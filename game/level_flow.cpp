@@ -10,13 +10,11 @@
 #include "game/status_bar.h"
 #include "gfx/gif_loader.h"
 #include "input/key_codes.h"
+#include "session/screen_texts.h"
 
 namespace zarkon {
 
 namespace {
-
-constexpr std::int16_t kLevelTextColour = 4;
-constexpr std::int16_t kScoreColour = 12;
 
 // Backgrounds by p = randomBelow(21): the first p of each row, then its file.
 struct Background {
@@ -116,11 +114,10 @@ void GamePlay::setUpLevel() {
     machine.fader.fadeIn(machine.masterPalette);
 
     machine.text.loadFont(machine.files(), "1.zkn");
-    machine.text.setTextColour(kLevelTextColour);
-    machine.text.setTextPosition(110, 90);
+    machine.text.setTextColour(screen_text::kLevelStart.colour);
     char levelText[24];
     std::snprintf(levelText, sizeof levelText, "Level  %d", world.level);
-    machine.text.drawText(levelText);
+    drawAtItsPlace(machine.text, screen_text::kLevelStart, levelText);
 
     setLevelFrameDelay(world, machine.program);
     world.rockCount = rockCountFor(world.level);
@@ -139,8 +136,7 @@ void GamePlay::setUpLevel() {
         world.slotHasHeldRock[i] = true;
     }
 
-    machine.text.setTextPosition(90, 110);
-    machine.text.drawText("Get ready . . .");
+    drawAtItsPlace(machine.text, screen_text::kGetReady);
     machine.kit.flipToScreen();
     for (int i = 0; i < 4; ++i) machine.speaker.playGetReadySound();
 
@@ -161,7 +157,7 @@ void GamePlay::setUpLevel() {
 
     showWholeBackground(machine);
     machine.text.loadFont(machine.files(), "2.zkn");
-    machine.text.setTextColour(kScoreColour);
+    machine.text.setTextColour(screen_text::kScore.colour);
 }
 
 void GamePlay::readEscape() {
@@ -231,14 +227,13 @@ void GamePlay::loseShip() {
 
     if (world.spareShips >= 0) {
         machine.text.loadFont(machine.files(), "1.zkn");
-        machine.text.setTextColour(kLevelTextColour);
-        machine.text.setTextPosition(90, 110);
-        machine.text.drawText("Get ready . . .");
+        machine.text.setTextColour(screen_text::kGetReady.colour);
+        drawAtItsPlace(machine.text, screen_text::kGetReady);
         kit.flipToScreen();
         machine.pc.sleep(1);
         for (int i = 0; i < 3; ++i) machine.speaker.playGetReadySound();
         machine.text.loadFont(machine.files(), "2.zkn");
-        machine.text.setTextColour(kScoreColour);
+        machine.text.setTextColour(screen_text::kScore.colour);
         ship.x = kShipStartX;
         ship.y = kShipStartY;
         ship.speed = 0;
@@ -247,8 +242,7 @@ void GamePlay::loseShip() {
     } else {
         // "Game Over" comes in the score's colour, which is still in force.
         machine.text.loadFont(machine.files(), "1.zkn");
-        machine.text.setTextPosition(100, 110);
-        machine.text.drawText("Game Over");
+        drawAtItsPlace(machine.text, screen_text::kGameOver);
         kit.flipToScreen();
         machine.pc.sleep(4);
         machine.program.gameRunning = false;

@@ -2,6 +2,8 @@
 
 #include <cstdio>
 
+#include "session/screen_texts.h"
+
 namespace zarkon {
 
 namespace {
@@ -24,8 +26,7 @@ void drawBar(GameContext& game, std::int16_t left, std::int16_t length, std::int
 void drawScore(GameContext& game) {
     char text[16];
     std::snprintf(text, sizeof text, "%07ld", static_cast<long>(game.world.score));
-    game.machine.text.setTextPosition(0, 0);
-    game.machine.text.drawText(text);
+    drawAtItsPlace(game.machine.text, screen_text::kScore, text);
 }
 
 void awardExtraShip(World& world) {

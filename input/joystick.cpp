@@ -11,18 +11,6 @@ namespace {
 
 constexpr std::uint16_t kGamePort = 0x201;
 
-struct CalibrationStep {
-    StickPosition position;
-    std::string_view prompt;
-    std::int16_t x, y;
-};
-
-constexpr std::array<CalibrationStep, 3> kCalibrationSteps = {{
-    {StickPosition::centre, "Place joystick in the center. Press fire button.", 20, 190},
-    {StickPosition::upperLeft, "Place joystick in the upper left. Press fire button.", 5, 190},
-    {StickPosition::lowerRight, "Place joystick in the lower right. Press fire button.", 5, 190},
-}};
-
 // The bottom strip of the menu screen, where the prompts go.
 constexpr std::int16_t kPromptStripY = 180, kPromptStripHeight = 20;
 

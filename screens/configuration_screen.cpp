@@ -5,6 +5,7 @@
 #include "input/key_codes.h"
 #include "platform/game_files/messages.h"
 #include "screens/framed_panel.h"
+#include "session/screen_texts.h"
 
 namespace zarkon {
 
@@ -12,40 +13,26 @@ namespace {
 
 enum class ConfigEntry { keyboard = 0, joystick = 1, mainMenu = 2 };
 
-struct ConfigLine {
-    std::string_view label;
-    std::int16_t textX, textY;  // baseline position
-    std::int16_t barX, barY;    // highlight bar, 120 x 15
-};
-
-constexpr std::array<ConfigLine, 3> kConfigLines = {{
-    {"KEYBOARD", 150, 70, 105, 60},
-    {"JOYSTICK", 150, 90, 105, 80},
-    {"MAIN MENU   ", 130, 130, 105, 120},
-}};
+using namespace screen_text;
 
 constexpr std::int16_t kBarWidth = 120;
 constexpr std::int16_t kBarHeight = 15;
-constexpr std::string_view kMark = "[]";
-constexpr std::int16_t kMarkX = 130;
 
-constexpr std::int16_t kTitleColour = 2;
 constexpr std::int16_t kBoxColour = 1;
-constexpr std::int16_t kLabelColour = 3;
-constexpr std::int16_t kHighlightColour = 14;
 
-const ConfigLine& lineOf(ConfigEntry entry) { return kConfigLines[static_cast<int>(entry)]; }
+const ScreenText& lineOf(ConfigEntry entry) {
+    return kConfigurationEntries[static_cast<int>(entry)];
+}
 
 // Only 0 puts the mark at KEYBOARD; the game itself writes nothing but 0
 // or 1 to config.dat.
 std::int16_t markY(std::int16_t inputDevice) {
-    return inputDevice == kKeyboardDevice ? lineOf(ConfigEntry::keyboard).textY
-                                          : lineOf(ConfigEntry::joystick).textY;
+    return inputDevice == kKeyboardDevice ? lineOf(ConfigEntry::keyboard).y
+                                          : lineOf(ConfigEntry::joystick).y;
 }
 
-void drawLabel(Machine& m, const ConfigLine& line) {
-    m.text.setTextPosition(line.textX, line.textY);
-    m.text.drawText(line.label);
+void drawLabels(Machine& m) {
+    for (const ScreenText& line : kConfigurationEntries) drawAtItsPlace(m.text, line);
 }
 
 void drawConfigurationPage(Machine& m) {
@@ -55,15 +42,14 @@ void drawConfigurationPage(Machine& m) {
 
     m.text.loadFont(m.files(), "1.zkn");
     m.text.boldOff();
-    m.text.setTextColour(kTitleColour);
-    m.text.setTextPosition(80, 20);
-    m.text.drawText("CONFIGURATION");
+    m.text.setTextColour(kConfigurationTitle.colour);
+    drawAtItsPlace(m.text, kConfigurationTitle);
 
     drawFramedPanel(m, kConfigurationPanel);
 
     m.text.loadFont(m.files(), "2.zkn");
-    m.text.setTextColour(kLabelColour);
-    for (const ConfigLine& line : kConfigLines) drawLabel(m, line);
+    m.text.setTextColour(kConfigurationEntries[0].colour);
+    drawLabels(m);
 
     // The highlight and the mark come with the first pass of the loop.
     m.kit.flipToScreen();
@@ -74,19 +60,21 @@ void drawConfigurationBox(Machine& m, ConfigEntry selected) {
     const std::int16_t device = m.program.inputDevice;
 
     m.kit.fillRect(100, 60, 130, 80, kBoxColour);
-    m.text.setTextColour(kLabelColour);
-    for (const ConfigLine& line : kConfigLines) drawLabel(m, line);
-    m.text.setTextPosition(kMarkX, markY(device));
-    m.text.drawText(kMark);
+    m.text.setTextColour(kConfigurationEntries[0].colour);
+    drawLabels(m);
+    m.text.setTextPosition(kDeviceMarkX, markY(device));
+    m.text.drawText(kDeviceMark);
 
-    const ConfigLine& line = lineOf(selected);
-    m.kit.fillRect(line.barX, line.barY, kBarWidth, kBarHeight, 0);
-    m.text.setTextColour(kHighlightColour);
-    drawLabel(m, line);
+    const ScreenText& line = lineOf(selected);
+    const ScreenArea bar = highlightBar(line.y);
+    m.kit.fillRect(static_cast<std::int16_t>(bar.left), static_cast<std::int16_t>(bar.top),
+                   kBarWidth, kBarHeight, 0);
+    m.text.setTextColour(line.highlighted().colour);
+    drawAtItsPlace(m.text, line);
     if ((selected == ConfigEntry::keyboard && device == kKeyboardDevice) ||
         (selected == ConfigEntry::joystick && device == kJoystickDevice)) {
-        m.text.setTextPosition(kMarkX, line.textY);
-        m.text.drawText(kMark);
+        m.text.setTextPosition(kDeviceMarkX, line.y);
+        m.text.drawText(kDeviceMark);
     }
 
     m.kit.flipToScreen();
