@@ -446,7 +446,7 @@ std::optional<int> answerWithoutRunning(const ParsedCommandLine& line, std::ostr
         return kExitNormal;
     }
     if (line.options.version) {
-        out << "zarkon " << ZARKON_VERSION << " (build " << buildId() << ")\n"
+        out << "zarkon " << ZARKON_VERSION << " (" << describeBuild() << ")\n"
             << "Copyright (c) 2026 the ZARKON developers. MIT licence: see LICENSE.\n";
         return kExitNormal;
     }
