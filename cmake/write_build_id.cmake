@@ -6,10 +6,18 @@
 find_package(Git QUIET)
 set(id "")
 if(GIT_FOUND)
+  # A tarball unpacked inside some other checkout is not that checkout's commit.
+  execute_process(COMMAND ${GIT_EXECUTABLE} rev-parse --show-toplevel
+                  WORKING_DIRECTORY ${SOURCE_DIR} OUTPUT_VARIABLE top
+                  OUTPUT_STRIP_TRAILING_WHITESPACE ERROR_QUIET)
   execute_process(COMMAND ${GIT_EXECUTABLE} rev-parse --short=12 HEAD
                   WORKING_DIRECTORY ${SOURCE_DIR} RESULT_VARIABLE failed
                   OUTPUT_VARIABLE commit OUTPUT_STRIP_TRAILING_WHITESPACE ERROR_QUIET)
-  if(NOT failed AND commit)
+  file(REAL_PATH "${SOURCE_DIR}" source)
+  if(top)
+    file(REAL_PATH "${top}" top)
+  endif()
+  if(NOT failed AND commit AND top STREQUAL source)
     set(id "${commit}")
     execute_process(COMMAND ${GIT_EXECUTABLE} status --porcelain --untracked-files=no
                     WORKING_DIRECTORY ${SOURCE_DIR}
