@@ -7,7 +7,7 @@
 
 #include "app/exit_codes.h"
 #include "platform/game_files/messages.h"
-#include "platform/host_common/parse_number.h"
+#include "platform/game_files/player_text.h"
 #include "platform/recording/recording.h"
 
 #ifndef ZARKON_VERSION

@@ -6,7 +6,7 @@
 #include <system_error>
 
 #include "platform/game_files/messages.h"
-#include "platform/host_common/parse_number.h"
+#include "platform/game_files/player_text.h"
 
 namespace zarkon {
 

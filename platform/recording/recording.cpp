@@ -7,7 +7,7 @@
 #include <sstream>
 
 #include "platform/game_files/messages.h"
-#include "platform/game_files/text_input.h"
+#include "platform/game_files/player_text.h"
 #include "platform/pc/pc.h"
 #include "platform/recording/build_id.h"  // made at build time
 
