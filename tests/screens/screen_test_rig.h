@@ -17,6 +17,7 @@
 #include <string_view>
 #include <vector>
 
+#include "platform/host_common/key_table.h"
 #include "tests/support/faulty_directory.h"
 #include "tests/support/file_bytes.h"
 #include "tests/support/machine_rig.h"
@@ -25,29 +26,25 @@ namespace zarkon::testing {
 
 inline constexpr std::uint64_t kMs = 1000;
 
-// Set-1 make codes.
-inline constexpr std::uint8_t kScanEscape = 0x01;
-inline constexpr std::uint8_t kScanBackspace = 0x0E;
-inline constexpr std::uint8_t kScanEnter = 0x1C;
-inline constexpr std::uint8_t kScanCtrl = 0x1D;
-inline constexpr std::uint8_t kScanLeftShift = 0x2A;
-inline constexpr std::uint8_t kScanF9 = 0x43;
-inline constexpr std::uint8_t kScanF10 = 0x44;
-inline constexpr std::uint8_t kScanUp = 0x48;    // grey key, after 0xE0
-inline constexpr std::uint8_t kScanDown = 0x50;  // grey key, after 0xE0
-inline constexpr std::uint8_t kBreak = 0x80;
+// Set-1 make codes, by their names in the key table.
+constexpr std::uint8_t makeCode(std::string_view name) { return pcKey(name)->make; }
+inline constexpr std::uint8_t kScanEscape = makeCode("Escape");
+inline constexpr std::uint8_t kScanBackspace = makeCode("Backspace");
+inline constexpr std::uint8_t kScanEnter = makeCode("Enter");
+inline constexpr std::uint8_t kScanCtrl = makeCode("ControlLeft");
+inline constexpr std::uint8_t kScanLeftShift = makeCode("ShiftLeft");
+inline constexpr std::uint8_t kScanF9 = makeCode("F9");
+inline constexpr std::uint8_t kScanF10 = makeCode("F10");
+inline constexpr std::uint8_t kScanUp = makeCode("ArrowUp");      // grey key, after 0xE0
+inline constexpr std::uint8_t kScanDown = makeCode("ArrowDown");  // grey key, after 0xE0
+inline constexpr std::uint8_t kBreak = kBreakBit;
 
 inline std::uint8_t letterScanCode(char letter) {
-    static constexpr std::string_view kRowQ = "qwertyuiop";  // 0x10..
-    static constexpr std::string_view kRowA = "asdfghjkl";   // 0x1E..
-    static constexpr std::string_view kRowZ = "zxcvbnm";     // 0x2C..
-    const char c = static_cast<char>(letter | 0x20);
-    if (auto k = kRowQ.find(c); k != std::string_view::npos)
-        return static_cast<std::uint8_t>(0x10 + k);
-    if (auto k = kRowA.find(c); k != std::string_view::npos)
-        return static_cast<std::uint8_t>(0x1E + k);
-    if (auto k = kRowZ.find(c); k != std::string_view::npos)
-        return static_cast<std::uint8_t>(0x2C + k);
+    const char lower = static_cast<char>(letter | 0x20);
+    if (lower >= 'a' && lower <= 'z') {
+        const char name[] = {'K', 'e', 'y', static_cast<char>(lower - 'a' + 'A'), 0};
+        if (const auto key = pcKey(name)) return key->make;
+    }
     ADD_FAILURE() << "no scan code for " << letter;
     return 0;
 }
