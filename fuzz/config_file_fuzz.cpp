@@ -7,8 +7,7 @@
 
 #include "fuzz/fuzz_check.h"
 #include "fuzz/memory_directory.h"
-#include "screens/configuration_screen.h"
-#include "tests/support/machine_rig.h"
+#include "session/saved_settings.h"
 
 extern "C" int LLVMFuzzerInitialize(int*, char***) {
     zarkon::fuzzing::silenceGameMessages();
