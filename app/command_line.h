@@ -48,10 +48,10 @@ struct OptionValue {
 };
 
 struct OptionRow {
-    std::string_view name;       // "--scale"
-    std::string_view valueName;  // "N"; empty for a flag
+    std::string_view name = {};       // "--scale"
+    std::string_view valueName = {};  // "N"; empty for a flag
     // Its lines in --help; "{range}" stands for the row's range.
-    std::string help;
+    std::string help = {};
     OptionKind kind = OptionKind::flag;
     void (*store)(CommandLineOptions&, const OptionValue&) = nullptr;
     OptionNeeds needs = OptionNeeds::nothing;
