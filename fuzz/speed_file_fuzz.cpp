@@ -5,9 +5,9 @@
 #include <cstdint>
 #include <span>
 
-#include "app/main_menu.h"
 #include "fuzz/fuzz_check.h"
-#include "fuzz/services_rig.h"
+#include "fuzz/memory_directory.h"
+#include "session/saved_settings.h"
 
 extern "C" int LLVMFuzzerInitialize(int*, char***) {
     zarkon::fuzzing::silenceGameMessages();
@@ -16,14 +16,11 @@ extern "C" int LLVMFuzzerInitialize(int*, char***) {
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
     using namespace zarkon;
-    static auto* rig = new fuzzing::ServicesRig;
-    rig->files.clear();
-    if (size > 0) rig->files.put(kSpeedFileName, std::span<const std::uint8_t>(data, size));
-    rig->program = ProgramState{};
-    rig->program.frameDelay = -1.0f;
+    static auto* files = new fuzzing::MemoryDirectory;
+    files->clear();
+    if (size > 0) files->put(kSpeedFileName, std::span<const std::uint8_t>(data, size));
 
-    readSpeedFile(rig->services);
-    const float delay = rig->program.frameDelay;
+    const float delay = readSpeedFile(*files);
     FUZZ_CHECK(delay >= kFastestFrameDelay && delay <= kSlowestFrameDelay);
     if (size < 2) {
         FUZZ_CHECK(delay == kDefaultFrameDelay);
@@ -35,11 +32,9 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
         FUZZ_CHECK(delay == expected);
     }
 
-    FUZZ_CHECK(writeSpeedFile(rig->services));
-    const auto written = rig->files.readFile(kSpeedFileName, kSmallFileLimit);
+    FUZZ_CHECK(writeSpeedFile(*files, delay));
+    const auto written = files->readFile(kSpeedFileName, kSmallFileLimit);
     FUZZ_CHECK(written && written->size() == 2);
-    rig->program.frameDelay = -1.0f;
-    readSpeedFile(rig->services);
-    FUZZ_CHECK(rig->program.frameDelay == delay);
+    FUZZ_CHECK(readSpeedFile(*files) == delay);
     return 0;
 }

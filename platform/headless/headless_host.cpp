@@ -1,9 +1,7 @@
 #include "platform/headless/headless_host.h"
 
 #include <algorithm>
-#include <cmath>
 #include <fstream>
-#include <limits>
 #include <system_error>
 
 #include "platform/file_writers/png_writer.h"
@@ -17,9 +15,6 @@ namespace {
 
 // Scripts are short texts; anything this big is the wrong file.
 constexpr std::uintmax_t kLargestScriptBytes = 16u << 20;
-// Over a hundred days of emulated time: no run is meant to be longer, and
-// the limit keeps the microsecond count well inside 64 bits.
-constexpr double kLongestRunSeconds = 1e7;
 
 std::uint64_t sampleAt(std::uint64_t micros) { return micros * kAudioSampleRate / 1'000'000; }
 
@@ -29,7 +24,8 @@ HeadlessHost::HeadlessHost(Script script, HeadlessOptions options)
     : script_(std::move(script)),
       options_(std::move(options)),
       maxMicros_(static_cast<std::uint64_t>(
-          std::clamp(options_.maxSeconds, 0.0, kLongestRunSeconds) * 1e6)) {}
+          std::clamp(options_.maxSeconds, 0.0, static_cast<double>(kLongestHeadlessRunSeconds)) *
+          1e6)) {}
 
 std::int64_t HeadlessHost::epochSeconds() const { return options_.epoch; }
 
@@ -161,17 +157,6 @@ bool HeadlessHost::finish(std::string& error) {
 std::unique_ptr<HeadlessHost> makeHeadlessHost(std::string_view scriptText,
                                                std::string_view sourceName,
                                                const HeadlessOptions& options, std::string& error) {
-    if (!std::isfinite(options.maxSeconds) || options.maxSeconds <= 0 ||
-        options.maxSeconds > kLongestRunSeconds) {
-        error = "--max-seconds must be more than 0 and at most " +
-                std::to_string(static_cast<long long>(kLongestRunSeconds));
-        return nullptr;
-    }
-    // The PC's clock counts seconds since 1970 in 32 bits.
-    if (options.epoch < 0 || options.epoch > std::numeric_limits<std::int32_t>::max()) {
-        error = "--epoch must be 0.." + std::to_string(std::numeric_limits<std::int32_t>::max());
-        return nullptr;
-    }
     if (options.shotsDir) {
         std::error_code ec;
         std::filesystem::create_directories(*options.shotsDir, ec);

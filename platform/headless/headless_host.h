@@ -20,6 +20,11 @@ namespace zarkon {
 // Without --epoch the clock starts at 2001-09-09 01:46:40 UTC, so that every
 // headless run has the same random seed and timers.
 inline constexpr std::int64_t kDefaultEpochSeconds = 1'000'000'000;
+// The PC's clock counts seconds since 1970 in 32 bits.
+inline constexpr std::int64_t kLatestEpochSeconds = 2'147'483'647;
+// Over a hundred days of emulated time: no run is meant to be longer, and
+// the limit keeps the microsecond count well inside 64 bits.
+inline constexpr std::int64_t kLongestHeadlessRunSeconds = 10'000'000;
 inline constexpr int kAudioSampleRate = 44100;
 
 struct HeadlessOptions {
@@ -27,7 +32,7 @@ struct HeadlessOptions {
     std::int64_t epoch = kDefaultEpochSeconds;
     std::optional<std::filesystem::path> shotsDir;  // where `shot NAME` writes NAME.png
     std::optional<std::filesystem::path> audioOut;  // the WAV of the whole run
-    double maxSeconds = 600;                        // of emulated time
+    double maxSeconds = 600;  // of emulated time, more than 0 and at most the longest run
 };
 
 class HeadlessHost : public Host {

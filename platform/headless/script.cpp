@@ -6,7 +6,7 @@
 #include <cstdio>
 #include <system_error>
 
-#include "platform/game_files/text_input.h"
+#include "platform/game_files/player_text.h"
 #include "platform/headless/key_names.h"
 
 namespace zarkon {

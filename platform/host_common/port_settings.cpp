@@ -6,7 +6,7 @@
 #include <system_error>
 
 #include "platform/game_files/messages.h"
-#include "platform/host_common/parse_number.h"
+#include "platform/game_files/player_text.h"
 
 namespace zarkon {
 
@@ -59,19 +59,20 @@ PortSettings parsePortSettings(std::string_view text, std::string& problem) {
         const std::string_view value = trim(line.substr(eq + 1));
         bool ok = true;
         if (key == "window_width")
-            ok = parseIntInRange(value, kSmallestWindowWidth, kLargestWindowSide, s.windowWidth);
+            ok = parseWholeInRange(value, kSmallestWindowWidth, kLargestWindowSide, s.windowWidth);
         else if (key == "window_height")
-            ok = parseIntInRange(value, kSmallestWindowHeight, kLargestWindowSide, s.windowHeight);
+            ok =
+                parseWholeInRange(value, kSmallestWindowHeight, kLargestWindowSide, s.windowHeight);
         else if (key == "window_x" || key == "window_y") {
-            ok = parseIntInRange(value, -kFarthestWindowPosition, kFarthestWindowPosition,
-                                 key == "window_x" ? s.windowX : s.windowY);
+            ok = parseWholeInRange(value, -kFarthestWindowPosition, kFarthestWindowPosition,
+                                   key == "window_x" ? s.windowX : s.windowY);
             placed[key == "window_y"] = ok;
         } else if (key == "window_display")
-            ok = parseIntInRange(value, 0, kMostDisplays - 1, s.windowDisplay);
+            ok = parseWholeInRange(value, 0, kMostDisplays - 1, s.windowDisplay);
         else if (key == "fullscreen")
             ok = toBool(value, s.fullScreen);
         else if (key == "volume")
-            ok = parseIntInRange(value, 0, 100, s.volume);
+            ok = parseWholeInRange(value, 0, 100, s.volume);
         else if (key == "mute_unfocused")
             ok = toBool(value, s.muteUnfocused);
         else if (key == "gamepad") {

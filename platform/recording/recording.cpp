@@ -7,12 +7,9 @@
 #include <sstream>
 
 #include "platform/game_files/messages.h"
-#include "platform/game_files/text_input.h"
+#include "platform/game_files/player_text.h"
 #include "platform/pc/pc.h"
-
-#ifndef ZARKON_BUILD_ID
-#define ZARKON_BUILD_ID "unknown"
-#endif
+#include "platform/recording/build_id.h"  // made at build time
 
 namespace zarkon {
 namespace {
@@ -34,6 +31,16 @@ bool sameStick(const JoystickState& a, const JoystickState& b) {
 }  // namespace
 
 std::string buildId() { return ZARKON_BUILD_ID; }
+
+std::string describeBuild() {
+    if (!ZARKON_BUILT_FROM_GIT)
+        return std::string("build ") + ZARKON_BUILD_ID +
+               ": built from a source tree without git, so no commit to name";
+    std::string id = ZARKON_BUILD_ID;
+    const auto mark = id.find("-modified");
+    if (mark == std::string::npos) return "build " + id;
+    return "build " + id + ": commit " + id.substr(0, mark) + " with changes not committed";
+}
 
 // --- recording -------------------------------------------------------------
 

@@ -40,8 +40,13 @@
 
 namespace zarkon {
 
-// The build that makes or plays a recording.
+// The build that makes or plays a recording: the commit it was built from
+// (12 hex digits), with "-modified" when the tree had changes not committed,
+// or "no-git" when built from a source tree without git.
 std::string buildId();
+
+// The same, said plainly for --version.
+std::string describeBuild();
 
 // Passes everything through to the real back end and writes it down. The
 // first write that fails is reported on standard error; the game goes on.

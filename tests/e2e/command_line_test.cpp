@@ -5,7 +5,7 @@
 
 #include <sys/wait.h>
 #include <unistd.h>
-#include "support/game_data.h"
+#include "tests/support/game_data.h"
 
 #include <cstdlib>
 #include <filesystem>

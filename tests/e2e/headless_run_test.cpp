@@ -14,9 +14,9 @@
 #include <thread>
 #include <vector>
 
-#include "support/game_data.h"
-#include "support/program_runner.h"
-#include "support/screenshot_checks.h"
+#include "tests/support/game_data.h"
+#include "tests/support/program_runner.h"
+#include "tests/support/screenshot_checks.h"
 
 namespace zarkon {
 namespace {

@@ -6,9 +6,9 @@
 #include <filesystem>
 
 #include "platform/game_files/pair_commit.h"
-#include "support/game_data.h"
-#include "support/program_runner.h"
-#include "support/screenshot_checks.h"
+#include "tests/support/game_data.h"
+#include "tests/support/program_runner.h"
+#include "tests/support/screenshot_checks.h"
 
 namespace zarkon {
 namespace {

@@ -1,11 +1,13 @@
-#include "screens/high_score_table.h"
+#include "session/high_score_table.h"
 
 #include <gtest/gtest.h>
 
 #include <string>
 #include <vector>
 
-#include "tests/screens/screen_test_rig.h"
+#include "tests/support/faulty_directory.h"
+#include "tests/support/file_bytes.h"
+#include "tests/support/scratch_directory.h"
 
 namespace zarkon {
 namespace {
@@ -17,17 +19,16 @@ Bytes bytesOf(std::string_view text) { return Bytes(text.begin(), text.end()); }
 
 class HighScoreTableTest : public ::testing::Test {
 protected:
-    HighScoreTableTest() : dir(testing::freshDirectory()), files(dir) {}
-    ~HighScoreTableTest() override { std::filesystem::remove_all(dir); }
+    HighScoreTableTest() : files(dir.path()) {}
 
     void put(std::string_view name, const Bytes& bytes) {
-        testing::writeBytes(dir / std::string(name), bytes);
+        testing::writeBytes(dir.path() / std::string(name), bytes);
     }
     std::optional<Bytes> get(std::string_view name) {
-        return testing::readBytes(dir / std::string(name));
+        return testing::readBytes(dir.path() / std::string(name));
     }
 
-    std::filesystem::path dir;
+    testing::ScratchDirectory dir{"scores"};
     TestDirectory files;
 };
 
@@ -182,8 +183,8 @@ TEST_F(HighScoreTableTest, MissingOrShortFilesKeepTheDefaultsForTheirHalf) {
         {"names short", goodScore, bytesOf("aaabbbcccdddee"), false, true, "names.dat"},
     };
     for (const auto& c : cases) {
-        std::filesystem::remove(dir / "score.dat");
-        std::filesystem::remove(dir / "names.dat");
+        std::filesystem::remove(dir.path() / "score.dat");
+        std::filesystem::remove(dir.path() / "names.dat");
         if (c.score) put("score.dat", *c.score);
         if (c.names) put("names.dat", *c.names);
 
@@ -245,12 +246,12 @@ TEST_F(HighScoreTableTest, FailedWritesKeepTheOldFilesAndTheNewOrderInMemory) {
             << testing::faultName(fault);
         const std::string said = ::testing::internal::GetCapturedStderr();
 
-        EXPECT_NE(said.find("could not save names.dat and score.dat in " + dir.string()),
+        EXPECT_NE(said.find("could not save names.dat and score.dat in " + dir.path().string()),
                   std::string::npos)
             << testing::faultName(fault) << ": " << said;
         EXPECT_EQ(get("names.dat"), oldNames) << testing::faultName(fault);
         EXPECT_EQ(get("score.dat"), oldScore) << testing::faultName(fault);
-        EXPECT_TRUE(testing::holdsOnly(dir, {"names.dat", "score.dat"}))
+        EXPECT_TRUE(testing::holdsOnly(dir.path(), {"names.dat", "score.dat"}))
             << testing::faultName(fault);
         EXPECT_EQ(namesOf(table), (std::vector<std::string>{"qqq", "rrr", "new", "sss", "ttt"}));
         EXPECT_EQ(scoresOf(table), (std::vector<std::uint32_t>{500, 400, 350, 300, 200}));

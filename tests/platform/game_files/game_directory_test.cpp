@@ -7,8 +7,8 @@
 #include <filesystem>
 #include <fstream>
 
-#include "support/faulty_directory.h"
-#include "support/unprivileged.h"
+#include "tests/support/faulty_directory.h"
+#include "tests/support/unprivileged.h"
 
 namespace zarkon {
 namespace {

@@ -8,7 +8,7 @@
 #include <fstream>
 
 #include "platform/pc/pc.h"
-#include "support/test_host.h"
+#include "tests/support/test_host.h"
 
 namespace zarkon {
 namespace {

@@ -5,7 +5,7 @@
 #include <filesystem>
 #include <vector>
 
-#include "support/test_host.h"
+#include "tests/support/test_host.h"
 
 namespace zarkon {
 namespace {

@@ -1,7 +1,7 @@
 #include "platform/game_files/file_roots.h"
 
 #include "platform/os/posix/user_root.h"
-#include "support/unprivileged.h"
+#include "tests/support/unprivileged.h"
 
 #include <gtest/gtest.h>
 #include <unistd.h>

@@ -6,7 +6,7 @@
 //   node browser_test.mjs WEB_BUILD_DIR REFERENCE_SHOTS_DIR
 //
 // The reference shots (title, menu, level1, play) come from the native program,
-// headless, run by tests/web/run-browser-test.
+// headless, run by tests/browser/run-browser-test.
 import { spawn } from "node:child_process";
 import fs from "node:fs";
 import os from "node:os";

@@ -8,7 +8,6 @@
 #include <filesystem>
 #include <fstream>
 #include <iterator>
-#include <limits>
 #include <optional>
 #include <string>
 #include <vector>
@@ -276,17 +275,7 @@ TEST_F(HeadlessHostTest, UnusableOptionsAreRefusedBeforeTheRun) {
         const char* message;
     };
     const Case cases[] = {
-        {"no time", [](HeadlessOptions& o, const fs::path&) { o.maxSeconds = 0; }, "--max-seconds"},
-        {"negative time", [](HeadlessOptions& o, const fs::path&) { o.maxSeconds = -1; },
-         "--max-seconds"},
-        {"endless time",
-         [](HeadlessOptions& o, const fs::path&) {
-             o.maxSeconds = std::numeric_limits<double>::infinity();
-         },
-         "--max-seconds"},
-        {"negative epoch", [](HeadlessOptions& o, const fs::path&) { o.epoch = -1; }, "--epoch"},
-        {"epoch past 32 bits", [](HeadlessOptions& o, const fs::path&) { o.epoch = 1ll << 31; },
-         "--epoch"},
+        // The clock's and the run's bounds are the command line's (app/command_line.cpp).
         {"shots into a file",
          [](HeadlessOptions& o, const fs::path& d) {
              std::ofstream(d / "file") << "x";

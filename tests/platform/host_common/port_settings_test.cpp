@@ -2,7 +2,7 @@
 // a save never leaves a half-written file.
 #include "platform/host_common/port_settings.h"
 
-#include "support/faulty_directory.h"
+#include "tests/support/faulty_directory.h"
 
 #include <gtest/gtest.h>
 #include <unistd.h>

@@ -1,4 +1,4 @@
-#include "screens/key_codes.h"
+#include "input/key_codes.h"
 
 namespace zarkon {
 

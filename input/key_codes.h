@@ -1,6 +1,6 @@
-// Keys as the menus and screens read them: through the DOS console, where a
-// key without a character code comes as 0 followed by its scan code. Such a
-// key is handled as one code, scan code x 256.
+// The game's key codes, as the game, the menus and the screens read them
+// through the DOS console, where a key without a character code comes as 0
+// followed by its scan code. Such a key is handled as one code, scan code x 256.
 #pragma once
 
 #include "platform/pc/pc.h"

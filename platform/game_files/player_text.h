@@ -1,10 +1,13 @@
-// Text files given on the command line (scripts, recordings): what is skipped
-// at their start, and how a piece of one is quoted in a message.
+// Text a player wrote (a script, a recording, a settings file, the command
+// line): what is skipped at the start of a file, how a piece of one is
+// quoted in a message, and how a whole number in it is read.
 #pragma once
 
+#include <charconv>
 #include <cstddef>
 #include <string>
 #include <string_view>
+#include <system_error>
 
 namespace zarkon {
 
@@ -40,6 +43,16 @@ inline std::string inQuotes(std::string_view text) {
     out += cutForMessage(text);
     out += '\'';
     return out;
+}
+
+// Only the whole text, decimal and in range, counts.
+template <typename Whole>
+bool parseWholeInRange(std::string_view text, Whole low, Whole high, Whole& out) {
+    Whole v = 0;
+    const auto [end, ec] = std::from_chars(text.data(), text.data() + text.size(), v);
+    if (ec != std::errc{} || end != text.data() + text.size() || v < low || v > high) return false;
+    out = v;
+    return true;
 }
 
 }  // namespace zarkon

@@ -8,7 +8,7 @@
 #include <fstream>
 #include <functional>
 
-#include "support/unprivileged.h"
+#include "tests/support/unprivileged.h"
 
 namespace zarkon {
 namespace {
