@@ -10,7 +10,7 @@
 
 #include "fuzz/fuzz_check.h"
 #include "fuzz/memory_directory.h"
-#include "platform/port_settings.h"
+#include "platform/host_common/port_settings.h"
 
 namespace {
 

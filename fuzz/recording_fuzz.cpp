@@ -21,8 +21,8 @@
 #include "app/program_flow.h"
 #include "fuzz/fuzz_check.h"
 #include "fuzz/memory_directory.h"
-#include "platform/pc.h"
-#include "platform/recording.h"
+#include "platform/pc/pc.h"
+#include "platform/recording/recording.h"
 #include "tests/support/test_host.h"
 
 namespace {
