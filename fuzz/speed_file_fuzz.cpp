@@ -1,6 +1,7 @@
 // speed.dat as it may be found. Whatever it holds, the game speed that comes
 // out lies within 0..200 ms, and saving it and reading it back gives it again.
-// An empty input stands for a missing file.
+// An empty input stands for a missing file; one larger than the game reads
+// for a small file gives the default speed, as a missing one does.
 #include <cstddef>
 #include <cstdint>
 #include <span>
@@ -22,7 +23,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
 
     const float delay = readSpeedFile(*files);
     FUZZ_CHECK(delay >= kFastestFrameDelay && delay <= kSlowestFrameDelay);
-    if (size < 2) {
+    if (size < 2 || size > kSmallFileLimit) {
         FUZZ_CHECK(delay == kDefaultFrameDelay);
     } else {
         const auto stored = static_cast<std::int16_t>(data[0] | (data[1] << 8));

@@ -12,9 +12,6 @@ namespace zarkon {
 
 namespace {
 
-// A settings file is a few lines; anything much larger is not one.
-constexpr std::size_t kLargestFile = 64 * 1024;
-
 std::string_view trim(std::string_view s) {
     while (!s.empty() && (s.front() == ' ' || s.front() == '\t')) s.remove_prefix(1);
     while (!s.empty() && (s.back() == ' ' || s.back() == '\t' || s.back() == '\r'))
@@ -113,7 +110,7 @@ std::string formatPortSettings(const PortSettings& s) {
 }
 
 PortSettings loadPortSettings(const GameDirectory& files) {
-    const FileRead read = files.readFile(kPortSettingsFile, kLargestFile);
+    const FileRead read = files.readFile(kPortSettingsFile, kPortSettingsFileLimit);
     files.reportUnusable(read, "using the default settings");
     if (!read) return {};
     std::string problem;

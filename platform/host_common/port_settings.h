@@ -15,6 +15,7 @@
 // Unknown keys are skipped, so a newer program's file still reads.
 #pragma once
 
+#include <cstddef>
 #include <string>
 #include <string_view>
 
@@ -23,6 +24,8 @@
 namespace zarkon {
 
 inline constexpr std::string_view kPortSettingsFile = "settings.ini";
+// A settings file is a few lines; anything much larger is not one.
+inline constexpr std::size_t kPortSettingsFileLimit = 64 * 1024;
 
 struct PortSettings {
     int windowWidth = 0;  // 0: not yet known, the back end chooses

@@ -186,7 +186,11 @@ std::unique_ptr<ReplayHost> ReplayHost::open(const std::filesystem::path& file, 
         }
         if (!sawHeader) return bad("not a zarkon recording");
         if (first == "build") {
-            words >> host->build_;
+            // Shown to the player beside this program's build: as a message
+            // quotes text, whatever the file holds.
+            std::string id;
+            words >> id;
+            host->build_ = cutForMessage(id);
             continue;
         }
         if (first == "epoch") {

@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include <cstdint>
 #include <filesystem>
 #include <vector>
 
@@ -255,6 +256,29 @@ TEST_F(PcTest, ClockStartsAtTheEpochAndFollowsEmulatedTime) {
     EXPECT_EQ(pc.time(), 1'234'567'892);
     pc.sleep(1);
     EXPECT_EQ(pc.nowMicros(), 3'500'000u);
+}
+
+TEST_F(PcTest, ClockKeepsItsLow32BitsForAnyStart) {
+    // A recording or a command line may start the clock anywhere; past the
+    // 32 bits of the game's time the seconds wrap as DOS's would.
+    struct Case {
+        std::int64_t epoch;
+        unsigned sleepSeconds;
+        std::int32_t time;
+    };
+    const Case cases[] = {
+        {INT64_MAX, 9, 8},
+        {INT64_MIN, 3, 3},
+        {-1, 2, 1},
+        {0x7FFFFFFF, 1, INT32_MIN},
+    };
+    for (const Case& c : cases) {
+        TestHost clockHost;
+        clockHost.epoch = c.epoch;
+        Pc clock(clockHost, files);
+        clock.sleep(c.sleepSeconds);
+        EXPECT_EQ(clock.time(), c.time) << c.epoch;
+    }
 }
 
 TEST_F(PcTest, RandIsFifteenBitsAndRepeatsForASeed) {

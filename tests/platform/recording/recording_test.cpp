@@ -125,6 +125,16 @@ TEST_F(RecordingTest, ALongLineIsQuotedByItsFirstEightyCharacters) {
     EXPECT_EQ(error.find(std::string(81, 'x')), std::string::npos) << error;
 }
 
+TEST_F(RecordingTest, TheBuildItNamesReachesTheTerminalOnlyAsPrintableText) {
+    std::ofstream(file) << "zarkon-recording 1\nbuild \x1b]0;owned\x07" << std::string(200, 'b')
+                        << "\nepoch 5\n3 end\n";
+    TestHost host;
+    std::string error;
+    const auto player = ReplayHost::open(file, host, error);
+    ASSERT_TRUE(player) << error;
+    EXPECT_EQ(player->recordedBuild(), "?]0;owned?" + std::string(70, 'b') + "...");
+}
+
 // Records the little program's run into `file` and gives what it saw.
 std::vector<std::string> recordRun(const std::filesystem::path& file, GameDirectory& files) {
     TestHost live;
