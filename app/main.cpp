@@ -308,7 +308,7 @@ int main(int argc, char** argv) {
         std::unique_ptr<zarkon::HeadlessHost> host;
         if (options.script) {
             h.script = *options.script;
-            host = zarkon::makeHeadlessHost(h, error);
+            host = zarkon::makeHeadlessHost(h, nullptr, error);
         } else {
             // A replay brings its own input; the headless back end only shows and sounds.
             host = zarkon::makeHeadlessHost("", "replay", h, error);

@@ -14,6 +14,7 @@
 #include "platform/headless/script.h"
 #include "platform/host.h"
 #include "platform/speaker_synth.h"
+#include "platform/wav_writer.h"
 
 namespace zarkon {
 
@@ -33,6 +34,9 @@ struct HeadlessOptions {
 class HeadlessHost : public Host {
 public:
     HeadlessHost(Script script, HeadlessOptions options);
+
+    // Makes the --audio-out file; false with the reason when it cannot.
+    bool openAudioOut(std::string& error);
 
     std::int64_t epochSeconds() const override;
     // Throws ProgramExit at `quit`, at the end of the script and once the
@@ -72,12 +76,15 @@ private:
 
     std::uint64_t latestMicros_ = 0;
     SpeakerSynth synth_{kAudioSampleRate};
-    std::vector<std::int16_t> samples_;
+    WavStream wav_;  // open for --audio-out: the sound goes there as it is made
+    std::uint64_t renderedSamples_ = 0;
 };
 
 // Reads and checks the script file and the options. Nothing, with the file
 // and line at fault in `error`, when they cannot be used.
-std::unique_ptr<HeadlessHost> makeHeadlessHost(const HeadlessOptions& options, std::string& error);
+// `stopRequested` ends the wait for a script that is a FIFO.
+std::unique_ptr<HeadlessHost> makeHeadlessHost(const HeadlessOptions& options,
+                                               bool (*stopRequested)(), std::string& error);
 
 // The same from script text already in memory; `sourceName` names it in errors.
 std::unique_ptr<HeadlessHost> makeHeadlessHost(std::string_view scriptText,
