@@ -10,16 +10,17 @@
 
 #include "app/exit_codes.h"
 #include "app/program_flow.h"
-#include "platform/display.h"
-#include "platform/file_roots.h"
-#include "platform/game_directory.h"
+#include "platform/file_writers/png_writer.h"
+#include "platform/game_files/file_roots.h"
+#include "platform/game_files/game_directory.h"
+#include "platform/game_files/messages.h"
 #include "platform/headless/headless_host.h"
-#include "platform/headless/stop_signals.h"
-#include "platform/messages.h"
-#include "platform/pc.h"
-#include "platform/png_writer.h"
-#include "platform/recording.h"
-#include "platform/window_options.h"
+#include "platform/headless/stop_on_signal.h"
+#include "platform/host_common/display.h"
+#include "platform/host_common/window_options.h"
+#include "platform/os/os.h"
+#include "platform/pc/pc.h"
+#include "platform/recording/recording.h"
 #ifdef ZARKON_HAVE_SDL
 #include "platform/sdl/sdl_host.h"
 #endif
@@ -108,7 +109,7 @@ constexpr std::string_view kHelpEnd =
     "written whole); 2 a bad command line (an option, script or recording that\n"
     "cannot be used); 3 a replay stopped: the program no longer plays it as\n"
     "recorded, or the recording ends early; 128 + N a headless run ended by\n"
-    "signal N (SIGTERM, SIGINT).\n";
+    "signal N (SIGTERM, SIGINT, SIGHUP, SIGQUIT, SIGUSR1, SIGALRM).\n";
 
 bool parseNumber(std::string_view text, double& out) {
     const std::string s(text);
@@ -272,6 +273,7 @@ int runOn(zarkon::Host& backEnd, zarkon::GameDirectory& files, const Options& op
 }  // namespace
 
 int main(int argc, char** argv) {
+    zarkon::os::ignoreBrokenPipes();
     Options options;
     std::string error;
     if (!parseOptions(argc, argv, options, error)) {
@@ -306,24 +308,26 @@ int main(int argc, char** argv) {
         h.audioOut = options.audioOut;
         if (options.maxSeconds) h.maxSeconds = *options.maxSeconds;
         std::unique_ptr<zarkon::HeadlessHost> host;
+        // Before any file is read: a stop ends a wait for a FIFO.
+        zarkon::os::installStopSignalHandlers();
         if (options.script) {
             h.script = *options.script;
-            host = zarkon::makeHeadlessHost(h, nullptr, error);
+            host = zarkon::makeHeadlessHost(h, error);
         } else {
             // A replay brings its own input; the headless back end only shows and sounds.
             host = zarkon::makeHeadlessHost("", "replay", h, error);
         }
         if (!host) {
             PlayerMessage() << error;
-            return zarkon::kExitBadCommandLine;
+            const int signal = zarkon::os::stopSignal();
+            return signal != 0 ? zarkon::kExitBySignal + signal : zarkon::kExitBadCommandLine;
         }
-        zarkon::installStopSignalHandlers();
         int code = runOn(*host, files, options, true);
         if (!host->finish(error)) {
             PlayerMessage() << error;
             if (code == zarkon::kExitNormal) code = zarkon::kExitFatal;
         }
-        if (const int signal = zarkon::stopSignal(); signal != 0) {
+        if (const int signal = zarkon::os::stopSignal(); signal != 0) {
             PlayerMessage() << "ended by signal " << signal;
             return zarkon::kExitBySignal + signal;
         }

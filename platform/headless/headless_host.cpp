@@ -5,11 +5,11 @@
 #include <limits>
 #include <system_error>
 
-#include "platform/display.h"
-#include "platform/messages.h"
-#include "platform/pc.h"
-#include "platform/png_writer.h"
-#include "platform/wav_writer.h"
+#include "platform/file_writers/png_writer.h"
+#include "platform/file_writers/wav_writer.h"
+#include "platform/game_files/messages.h"
+#include "platform/host_common/display.h"
+#include "platform/pc/pc.h"
 
 namespace zarkon {
 namespace {
@@ -219,11 +219,10 @@ std::unique_ptr<HeadlessHost> makeHeadlessHost(std::string_view scriptText,
     return hostFor(std::move(*script), sourceName, options, error);
 }
 
-std::unique_ptr<HeadlessHost> makeHeadlessHost(const HeadlessOptions& options,
-                                               bool (*stopRequested)(), std::string& error) {
+std::unique_ptr<HeadlessHost> makeHeadlessHost(const HeadlessOptions& options, std::string& error) {
     error = checkOptions(options);
     if (!error.empty()) return nullptr;
-    auto script = readScriptFile(options.script, stopRequested, error);
+    auto script = readScriptFile(options.script, error);
     if (!script) return nullptr;
     return hostFor(std::move(*script), options.script.string(), options, error);
 }

@@ -11,10 +11,10 @@
 #include <string_view>
 #include <vector>
 
+#include "platform/file_writers/wav_writer.h"
 #include "platform/headless/script.h"
-#include "platform/host.h"
-#include "platform/speaker_synth.h"
-#include "platform/wav_writer.h"
+#include "platform/host_common/speaker_synth.h"
+#include "platform/pc/host.h"
 
 namespace zarkon {
 
@@ -82,9 +82,8 @@ private:
 
 // Reads and checks the script file and the options. Nothing, with the file
 // and line at fault in `error`, when they cannot be used.
-// `stopRequested` ends the wait for a script that is a FIFO.
-std::unique_ptr<HeadlessHost> makeHeadlessHost(const HeadlessOptions& options,
-                                               bool (*stopRequested)(), std::string& error);
+// A stop signal ends the wait for a script that is a FIFO.
+std::unique_ptr<HeadlessHost> makeHeadlessHost(const HeadlessOptions& options, std::string& error);
 
 // The same from script text already in memory; `sourceName` names it in errors.
 std::unique_ptr<HeadlessHost> makeHeadlessHost(std::string_view scriptText,

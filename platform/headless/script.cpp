@@ -6,9 +6,9 @@
 #include <cstdio>
 #include <system_error>
 
+#include "platform/game_files/text_input.h"
+#include "platform/game_files/text_lines.h"
 #include "platform/headless/key_names.h"
-#include "platform/text_input.h"
-#include "platform/text_lines.h"
 
 namespace zarkon {
 namespace {
@@ -257,12 +257,10 @@ std::optional<Script> parseScript(std::string_view text, std::string_view source
 
 namespace zarkon {
 
-std::optional<Script> readScriptFile(const std::filesystem::path& file, bool (*stopRequested)(),
-                                     std::string& error) {
+std::optional<Script> readScriptFile(const std::filesystem::path& file, std::string& error) {
     TextLines lines;
     const std::string name = file.string();
-    if (!lines.open(file, {kLargestScriptBytes, kLongestScriptLine, "script"}, stopRequested,
-                    error))
+    if (!lines.open(file, {kLargestScriptBytes, kLongestScriptLine, "script"}, error))
         return std::nullopt;
     Parser parser;
     std::string line;

@@ -47,9 +47,8 @@ inline constexpr std::uintmax_t kLargestScriptBytes = 1u << 20;
 inline constexpr std::size_t kLongestScriptLine = 4096;
 inline constexpr std::size_t kLongestTypedText = 1000;
 
-// Reads a script file (a FIFO too) a line at a time; `stopRequested` ends the
+// Reads a script file (a FIFO too) a line at a time; a stop signal ends the
 // wait for it. On a fault, nothing, with the reason in `error`.
-std::optional<Script> readScriptFile(const std::filesystem::path& file, bool (*stopRequested)(),
-                                     std::string& error);
+std::optional<Script> readScriptFile(const std::filesystem::path& file, std::string& error);
 
 }  // namespace zarkon

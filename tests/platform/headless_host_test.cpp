@@ -13,7 +13,7 @@
 #include <string>
 #include <vector>
 
-#include "platform/pc.h"
+#include "platform/pc/pc.h"
 
 namespace zarkon {
 namespace {
@@ -272,22 +272,22 @@ TEST_F(HeadlessHostTest, ClockStartsAtTheGivenEpoch) {
 TEST_F(HeadlessHostTest, ScriptFileIsReadAndItsFaultsNamed) {
     std::string error;
     options.script = dir / "missing.txt";
-    EXPECT_FALSE(makeHeadlessHost(options, nullptr, error));
+    EXPECT_FALSE(makeHeadlessHost(options, error));
     EXPECT_THAT(error, HasSubstr("missing.txt"));
 
     options.script = dir / "bad.txt";
     std::ofstream(options.script) << "wait 10\n\ntap Foo\n";
-    EXPECT_FALSE(makeHeadlessHost(options, nullptr, error));
+    EXPECT_FALSE(makeHeadlessHost(options, error));
     EXPECT_EQ(error, options.script.string() + ":3: unknown key 'Foo'");
 
     options.script = dir / "good.txt";
     std::ofstream(options.script) << "tap B\n";
-    auto h = makeHeadlessHost(options, nullptr, error);
+    auto h = makeHeadlessHost(options, error);
     ASSERT_TRUE(h) << error;
     EXPECT_EQ(take(*h, 0), Codes{0x30});
 
     options.script = dir;
-    EXPECT_FALSE(makeHeadlessHost(options, nullptr, error));
+    EXPECT_FALSE(makeHeadlessHost(options, error));
     EXPECT_THAT(error, HasSubstr("directory"));
 }
 
