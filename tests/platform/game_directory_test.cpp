@@ -102,10 +102,20 @@ TEST_F(GameDirectoryTest, ThePlayersFileWinsAndSavesGoOnlyToTheUserRoot) {
     std::ofstream(user / "4.zkn") << "mine";
     EXPECT_EQ(dir.readFile("4.zkn", kSmallFileLimit).bytes,
               (std::vector<std::uint8_t>{'m', 'i', 'n', 'e'}));
-    // Even a file of the player's that cannot be used: they hear of it.
+    // A file of the player's that cannot be used gives way to the shared
+    // copy, and they hear of it once.
     fs::remove(user / "4.zkn");
     fs::create_directory(user / "4.zkn");
-    EXPECT_TRUE(dir.readFile("4.zkn", kSmallFileLimit).unusable());
+    ::testing::internal::CaptureStderr();
+    EXPECT_EQ(dir.readFile("4.zkn", kSmallFileLimit).bytes, shared);
+    EXPECT_EQ(dir.readFile("4.zkn", kSmallFileLimit).bytes, shared);
+    EXPECT_EQ(::testing::internal::GetCapturedStderr(), "zarkon: " + (user / "4.zkn").string() +
+                                                            " is a directory; the copy in " +
+                                                            data.string() + " is used instead\n");
+    // With no copy to give way to, the player's unusable file is the answer.
+    fs::create_directory(user / "speed.dat.d");
+    fs::rename(user / "speed.dat.d", user / "7.zkn");
+    EXPECT_TRUE(dir.readFile("7.zkn", kSmallFileLimit).unusable());
 
     // The data root is as it was.
     std::ifstream old(data / "speed.dat");
