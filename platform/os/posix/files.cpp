@@ -157,7 +157,18 @@ bool makePrivateDirectories(const std::filesystem::path& directory, std::error_c
 std::string unusableDirectory(const std::filesystem::path& directory) {
     struct stat info {};
     if (::stat(directory.c_str(), &info) != 0) {
-        if (errno == ENOENT) return {};
+        if (errno == ENOENT) {
+            // Made at the first save, unless that means a directory at the
+            // top of the file system.
+            std::filesystem::path missing = directory;
+            while (missing.has_parent_path() && missing.parent_path() != missing &&
+                   ::stat(missing.parent_path().c_str(), &info) != 0 && errno == ENOENT)
+                missing = missing.parent_path();
+            if (missing.has_root_path() && missing.parent_path() == missing.root_path())
+                return "cannot be made: " + missing.string() +
+                       " would be a directory at the top of the file system";
+            return {};
+        }
         return std::string("cannot be used: ") + std::strerror(errno);
     }
     if (!S_ISDIR(info.st_mode)) return "is not a directory";
