@@ -198,8 +198,9 @@ TEST_F(HeadlessRunTest, AStopSignalEndsTheWaitForAFifo) {
     }
 }
 
-// The output piped into a reader that leaves after the first line: the run
-// goes on to its end with its files whole, and the recording replays.
+// The output piped into a reader that leaves at once (as `| head -1` does
+// after its line): the run goes on to its end with its files whole, and the
+// recording replays.
 TEST_F(HeadlessRunTest, AReaderThatLeavesEarlyCostsNoFile) {
     ProgramRun run("pipe");
     const fs::path recording = run.root() / "r.rec", wav = run.root() / "a.wav";
@@ -207,7 +208,7 @@ TEST_F(HeadlessRunTest, AReaderThatLeavesEarlyCostsNoFile) {
                                 quotedPath(fs::path(ZARKON_SOURCE_DIR) / "tests/scripts/tour.txt") +
                                 " --dir " + quotedPath(run.gameDir()) + " --audio-out " +
                                 quotedPath(wav) + " --record " + quotedPath(recording) +
-                                " 2>&1 | head -1 > /dev/null; exit ${PIPESTATUS[0]}";
+                                " 2>&1 | true; exit ${PIPESTATUS[0]}";
     const int status = std::system(("bash -c " + quotedPath(command)).c_str());
     ASSERT_TRUE(WIFEXITED(status));
     EXPECT_EQ(WEXITSTATUS(status), 0);
