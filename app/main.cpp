@@ -147,6 +147,10 @@ bool parseOptions(int argc, char** argv, Options& o, std::string& error) {
                    arg == "--final-shot") {
             auto v = value(arg);
             if (!v) return false;
+            if (v->empty()) {
+                error = std::string(arg) + " needs a name, not an empty one";
+                return false;
+            }
             std::filesystem::path p{std::string(*v)};
             if (arg == "--record") o.record = p;
             if (arg == "--replay") o.replay = p;

@@ -85,6 +85,10 @@ void GameDirectory::reportUnusable(const FileRead& read, std::string_view conseq
     PlayerMessage() << problem << "; " << consequence;
 }
 
+void GameDirectory::reportOnce(const std::string& line) const {
+    if (reported_.insert(line).second) PlayerMessage() << line;
+}
+
 bool GameDirectory::writeFile(std::string_view name, std::span<const std::uint8_t> bytes) {
     const std::string shown(name);
     if (!isPlainFileName(name)) {

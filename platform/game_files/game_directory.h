@@ -55,6 +55,9 @@ public:
     // a run, however often the game tries the file.
     void reportUnusable(const FileRead& read, std::string_view consequence) const;
 
+    // Says `line` on standard error unless it was said before this run.
+    void reportOnce(const std::string& line) const;
+
     // Writes the whole file atomically into the user root, making that
     // directory (mode 0700) on the first save. On failure says so on standard
     // error, leaves any previous file as it was and returns false.

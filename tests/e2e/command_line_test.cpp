@@ -98,3 +98,20 @@ TEST_F(CommandLineTest, SavedirTakesThePlayersFilesAndTheStartUpLineNamesBothRoo
 
 }  // namespace
 }  // namespace zarkon
+
+namespace zarkon {
+namespace {
+
+TEST_F(CommandLineTest, AnEmptyDirectoryNameIsRefusedByItsOption) {
+    for (const char* option : {"--dir", "--savedir", "--replay", "--record"}) {
+        const Outcome o = run(std::string(option) + " ''");
+        EXPECT_EQ(o.code, 2) << option;
+        EXPECT_EQ(
+            o.err.rfind("zarkon: " + std::string(option) + " needs a name, not an empty one\n", 0),
+            0u)
+            << o.err;
+    }
+}
+
+}  // namespace
+}  // namespace zarkon
