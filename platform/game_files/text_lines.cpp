@@ -47,7 +47,21 @@ bool TextLines::open(const std::filesystem::path& path, TextLimits limits, std::
     }
     // Ours is the one buffer.
     std::setvbuf(file_, nullptr, _IONBF, 0);
+    // A plain file says its size: one far too large is refused unread.
+    std::error_code sizeError;
+    if (std::filesystem::is_regular_file(path, sizeError)) {
+        const auto size = std::filesystem::file_size(path, sizeError);
+        if (!sizeError && size > limits_.maxBytes) {
+            error = tooLarge();
+            return false;
+        }
+    }
     return true;
+}
+
+std::string TextLines::tooLarge() const {
+    return path_.string() + ": larger than the " + inMiB(limits_.maxBytes) + " a " + limits_.kind +
+           " may be";
 }
 
 bool TextLines::fill(std::string& error) {
@@ -64,8 +78,7 @@ bool TextLines::fill(std::string& error) {
         if (got > 0) {
             total_ += got;
             if (total_ > limits_.maxBytes) {
-                error = path_.string() + ": larger than the " + inMiB(limits_.maxBytes) + " a " +
-                        limits_.kind + " may be";
+                error = tooLarge();
                 return false;
             }
             return true;

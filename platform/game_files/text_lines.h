@@ -40,6 +40,7 @@ public:
 
 private:
     bool fill(std::string& error);
+    std::string tooLarge() const;
 
     std::filesystem::path path_;
     TextLimits limits_{};
