@@ -126,6 +126,32 @@ TEST_F(GameDirectoryTest, ThePlayersFileWinsAndSavesGoOnlyToTheUserRoot) {
     ::chmod(data.c_str(), 0755);
 }
 
+TEST_F(GameDirectoryTest, AnUnusableUserRootIsSaidOnceAndEachSaveSaysOnceThatItIsOff) {
+    const fs::path data = root / "data";
+    fs::create_directories(data);
+    std::ofstream(data / "zarkon.dat") << "x";
+    std::ofstream(root / "plain") << "not a directory";
+    GameDirectory dir(data, root / "plain" / "zarkon");
+    const std::string_view saved[] = {"speed.dat"};
+    ::testing::internal::CaptureStderr();
+    dir.finishInterruptedSaves(saved);
+    EXPECT_TRUE(dir.readFile("zarkon.dat", kSmallFileLimit));  // from the data root
+    EXPECT_FALSE(dir.writeFile("speed.dat", std::vector<std::uint8_t>{1, 0}));
+    EXPECT_FALSE(dir.writeFile("speed.dat", std::vector<std::uint8_t>{2, 0}));
+    EXPECT_FALSE(dir.writeFilePair("names.dat", std::vector<std::uint8_t>{1}, "score.dat",
+                                   std::vector<std::uint8_t>{1}));
+    const std::string said = ::testing::internal::GetCapturedStderr();
+    const std::string user = (root / "plain" / "zarkon").string();
+    EXPECT_EQ(said, "zarkon: the player's directory " + user +
+                        " cannot be used: Not a directory; playing with the game's files in " +
+                        data.string() + ", without saving\n" +
+                        "zarkon: not saving speed.dat: the player's directory " + user +
+                        " cannot be used: Not a directory\n" +
+                        "zarkon: not saving names.dat and score.dat: the player's directory " +
+                        user + " cannot be used: Not a directory\n");
+    EXPECT_FALSE(dir.userRootUsable());
+}
+
 TEST_F(GameDirectoryTest, NowhereToSaveIsSaidAndReadsStillWork) {
     std::ofstream(root / "zarkon.dat") << "x";
     GameDirectory dir(root, "");

@@ -291,6 +291,11 @@ TEST_F(PairCommitTest, AMarkWhoseLockIsFreeIsFinishedWhateverItsPidAndAHeldOneIs
         EXPECT_EQ(get("names.dat"), newNames);
         EXPECT_EQ(get("score.dat"), held ? oldScore : newScore);
         EXPECT_EQ(fs::exists(root / ".pair-save.commit"), held);
+        // Once it is finished, the next high score is saved.
+        GameDirectory files(root);
+        ::testing::internal::CaptureStderr();
+        EXPECT_EQ(files.writeFilePair("names.dat", oldNames, "score.dat", oldScore), !held);
+        ::testing::internal::GetCapturedStderr();
     }
 }
 
