@@ -46,9 +46,9 @@ private:
 };
 
 // Whether users other than the player can change what stands in
-// `directory`: it, or its group that is not the player's own, may write to
-// it, it has the sticky bit (a shared directory such as /tmp), or it belongs
-// to another user. Then `why` says which. A missing directory is not shared.
+// `directory`: every user, or a group that is not the player's own, may
+// write to it, or it has the sticky bit (a shared directory such as /tmp).
+// Then `why` says which. A missing directory is not shared.
 bool isSharedDirectory(const std::filesystem::path& directory, std::string& why);
 
 // Puts `from` in the place of `to` in one step: whoever looks sees the old

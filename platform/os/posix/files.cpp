@@ -79,13 +79,11 @@ bool isSharedDirectory(const std::filesystem::path& directory, std::string& why)
     struct stat info {};
     if (::stat(directory.c_str(), &info) != 0 || !S_ISDIR(info.st_mode)) return false;
     if ((info.st_mode & S_ISVTX) != 0)
-        why = "it is a shared directory (sticky bit)";
+        why = "it has the sticky bit";
     else if ((info.st_mode & S_IWOTH) != 0)
         why = "every user may write to it";
     else if ((info.st_mode & S_IWGRP) != 0 && info.st_gid != ::getegid())
         why = "its group (gid " + std::to_string(info.st_gid) + ") may write to it";
-    else if (info.st_uid != ::geteuid() && info.st_uid != 0)
-        why = "it belongs to another user (uid " + std::to_string(info.st_uid) + ")";
     else
         return false;
     return true;
