@@ -22,7 +22,12 @@ bool isPlainFileName(std::string_view name) {
 }
 
 std::string saveTag(long pid, unsigned long attempt) {
-    return std::to_string(pid) + (attempt == 0 ? "" : "." + std::to_string(attempt));
+    std::string tag = std::to_string(pid);
+    if (attempt != 0) {
+        tag += '.';
+        tag += std::to_string(attempt);
+    }
+    return tag;
 }
 
 std::string temporaryNameFor(std::string_view name, long pid, unsigned long attempt) {
