@@ -31,7 +31,11 @@ std::string saveTag(long pid, unsigned long attempt) {
 }
 
 std::string temporaryNameFor(std::string_view name, long pid, unsigned long attempt) {
-    return "." + std::string(name) + ".tmp" + saveTag(pid, attempt);
+    std::string temp(1, '.');
+    temp += name;
+    temp += ".tmp";
+    temp += saveTag(pid, attempt);
+    return temp;
 }
 
 unsigned long freshAttempt() {
