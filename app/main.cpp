@@ -3,6 +3,7 @@
 #include <filesystem>
 #include <fstream>
 #include <iostream>
+#include <limits>
 #include <memory>
 #include <optional>
 #include <string>
@@ -166,6 +167,12 @@ bool parseOptions(int argc, char** argv, Options& o, std::string& error) {
             double number = 0;
             if (!parseNumber(*v, number) || number < 0) {
                 error = std::string(arg) + ": not a number: " + std::string(*v);
+                return false;
+            }
+            // Only a number that fits may be cast (nan never does).
+            if (arg == "--epoch" && !(number < 1e18)) {
+                error = "--epoch must be 0.." +
+                        std::to_string(std::numeric_limits<std::int32_t>::max());
                 return false;
             }
             if (arg == "--epoch")

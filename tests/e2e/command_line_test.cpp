@@ -102,6 +102,14 @@ TEST_F(CommandLineTest, SavedirTakesThePlayersFilesAndTheStartUpLineNamesBothRoo
 namespace zarkon {
 namespace {
 
+TEST_F(CommandLineTest, AnEpochTooLargeForTheClockIsRefusedBeforeAnyCast) {
+    for (const char* epoch : {"1e300", "nan", "inf"}) {
+        const Outcome o = run(std::string("--headless --script x --epoch ") + epoch);
+        EXPECT_EQ(o.code, 2) << epoch;
+        EXPECT_EQ(o.err.rfind("zarkon: --epoch must be 0..2147483647\n", 0), 0u) << o.err;
+    }
+}
+
 TEST_F(CommandLineTest, AnEmptyDirectoryNameIsRefusedByItsOption) {
     for (const char* option : {"--dir", "--savedir", "--replay", "--record"}) {
         const Outcome o = run(std::string(option) + " ''");
