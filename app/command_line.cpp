@@ -226,7 +226,8 @@ std::string readValue(const OptionRow& row, std::string_view text, Value& value)
         case Kind::flag:
             return {};
         case Kind::path:
-            return text.empty() ? wanted : std::string();
+            return text.empty() ? std::string(row.name) + " needs a name, not an empty one"
+                                : std::string();
         case Kind::choice: {
             const auto at = std::find(row.choices.begin(), row.choices.end(), text);
             if (at == row.choices.end()) return wanted;
@@ -442,7 +443,7 @@ std::string commandLineHelp() {
         "written whole); 2 a bad command line (an option, script or recording that\n"
         "cannot be used); 3 a replay stopped: the program no longer plays it as\n"
         "recorded, or the recording ends early; 128 + N a headless run ended by\n"
-        "signal N (SIGTERM, SIGINT).\n";
+        "signal N (SIGTERM, SIGINT, SIGHUP, SIGQUIT, SIGUSR1, SIGALRM).\n";
     return help;
 }
 

@@ -2,6 +2,7 @@
 #include <filesystem>
 #include <fstream>
 #include <iostream>
+#include <limits>
 #include <memory>
 #include <optional>
 #include <string>
@@ -107,6 +108,7 @@ int runOn(zarkon::Host& backEnd, zarkon::GameDirectory& files, const Options& op
 }  // namespace
 
 int main(int argc, char** argv) {
+    zarkon::os::ignoreBrokenPipes();
     const std::vector<std::string_view> args(argv + 1, argv + argc);
     const auto commandLine = zarkon::parseCommandLine(args);
     if (const auto code = zarkon::answerWithoutRunning(commandLine, std::cout, std::cerr))
@@ -127,6 +129,8 @@ int main(int argc, char** argv) {
     if (options.headless) {
         const zarkon::HeadlessOptions& h = options.headlessRun;
         std::unique_ptr<zarkon::HeadlessHost> host;
+        // Before any file is read: a stop ends a wait for a FIFO.
+        zarkon::os::installStopSignalHandlers();
         if (!h.script.empty()) {
             host = zarkon::makeHeadlessHost(h, error);
         } else {
@@ -135,9 +139,9 @@ int main(int argc, char** argv) {
         }
         if (!host) {
             PlayerMessage() << error;
-            return zarkon::kExitBadCommandLine;
+            const int signal = zarkon::os::stopSignal();
+            return signal != 0 ? zarkon::kExitBySignal + signal : zarkon::kExitBadCommandLine;
         }
-        zarkon::os::installStopSignalHandlers();
         int code = runOn(*host, files, options, true);
         if (!host->finish(error)) {
             PlayerMessage() << error;

@@ -51,7 +51,7 @@ bool ProgramFlow::startUp() {
     if (!loadSpritePack(machine_.pc.files(), machine_.sprites, error)) {
         // Without its sprites the game cannot be played at all.
         machine_.kit.setTextMode();
-        PlayerMessage() << error << " in " << machine_.pc.files().dataRoot().string();
+        PlayerMessage() << error;
         return false;
     }
     machine_.keyboard.installKeyboardHandler();

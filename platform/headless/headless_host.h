@@ -11,6 +11,7 @@
 #include <string_view>
 #include <vector>
 
+#include "platform/file_writers/wav_writer.h"
 #include "platform/headless/script.h"
 #include "platform/host_common/speaker_synth.h"
 #include "platform/pc/host.h"
@@ -38,6 +39,9 @@ struct HeadlessOptions {
 class HeadlessHost : public Host {
 public:
     HeadlessHost(Script script, HeadlessOptions options);
+
+    // Makes the --audio-out file; false with the reason when it cannot.
+    bool openAudioOut(std::string& error);
 
     std::int64_t epochSeconds() const override;
     // Throws ProgramExit at `quit`, at the end of the script and once the
@@ -77,11 +81,13 @@ private:
 
     std::uint64_t latestMicros_ = 0;
     SpeakerSynth synth_{kAudioSampleRate};
-    std::vector<std::int16_t> samples_;
+    WavStream wav_;  // open for --audio-out: the sound goes there as it is made
+    std::uint64_t renderedSamples_ = 0;
 };
 
 // Reads and checks the script file and the options. Nothing, with the file
 // and line at fault in `error`, when they cannot be used.
+// A stop signal ends the wait for a script that is a FIFO.
 std::unique_ptr<HeadlessHost> makeHeadlessHost(const HeadlessOptions& options, std::string& error);
 
 // The same from script text already in memory; `sourceName` names it in errors.

@@ -65,7 +65,7 @@ TEST(CommandLine, EachLineGivesItsExitCodeAndMessage) {
         {{"-x"}, 2, "zarkon: unknown option: -x"},
         {{"--scale"}, 2, "zarkon: --scale needs a value"},
         {{"--dir"}, 2, "zarkon: --dir needs a value"},
-        {{"--dir", ""}, 2, "zarkon: --dir: a name, not \"\""},
+        {{"--dir", ""}, 2, "zarkon: --dir needs a name, not an empty one"},
         // Whole numbers: decimal, whole, in range; the range is named.
         {{"--scale", "0"}, 2, "zarkon: --scale: a whole number 1..16, not \"0\""},
         {{"--scale", "17"}, 2, "zarkon: --scale: a whole number 1..16, not \"17\""},

@@ -201,6 +201,22 @@ TEST(MainMenu, MenuScreenIsBuiltFromTheMenuPicture) {
     EXPECT_EQ(rig.machine.text.font().lineHeight, kBodyFontShape.lineHeight);
 }
 
+TEST(MainMenu, EachDownFromStartNewGameIsTheNextEntryAndTheFourthIsExitToDos) {
+    for (int downs = 0; downs <= 4; ++downs) {
+        SCOPED_TRACE(downs);
+        ScreenRig rig;
+        press(rig, times(downs, Key::down));
+        runUntil(rig, 1000);
+        EXPECT_EQ(rig.machine.program.menuItem, downs + 1);
+    }
+    ScreenRig rig;
+    press(rig, times(4, Key::down) + std::vector<Key>{Key::enter});
+    HighScoreTable table;
+    runMainMenu(rig.machine, table);
+    EXPECT_FALSE(rig.machine.program.gameRunning);
+    EXPECT_FALSE(rig.machine.program.programRunning);
+}
+
 TEST(MainMenu, StartNewGameAndExitToDosEndTheMenu) {
     {
         ScreenRig rig;

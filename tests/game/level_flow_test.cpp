@@ -2,6 +2,8 @@
 
 #include <gtest/gtest.h>
 
+#include <optional>
+
 #include <algorithm>
 #include <string>
 #include <vector>
@@ -451,6 +453,45 @@ TEST_F(WholeLevelTest, ALevelEndsAfterItsLastRockAndEscapeEndsTheGame) {
     EXPECT_EQ(world.level, 2);
     EXPECT_EQ(world.spareShips, 2);
     EXPECT_GE(world.score, score + 300);
+}
+
+// runGame itself, not a copy of its loop: a frame that starts with one rock
+// left is played, so that rock can still be shot before the next level.
+TEST_F(WholeLevelTest, RunGamePlaysTheFrameThatStartsWithOneRockLeft) {
+    ASSERT_TRUE(testing::gameDataBuilt());
+    std::string error;
+    ASSERT_TRUE(loadSpritePack(files, machine.sprites, error)) << error;
+    pc.srand(12345);
+    machine.program.savedFrameDelay = 20.0f;
+    machine.program.gameRunning = true;
+    startNewGame(world);
+    GamePlay game(world, machine);
+    std::optional<std::uint32_t> scoreAtOneRock, scoreAtLevelTwo;
+    host.atSafePoint = [&](std::uint64_t now) {
+        if (!scoreAtOneRock && world.level == 1 && world.rocksLeft == 8 && now > 5'000'000) {
+            // One small rock straight ahead, the fire key down.
+            for (int i = 1; i < kRockSlots; ++i) freeRockSlot(world, machine.sprites, i);
+            world.rocks.state[0] = 4;
+            world.rocks.image[0] = machine.sprites.smallRockImages[0].data();
+            world.rocks.x[0] = 152;
+            world.rocks.y[0] = 50;
+            world.rocks.dx[0] = world.rocks.dy[0] = 0;
+            world.ship.heading = world.ship.course = 0;
+            world.rocksLeft = 1;
+            scoreAtOneRock = world.score;
+            host.pushKeys(now, {0x39});
+        }
+        if (scoreAtOneRock && !scoreAtLevelTwo && world.level == 2) {
+            scoreAtLevelTwo = world.score;
+            host.pushKeys(now, {0xB9});
+            host.pushKeys(now + 5'000'000, {kEscapeMake, kEscapeMake | 0x80});
+        }
+    };
+    game.runGame();
+    ASSERT_TRUE(scoreAtOneRock);
+    ASSERT_TRUE(scoreAtLevelTwo);
+    EXPECT_EQ(*scoreAtLevelTwo, *scoreAtOneRock + 300);
+    EXPECT_FALSE(machine.program.gameRunning);
 }
 
 }  // namespace

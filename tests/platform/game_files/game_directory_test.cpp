@@ -102,10 +102,20 @@ TEST_F(GameDirectoryTest, ThePlayersFileWinsAndSavesGoOnlyToTheUserRoot) {
     std::ofstream(user / "4.zkn") << "mine";
     EXPECT_EQ(dir.readFile("4.zkn", kSmallFileLimit).bytes,
               (std::vector<std::uint8_t>{'m', 'i', 'n', 'e'}));
-    // Even a file of the player's that cannot be used: they hear of it.
+    // A file of the player's that cannot be used gives way to the shared
+    // copy, and they hear of it once.
     fs::remove(user / "4.zkn");
     fs::create_directory(user / "4.zkn");
-    EXPECT_TRUE(dir.readFile("4.zkn", kSmallFileLimit).unusable());
+    ::testing::internal::CaptureStderr();
+    EXPECT_EQ(dir.readFile("4.zkn", kSmallFileLimit).bytes, shared);
+    EXPECT_EQ(dir.readFile("4.zkn", kSmallFileLimit).bytes, shared);
+    EXPECT_EQ(::testing::internal::GetCapturedStderr(), "zarkon: " + (user / "4.zkn").string() +
+                                                            " is a directory; the copy in " +
+                                                            data.string() + " is used instead\n");
+    // With no copy to give way to, the player's unusable file is the answer.
+    fs::create_directory(user / "speed.dat.d");
+    fs::rename(user / "speed.dat.d", user / "7.zkn");
+    EXPECT_TRUE(dir.readFile("7.zkn", kSmallFileLimit).unusable());
 
     // The data root is as it was.
     std::ifstream old(data / "speed.dat");
@@ -114,6 +124,32 @@ TEST_F(GameDirectoryTest, ThePlayersFileWinsAndSavesGoOnlyToTheUserRoot) {
     EXPECT_EQ(s, "ab");
     EXPECT_EQ(std::distance(fs::directory_iterator(data), fs::directory_iterator{}), 2);
     ::chmod(data.c_str(), 0755);
+}
+
+TEST_F(GameDirectoryTest, AnUnusableUserRootIsSaidOnceAndEachSaveSaysOnceThatItIsOff) {
+    const fs::path data = root / "data";
+    fs::create_directories(data);
+    std::ofstream(data / "zarkon.dat") << "x";
+    std::ofstream(root / "plain") << "not a directory";
+    GameDirectory dir(data, root / "plain" / "zarkon");
+    const std::string_view saved[] = {"speed.dat"};
+    ::testing::internal::CaptureStderr();
+    dir.finishInterruptedSaves(saved);
+    EXPECT_TRUE(dir.readFile("zarkon.dat", kSmallFileLimit));  // from the data root
+    EXPECT_FALSE(dir.writeFile("speed.dat", std::vector<std::uint8_t>{1, 0}));
+    EXPECT_FALSE(dir.writeFile("speed.dat", std::vector<std::uint8_t>{2, 0}));
+    EXPECT_FALSE(dir.writeFilePair("names.dat", std::vector<std::uint8_t>{1}, "score.dat",
+                                   std::vector<std::uint8_t>{1}));
+    const std::string said = ::testing::internal::GetCapturedStderr();
+    const std::string user = (root / "plain" / "zarkon").string();
+    EXPECT_EQ(said, "zarkon: the player's directory " + user +
+                        " cannot be used: Not a directory; playing with the game's files in " +
+                        data.string() + ", without saving\n" +
+                        "zarkon: not saving speed.dat: the player's directory " + user +
+                        " cannot be used: Not a directory\n" +
+                        "zarkon: not saving names.dat and score.dat: the player's directory " +
+                        user + " cannot be used: Not a directory\n");
+    EXPECT_FALSE(dir.userRootUsable());
 }
 
 TEST_F(GameDirectoryTest, NowhereToSaveIsSaidAndReadsStillWork) {

@@ -11,6 +11,8 @@
 
 #include "platform/game_files/game_directory.h"
 #include "platform/game_files/leftover_files.h"
+#include "platform/os/os.h"
+#include "support/unprivileged.h"
 
 namespace zarkon {
 namespace {
@@ -267,6 +269,77 @@ TEST_F(PairCommitTest, StartUpRemovesOnlyTheGamesOwnLeftovers) {
     expected.push_back(".config.dat.tmp" + gone + "0");
     std::sort(expected.begin(), expected.end());
     EXPECT_EQ(entries(), expected);
+}
+
+TEST_F(PairCommitTest, AMarkWhoseLockIsFreeIsFinishedWhateverItsPidAndAHeldOneIsLeftAlone) {
+    // The pid of a killed save came round again (pid 1 always runs): only
+    // the mark's lock says whether the save still goes on.
+    const long reused = 1;
+    const std::string mark = pairMarkText({reused, "names.dat", "score.dat", true});
+    for (const bool held : {false, true}) {
+        SCOPED_TRACE(held ? "lock held" : "lock free");
+        fs::remove_all(root);
+        fs::create_directories(root);
+        put("names.dat", newNames);
+        put(keptNameFor("names.dat", reused).c_str(), oldNames);
+        put("score.dat", oldScore);
+        put(temporaryNameFor("score.dat", reused).c_str(), newScore);
+        put(".pair-save.commit", Bytes(mark.begin(), mark.end()));
+        os::FileLock lock;
+        if (held) ASSERT_EQ(lock.take(root / ".pair-save.commit"), os::FileLock::Taken::taken);
+        restart();
+        EXPECT_EQ(get("names.dat"), newNames);
+        EXPECT_EQ(get("score.dat"), held ? oldScore : newScore);
+        EXPECT_EQ(fs::exists(root / ".pair-save.commit"), held);
+        // Once it is finished, the next high score is saved.
+        GameDirectory files(root);
+        ::testing::internal::CaptureStderr();
+        EXPECT_EQ(files.writeFilePair("names.dat", oldNames, "score.dat", oldScore), !held);
+        ::testing::internal::GetCapturedStderr();
+    }
+}
+
+TEST_F(PairCommitTest, ASaveGoesRoundLinksUnderItsNamesAndStartUpRemovesThemNotTheirTargets) {
+    const fs::path outside = root.parent_path() / ("zarkon-outside-" + std::to_string(::getpid()));
+    std::ofstream(outside) << "keep";
+    const long self = ::getpid();
+    for (const char* name : {"names.dat", "score.dat", "speed.dat", "pair-save.commit"})
+        fs::create_symlink(outside, root / temporaryNameFor(name, self));
+    fs::create_symlink(outside, root / keptNameFor("names.dat", self));
+    put("names.dat", oldNames);
+    put("score.dat", oldScore);
+    GameDirectory files(root);
+    ASSERT_TRUE(files.writeFilePair("names.dat", newNames, "score.dat", newScore));
+    ASSERT_TRUE(files.writeFile("speed.dat", Bytes{1, 2}));
+    EXPECT_EQ(get("names.dat"), newNames);
+    EXPECT_EQ(get("score.dat"), newScore);
+    std::ifstream in(outside);
+    std::string kept;
+    in >> kept;
+    EXPECT_EQ(kept, "keep");
+    // The links are still there (they were this pid's: the next start takes them).
+    EXPECT_TRUE(fs::is_symlink(root / temporaryNameFor("names.dat", self)));
+    restart();
+    EXPECT_EQ(entries(), (std::vector<std::string>{"names.dat", "score.dat", "speed.dat"}));
+    EXPECT_TRUE(fs::exists(outside));
+    fs::remove(outside);
+}
+
+TEST_F(PairCommitTest, AnotherUsersRunningGameKeepsItsTemporaries) {
+    // As an ordinary user, a pid of root's running process (this test's) is
+    // another user's game: kill() says EPERM, and its files stay.
+    const std::string running = std::to_string(::getpid());
+    const std::string gone = "2147483646";
+    put((".names.dat.tmp" + running).c_str(), Bytes{1});
+    put((".names.dat.tmp" + gone).c_str(), Bytes{1});
+    ::chmod(root.c_str(), 0777);
+    const std::string left = testing::asUnprivilegedUser([&] {
+        restart();
+        std::string names;
+        for (const auto& name : entries()) names += name + " ";
+        return names;
+    });
+    EXPECT_EQ(left, ".names.dat.tmp" + running + " ");
 }
 
 TEST_F(PairCommitTest, AMarkThatIsNotWholeStandsForNoSave) {

@@ -231,13 +231,35 @@ TEST_F(HeadlessHostTest, RunWithoutSoundIsASilentWavOfItsLength) {
 }
 
 TEST_F(HeadlessHostTest, WavThatCannotBeWrittenIsReported) {
-    fs::create_directories(dir / "gone");
-    options.audioOut = dir / "gone" / "x.wav";
-    auto h = host("wait 10");
-    fs::remove_all(dir / "gone");
+    // The sound goes to its file as it is made: a full disk is found out at
+    // the end of the run at the latest.
+    options.audioOut = "/dev/full";
+    auto h = host("wait 10000");
+    h->speaker(0, true, 1193);
+    EXPECT_THROW(take(*h, 10'000'000), ProgramExit);
     std::string error;
     EXPECT_FALSE(h->finish(error));
-    EXPECT_THAT(error, HasSubstr("x.wav"));
+    EXPECT_THAT(error, HasSubstr("/dev/full"));
+    EXPECT_THAT(error, HasSubstr("No space left on device"));
+}
+
+TEST_F(HeadlessHostTest, AnHourOfSoundIsWrittenAsItIsMade) {
+    // The file grows while the run goes on, and holds its real sizes at the end.
+    options.audioOut = dir / "long.wav";
+    auto h = host("wait 3600000");
+    h->speaker(0, true, 1193);
+    h->advanceTo(60'000'000);
+    EXPECT_GT(fs::file_size(dir / "long.wav"), 60u * 44100 * 2 - 65536);
+    EXPECT_THROW(take(*h, 3'600'000'000), ProgramExit);
+    std::string error;
+    ASSERT_TRUE(h->finish(error)) << error;
+    const auto size = fs::file_size(dir / "long.wav");
+    EXPECT_EQ(size, 44u + 3600u * 44100 * 2);
+    std::ifstream in(dir / "long.wav", std::ios::binary);
+    std::vector<std::uint8_t> head(44);
+    in.read(reinterpret_cast<char*>(head.data()), 44);
+    EXPECT_EQ(head[4] | head[5] << 8 | head[6] << 16 | std::uint32_t(head[7]) << 24, size - 8);
+    EXPECT_EQ(head[40] | head[41] << 8 | head[42] << 16 | std::uint32_t(head[43]) << 24, size - 44);
 }
 
 TEST_F(HeadlessHostTest, ClockStartsAtTheGivenEpoch) {

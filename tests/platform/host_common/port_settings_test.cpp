@@ -52,6 +52,26 @@ TEST(PortSettings, HandEditedLinesAreRead) {
     EXPECT_EQ(s.windowY, -20);
 }
 
+TEST(PortSettings, WindowsLineEndsOnValueLinesKeepEverySetting) {
+    // Saved by a Windows editor: every line, the last too, ends in \r\n.
+    PortSettings mine;
+    mine.volume = 35;
+    mine.fullScreen = true;
+    mine.muteUnfocused = true;
+    mine.windowWidth = 960;
+    mine.windowHeight = 600;
+    mine.gamepad = "030000005e0400008e02000014010000";
+    std::string text;
+    for (const char c : formatPortSettings(mine)) {
+        if (c == '\n') text += '\r';
+        text += c;
+    }
+    ASSERT_NE(text.find("volume=35\r\n"), std::string::npos) << text;
+    std::string problem;
+    EXPECT_EQ(parsePortSettings(text, problem), mine);
+    EXPECT_EQ(problem, "");
+}
+
 TEST(PortSettings, ABadOrAbsurdFileGivesTheDefaults) {
     const char* bad[] = {
         "volume=101\n",

@@ -110,9 +110,41 @@ TEST_F(RecordingTest, DamagedRecordingIsRefusedWithItsLine) {
         EXPECT_FALSE(ReplayHost::open(file, host, error)) << c.line;
         EXPECT_NE(error.find(c.message), std::string::npos) << error;
     }
+    // The header and the clock as written, and nothing else.
+    const Case heads[] = {
+        {"zarkon-recording 1x\nbuild x\nepoch 5\n", ":1: not a recording this program can play"},
+        {"zarkon-recording 1 2\nbuild x\nepoch 5\n", ":1: not a recording this program can play"},
+        {"zarkon-recording 1\nbuild x\nepoch -5\n", ":3: bad epoch '-5' (seconds since 1970"},
+        {"zarkon-recording 1\nbuild x\nepoch 5x\n", ":3: bad epoch '5x'"},
+        {"zarkon-recording 1\nbuild x\nepoch 2147483648\n", ":3: bad epoch '2147483648'"},
+    };
+    for (const Case& c : heads) {
+        std::ofstream(file) << c.line << "3 end\n";
+        std::string error;
+        EXPECT_FALSE(ReplayHost::open(file, host, error)) << c.line;
+        EXPECT_NE(error.find(c.message), std::string::npos) << error;
+    }
     std::ofstream(file) << "hello\n";
     std::string error;
     EXPECT_FALSE(ReplayHost::open(file, host, error));
+}
+
+TEST_F(RecordingTest, ARecordingPastItsLimitsIsRefusedWithoutReadingItAll) {
+    TestHost host;
+    std::string error;
+    // An endless file of no lines at all.
+    EXPECT_FALSE(ReplayHost::open("/dev/zero", host, error));
+    EXPECT_NE(error.find("/dev/zero:1: the line is longer than the 65536 characters"),
+              std::string::npos)
+        << error;
+    {
+        std::ofstream out(file);
+        out << "zarkon-recording 1\nbuild x\nepoch 5\n";
+        const std::string line(1000, ' ');
+        for (std::uintmax_t n = 0; n <= kLargestRecordingBytes / 1000; ++n) out << line << "\n";
+    }
+    EXPECT_FALSE(ReplayHost::open(file, host, error));
+    EXPECT_NE(error.find("larger than the 16 MiB a recording may be"), std::string::npos) << error;
 }
 
 TEST_F(RecordingTest, ALongLineIsQuotedByItsFirstEightyCharacters) {
