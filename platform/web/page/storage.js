@@ -97,19 +97,28 @@
       else console.error("zarkon: the lock on the saved files: " + error);
     };
     return new Promise(function (resolve) {
-      navigator.locks.request(LOCK, { ifAvailable: true }, function (lock) {
-        if (lock) {
-          resolve();
-          return hold();
-        }
-        waiting(function takeOver() {
-          navigator.locks.request(LOCK, { steal: true }, function () {
+      // A reload finds the lock of the page it replaces for a moment.
+      var tries = 0;
+      function attempt() {
+        navigator.locks.request(LOCK, { ifAvailable: true }, function (lock) {
+          if (lock) {
             resolve();
             return hold();
-          }).catch(onLost);
-        });
-        return null;
-      }).catch(onLost);
+          }
+          if (++tries < 4) {
+            setTimeout(attempt, 250);
+            return null;
+          }
+          waiting(function takeOver() {
+            navigator.locks.request(LOCK, { steal: true }, function () {
+              resolve();
+              return hold();
+            }).catch(onLost);
+          });
+          return null;
+        }).catch(onLost);
+      }
+      attempt();
     });
   }
 
