@@ -124,6 +124,14 @@ def handler_for(page):
     return Handler
 
 
+class QuietServer(http.server.ThreadingHTTPServer):
+    def handle_error(self, request, client_address):
+        # A browser that stops reading (a reload, a closed tab) is no error.
+        if isinstance(sys.exc_info()[1], (BrokenPipeError, ConnectionResetError)):
+            return
+        super().handle_error(request, client_address)
+
+
 def main():
     if len(sys.argv) not in (2, 3):
         print(__doc__.strip(), file=sys.stderr)
@@ -138,7 +146,7 @@ def main():
     if not page.names():
         print(f"serve.py: {directory} has no page-files.txt: build the web page first", file=sys.stderr)
         return 1
-    server = http.server.ThreadingHTTPServer(("127.0.0.1", port), handler_for(page))
+    server = QuietServer(("127.0.0.1", port), handler_for(page))
     print(f"serving {directory} on 127.0.0.1 port {server.server_address[1]}", flush=True)
     try:
         server.serve_forever()

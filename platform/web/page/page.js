@@ -56,7 +56,8 @@
   });
 
   canvas.addEventListener("blur", function () {
-    if (started && !ended) notice.textContent = "Click the picture to give the keys back to the game.";
+    var touching = window.zarkonTouch && window.zarkonTouch.shown();  // its controls send the keys
+    if (started && !ended && !touching) notice.textContent = "Click the picture to give the keys back to the game.";
   });
   canvas.addEventListener("focus", function () {
     if (notice.dataset.sticky !== "1") notice.textContent = "";

@@ -247,7 +247,8 @@
     width = Math.max(width, 160);
     area = { width: width, height: Math.floor(width * 3 / 4) };
     var side = portrait ? w : Math.floor((w - width) / 2);
-    var key = Math.floor(Math.max(40, Math.min(72, (portrait ? (w / 2 - 16) : side - 12) / 3)));
+    // Three keys and their gaps and margins across each side.
+    var key = Math.floor(Math.max(36, Math.min(72, ((portrait ? w / 2 : side) - 24) / 3)));
     layer.style.setProperty("--key", key + "px");
     layer.style.setProperty("--picture-height", area.height + "px");
     layer.style.setProperty("--side", side + "px");
