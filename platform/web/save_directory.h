@@ -11,7 +11,7 @@
 #include <string_view>
 #include <utility>
 
-#include "platform/game_directory.h"
+#include "platform/game_files/game_directory.h"
 
 namespace zarkon {
 
