@@ -17,14 +17,12 @@
 namespace zarkon {
 namespace {
 
-// A waiting game polls this often, so a key is seen within 16 ms. Each poll
-// that waits hands the page back to the browser, which costs far more than
-// the emulation between two polls: fewer polls, a cheaper page.
-constexpr std::uint64_t kPollIntervalMicros = 16'000;
+// A waiting game polls this often, so a key is seen within 2 ms.
+constexpr std::uint64_t kPollIntervalMicros = 2'000;
 // The VGA refreshes at 70 Hz; the canvas shows no more frames than that.
 constexpr double kRefreshMillis = 1000.0 / 70.0;
 // A long wait sleeps in slices, so that pictures and sound go out meanwhile.
-constexpr std::uint64_t kSleepSliceMicros = 16'000;
+constexpr std::uint64_t kSleepSliceMicros = 8'000;
 // A game that runs behind real time never waits; it still hands the page
 // back this often, or the tab would freeze.
 constexpr double kLongestBusyMillis = 50.0;
