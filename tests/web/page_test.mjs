@@ -253,6 +253,44 @@ async function twoTabs(browser, url, first, second, what) {
 const joystick = { act: chooseJoystick, kept: (f) => f["config.dat"] && f["config.dat"][0] === 1 };
 const slower = { act: (p) => menuKeys(p, ["F9"]), kept: (f) => !!f["speed.dat"] };
 
+// Stored records are checked when read: broken ones (a timestamp that is
+// not a date, contents that are not bytes, a name that is a path) are left
+// out with one notice, and the good ones are used.
+async function brokenRecords(browser, url) {
+  const context = await browser.createBrowserContext();
+  const page = await context.newPage();
+  await page.setViewport({ width: 800, height: 600 });
+  const logged = [];
+  page.on("console", (m) => { if (m.type() === "error") logged.push(m.text()); });
+  await loadPage(page, url);
+  await page.evaluate(() => new Promise((resolve, reject) => {
+    const open = indexedDB.open("/home/web_user/.local/share/zarkon");
+    open.onsuccess = () => {
+      const t = open.result.transaction(["FILE_DATA"], "readwrite");
+      const store = t.objectStore("FILE_DATA");
+      const root = "/home/web_user/.local/share/zarkon/";
+      store.put({ timestamp: "yesterday", mode: 0o100644, contents: Uint8Array.from([10, 0]) }, root + "speed.dat");
+      store.put({ timestamp: new Date(), mode: 0o100644, contents: "not bytes" }, root + "names.dat");
+      store.put({ timestamp: new Date(), mode: 0o100644, contents: Uint8Array.from([1]) }, root + "../escape.dat");
+      store.put({ timestamp: new Date(), mode: 0o100644, contents: Uint8Array.from([1, 0]) }, root + "config.dat");
+      t.oncomplete = resolve;
+      t.onerror = () => reject(t.error);
+    };
+    open.onerror = () => reject(open.error);
+  }));
+  await loadPage(page, url);
+  await page.click("#overlay-button");
+  const menu = await waitForSteadyPicture(page, refs.isMenu, "the menu with broken records", 30000);
+  const notice = await page.$eval("#notice", (n) => n.textContent);
+  const config = await page.evaluate(() => Array.from(FS.readFile(window.zarkonStorage.root + "/config.dat")));
+  const left = logged.filter((l) => l.includes("stored files left out"));
+  check(notice.includes("damaged") && left.length === 1 && left[0].includes("timestamp is not a date") &&
+        left[0].includes("not bytes") && left[0].includes("not a file name") &&
+        speedBar(menu) === speedBar(refs.menu) && config[0] === 1,
+        `broken stored records are left out with one notice ("${notice}"), the good one kept`);
+  await context.close();
+}
+
 // A first visit keeps the page; with the server gone, a reload plays with
 // the saves.
 async function offline(browser) {
@@ -339,6 +377,7 @@ async function main() {
     await twoTabs(browser, url, joystick, slower, "JOYSTICK in tab A, then F9 in tab B");
     await twoTabs(browser, url, slower, joystick, "F9 in tab A, then JOYSTICK in tab B");
     await failuresShown(browser, url);
+    await brokenRecords(browser, url);
     await offline(browser);
   } finally {
     console.log(`page test wall time: ${((Date.now() - started) / 1000).toFixed(1)} s`);
