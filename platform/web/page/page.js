@@ -129,7 +129,9 @@
         return;
       }
       Module.programEnds = (Module.programEnds || 0) + 1;
+      ended = true;
       page.show("ZARKON has ended.", "", { button: { label: "Play again", action: function () {
+        ended = false;
         page.hide();
         canvas.focus();
         if (Module.playAgain) Module.playAgain();
