@@ -164,8 +164,13 @@ async function main() {
     await waitForSteadyPicture(page, (p) => isMenu(p) && speedBar(p) === defaultBar, "the menu after the game");
     const stored = () => page.evaluate(() => window.zarkonStorage.stores);
     const storedBefore = await stored();
+    const askedBefore = await page.evaluate(() => window.zarkonStorage.persisted);
     await page.keyboard.press("F10");
     await page.waitForFunction((n) => (window.zarkonStorage.stores) >= n + 1, { timeout: 10000 }, storedBefore);
+    const asked = await page.waitForFunction(() => window.zarkonStorage.persisted !== undefined, { timeout: 5000 })
+      .then(() => page.evaluate(() => window.zarkonStorage.persisted), () => undefined);
+    check(askedBefore === undefined && asked !== undefined,
+          `persistent storage is asked for at the first save, not before (the browser said ${asked})`);
     await page.evaluate(() => {
       window.realTransaction = IDBDatabase.prototype.transaction;
       IDBDatabase.prototype.transaction = function () {

@@ -2,10 +2,14 @@
 // refuses; a whole game on a phone by touch alone (portrait and landscape,
 // several controls held at once, initials from the device's keyboard); two
 // tabs that save in turn and keep every file; a reload without a network
-// after a first visit; and each failure of loading or running shown on the
-// page. Each part runs in a browser context of its own (its own storage).
+// after a first visit, and a new build replacing the old; each failure of
+// loading or running shown on the page; broken stored records left out.
+// Each part runs in a browser context of its own (its own storage).
 //
 //   node page_test.mjs WEB_BUILD_DIR REFERENCE_SHOTS_DIR
+import fs from "node:fs";
+import os from "node:os";
+import path from "node:path";
 import {
   canvasPixels, check, finish, launch, loadPage, maskMatch, notBlack, overlayText, references,
   serve, shot, sleep, speedBar, storedFiles, waitForSteadyPicture,
@@ -320,6 +324,39 @@ async function offline(browser) {
   await context.close();
 }
 
+// A new build replaces the old one whole: its worker fills a cache of its
+// own, the page (no game under way) reloads on it, and the old cache goes.
+async function newBuild(browser) {
+  const dir = fs.mkdtempSync(path.join(os.tmpdir(), "zarkon-build-"));
+  fs.cpSync(buildDir, dir, { recursive: true, filter: (f) => !/CMakeFiles|native-assets|\.ninja/.test(f) });
+  const { server, url } = await serve(dir);
+  const context = await browser.createBrowserContext();
+  const page = await context.newPage();
+  await page.setViewport({ width: 800, height: 600 });
+  await loadPage(page, url);
+  await page.waitForFunction(() => window.zarkonOffline.ready && navigator.serviceWorker.controller, { timeout: 20000 });
+  const first = await page.evaluate(() => caches.keys());
+  const worker = path.join(dir, "sw.js");
+  fs.writeFileSync(worker, fs.readFileSync(worker, "utf8").replace(/var VERSION = "[0-9a-f]+"/, 'var VERSION = "next"'));
+  fs.appendFileSync(path.join(dir, "zarkon.js"), "\n// the next build\n");
+  const loads = await page.evaluate(() => performance.timeOrigin);
+  await page.evaluate(() => navigator.serviceWorker.getRegistration().then((r) => r.update()));
+  await page.waitForFunction((t) => performance.timeOrigin !== t, { timeout: 20000 }, loads).catch(() => {});
+  await page.waitForFunction(() => window.Module && Module.readyAt !== undefined, { timeout: 30000 });
+  const after = await page.evaluate(async () => {
+    const names = await caches.keys();
+    const cached = await (await caches.open("zarkon-next")).match("zarkon.js");
+    return { names, next: cached ? (await cached.text()).endsWith("// the next build\n") : false,
+             reloaded: performance.timeOrigin };
+  });
+  check(first.length === 1 && first[0] !== "zarkon-next" && JSON.stringify(after.names) === '["zarkon-next"]' &&
+        after.next && after.reloaded !== loads,
+        `a new build's worker replaces the old cache (${first} -> ${after.names}) and the page reloads on it`);
+  await context.close();
+  server.kill();
+  fs.rmSync(dir, { recursive: true, force: true });
+}
+
 // Each way loading or running can fail, and what the page says.
 async function failuresShown(browser, url) {
   const cases = [
@@ -379,6 +416,7 @@ async function main() {
     await failuresShown(browser, url);
     await brokenRecords(browser, url);
     await offline(browser);
+    await newBuild(browser);
   } finally {
     console.log(`page test wall time: ${((Date.now() - started) / 1000).toFixed(1)} s`);
     await close();
