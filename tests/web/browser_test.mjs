@@ -325,7 +325,9 @@ async function main() {
     const unexpected = consoleErrors.filter((e) => !e.includes("could not keep the saved files"));
     check(unexpected.length === 0, `no other errors on the page's console${unexpected.length ? ": " + unexpected.join(" | ") : ""}`);
 
-    const files = ["index.html", "page.js", "zarkon.js", "zarkon.wasm", "zarkon.data"];
+    // What a first visit downloads: the files the service worker keeps, and the worker.
+    const worker = fs.readFileSync(path.join(buildDir, "sw.js"), "utf8");
+    const files = [...JSON.parse(worker.match(/var FILES = (\[.*\]);/)[1]), "sw.js"];
     let raw = 0, packed = 0;
     const sizes = files.map((f) => {
       const file = path.join(buildDir, f);
