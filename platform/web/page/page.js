@@ -109,6 +109,9 @@
       };
       if (state === "taken") {
         ended = true;
+        // The game here goes silent and deaf; its saves are no longer stored.
+        if (Module.speakerOut) Module.speakerOut.setMuted(true);
+        canvas.blur();
         page.fail("ZARKON is now played in another tab of this browser.",
                   "This tab has stopped, so that the two cannot mix up the saves. Reload it to play here again.");
         return;
