@@ -196,6 +196,12 @@ async function touchGame(browser, url) {
 async function landscape(browser, url) {
   const context = await browser.createBrowserContext();
   const page = await phonePage(context, LANDSCAPE);
+  await page.evaluateOnNewDocument(() => {
+    const pad = { id: "test pad", index: 0, connected: true, mapping: "standard", timestamp: 0, axes: [0, 0, 0, 0],
+                  buttons: Array.from({ length: 17 }, () => ({ pressed: false, touched: false, value: 0 })) };
+    window.pressPad = (down) => { pad.buttons[0] = { pressed: down, touched: down, value: down ? 1 : 0 }; };
+    navigator.getGamepads = () => [pad];
+  });
   await loadPage(page, url);
   await page.tap("#overlay-button");
   await waitForSteadyPicture(page, refs.isMenu, "the menu in landscape", 30000);
@@ -208,6 +214,14 @@ async function landscape(browser, url) {
   await sleep(800);
   await shot(page, "phone-landscape-play");
   await touch.release();
+  // A gamepad's button puts the controls away too; a touch brings them back.
+  await page.evaluate(() => window.pressPad(true));
+  const padHidden = await page.waitForFunction(() => !document.body.classList.contains("touch"), { timeout: 3000 })
+    .then(() => true, () => false);
+  await page.evaluate(() => window.pressPad(false));
+  await page.touchscreen.tap(LANDSCAPE.width / 2, LANDSCAPE.height / 2);
+  const padBack = await page.evaluate(() => document.body.classList.contains("touch"));
+  check(padHidden && padBack, "a gamepad puts the touch controls away and the next touch brings them back");
   check(l.shown && l.overlaps.length === 0 && l.h >= 0.85 * l.vh && Math.abs(l.w * 3 - l.h * 4) <= 4,
         `landscape: the picture ${l.w}x${l.h} of ${l.vw}x${l.vh}, no control over it (${l.overlaps.join(", ") || "none"})`);
   await context.close();
