@@ -1,6 +1,7 @@
 // zarkon in a web page: the program on the browser back end. The page has
-// mounted the player's directory from the browser's storage and preloaded
-// the data files before this runs.
+// read the player's files from the browser's storage and preloaded the data
+// files before this runs. When the program ends (EXIT TO DOS), the page
+// offers to play again, and the program starts afresh on the same host.
 #include <emscripten.h>
 
 #include <cstdio>
@@ -18,31 +19,47 @@ namespace {
 constexpr const char* kDataRoot = "/zarkon";
 constexpr const char* kUserRoot = "/home/web_user/.local/share/zarkon";
 
-// The page stores the player's directory in IndexedDB; a failure is reported
-// on the page's console, and the files stay in memory for the next try.
+// The page stores the named files (one line each) in IndexedDB, together; a
+// failure is said on the page, and the files stay in memory for the next try.
 // clang-format off
-EM_JS(void, zk_store_saves, (), {
-    if (Module["storeSaves"]) Module["storeSaves"]();
+EM_JS(void, zk_store_files, (const char* names), {
+    if (Module["storeFiles"]) Module["storeFiles"](UTF8ToString(names).split("\n"));
 });
-// clang-format on
 
-// clang-format off
 EM_JS(void, zk_program_ended, (int code), {
     if (Module["onProgramEnd"]) Module["onProgramEnd"](code);
+});
+
+// Sleeps until the player asks for another run (the page's "Play again").
+EM_ASYNC_JS(void, zk_wait_for_play_again, (), {
+    await new Promise((resolve) => { Module["playAgain"] = resolve; });
 });
 // clang-format on
 
 }  // namespace
 
 int main() {
-    zarkon::SaveDirectory files(kDataRoot, kUserRoot, [] { zk_store_saves(); });
+    zarkon::SaveDirectory files(kDataRoot, kUserRoot, [](std::span<const std::string_view> names) {
+        std::string lines;
+        for (const std::string_view name : names) {
+            if (!lines.empty()) lines += '\n';
+            lines += name;
+        }
+        zk_store_files(lines.c_str());
+    });
     // The port's settings file, kept with the saves: the page plays at its volume.
     const zarkon::PortSettings settings = zarkon::loadPortSettings(files);
-    auto host = zarkon::makeWebHost("#canvas", settings.volume);
-    zarkon::Pc pc(*host, files);
-    auto program = std::make_unique<zarkon::ProgramFlow>(pc);
-    const int code = program->run();
-    std::fflush(stdout);
-    zk_program_ended(code);
-    return code;
+    for (;;) {
+        int code = 0;
+        {
+            // Each run has a host of its own, its clock and speaker from time 0.
+            auto host = zarkon::makeWebHost("#canvas", settings.volume);
+            zarkon::Pc pc(*host, files);
+            auto program = std::make_unique<zarkon::ProgramFlow>(pc);
+            code = program->run();
+        }
+        std::fflush(stdout);
+        zk_program_ended(code);
+        zk_wait_for_play_again();
+    }
 }

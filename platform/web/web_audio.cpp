@@ -7,10 +7,12 @@
 namespace zarkon {
 namespace {
 
-// One AudioContext for the page, suspended until a gesture resumes it. The
-// page's mute button sets the gain through Module.speakerOut.setMuted.
+// One AudioContext for the page (for every run of the program), suspended until a gesture resumes
+// it. The page's mute button sets the gain through Module.speakerOut.setMuted.
 // clang-format off
 EM_JS(int, zk_audio_open, (double volume), {
+    // A program run again (the page's "Play again") keeps the page's speaker.
+    if (Module["speakerOut"]) return Module["speakerOut"].context.sampleRate;
     const AudioContextType = window.AudioContext || window.webkitAudioContext;
     if (!AudioContextType) return 0;
     let context;

@@ -7,107 +7,45 @@
 //
 // The reference shots (title, menu, level1, play) come from the native program,
 // headless, run by tests/browser/run-browser-test.
-import { spawn } from "node:child_process";
 import fs from "node:fs";
-import os from "node:os";
 import path from "node:path";
 import zlib from "node:zlib";
 import { PNG } from "pngjs";
-import puppeteer from "puppeteer-core";
+import {
+  HEIGHT, WIDTH, canvasPixels, check, failures, finish, launch, notBlack, pixel, references, serve,
+  loadPage, shot, sleep, speedBar, startPage, maskMatch, waitForSteadyPicture,
+} from "./support.mjs";
 
 const [buildDir, shotsDir] = process.argv.slice(2);
 if (!buildDir || !shotsDir) {
   console.error("usage: node browser_test.mjs WEB_BUILD_DIR REFERENCE_SHOTS_DIR");
   process.exit(2);
 }
-const WIDTH = 320;
-const HEIGHT = 200;
-const sleep = (ms) => new Promise((r) => setTimeout(r, ms));
-const failures = [];
-function check(ok, what) {
-  console.log(`${ok ? "ok  " : "FAIL"} ${what}`);
-  if (!ok) failures.push(what);
-  return ok;
-}
 
-function readShot(name) {
-  const png = PNG.sync.read(fs.readFileSync(path.join(shotsDir, `${name}.png`)));
-  if (png.width !== WIDTH || png.height !== HEIGHT) throw new Error(`${name}.png is not 320x200`);
-  return png.data;  // RGBA
-}
-const pixel = (rgba, x, y) => {
-  const i = 4 * (y * WIDTH + x);
-  return (rgba[i] << 16) | (rgba[i + 1] << 8) | rgba[i + 2];
-};
-const bright = (c) => Math.max(c >> 16, (c >> 8) & 255, c & 255) >= 150;
-
-// The positions in a box of a reference shot that show one of the game's
-// own bright colours (text, bars, digits): those that occur at least
-// `often` times in the box. Dark backgrounds never reach them.
-function brightMask(rgba, box, often) {
-  const counts = new Map();
-  for (let y = box.y0; y < box.y1; ++y)
-    for (let x = box.x0; x < box.x1; ++x) {
-      const c = pixel(rgba, x, y);
-      if (bright(c)) counts.set(c, (counts.get(c) || 0) + 1);
+// CPU seconds used so far by a process and all its descendants (Linux).
+function treeCpuSeconds(rootPid) {
+  const stats = [];
+  for (const entry of fs.readdirSync("/proc")) {
+    if (!/^\d+$/.test(entry)) continue;
+    try {
+      const text = fs.readFileSync(`/proc/${entry}/stat`, "utf8");
+      const fields = text.slice(text.lastIndexOf(")") + 2).split(" ");
+      stats.push({ pid: Number(entry), ppid: Number(fields[1]), ticks: Number(fields[11]) + Number(fields[12]) });
+    } catch {
+      // the process ended meanwhile
     }
-  const colours = new Set([...counts].filter(([, n]) => n >= often).map(([c]) => c));
-  const mask = [];
-  for (let y = box.y0; y < box.y1; ++y)
-    for (let x = box.x0; x < box.x1; ++x)
-      if (colours.has(pixel(rgba, x, y))) mask.push([x, y, pixel(rgba, x, y)]);
-  return mask;
-}
-function maskMatch(mask, rgba) {
-  let same = 0;
-  for (const [x, y, c] of mask) if (pixel(rgba, x, y) === c) ++same;
-  return mask.length ? same / mask.length : 0;
+  }
+  const inTree = new Set([rootPid]);
+  for (let grew = true; grew;) {
+    grew = false;
+    for (const st of stats)
+      if (!inTree.has(st.pid) && inTree.has(st.ppid)) { inTree.add(st.pid); grew = true; }
+  }
+  return stats.filter((st) => inTree.has(st.pid)).reduce((sum, st) => sum + st.ticks, 0) / 100;
 }
 
-// The length of the speed bar along the bottom row, from x = 20.
-function speedBar(rgba) {
-  const colour = pixel(rgba, 20, HEIGHT - 1);
-  if (colour === 0) return 0;
-  let x = 20;
-  while (x < WIDTH && pixel(rgba, x, HEIGHT - 1) === colour) ++x;
-  return x - 20;
-}
-
-// A static server for the build directory, on a free port.
-function serve(dir) {
-  return new Promise((resolve, reject) => {
-    const server = spawn("python3", ["-u", "-m", "http.server", "0", "--bind", "127.0.0.1", "--directory", dir],
-                         { stdio: ["ignore", "pipe", "pipe"] });
-    let text = "";
-    const timer = setTimeout(() => reject(new Error("the file server did not start")), 10000);
-    server.stdout.on("data", (d) => {
-      text += d;
-      const m = text.match(/port (\d+)/);
-      if (m) {
-        clearTimeout(timer);
-        resolve({ server, url: `http://127.0.0.1:${m[1]}/` });
-      }
-    });
-    server.on("exit", (code) => reject(new Error(`the file server ended (${code})`)));
-  });
-}
-
-// The game's 320x200 picture as the canvas holds it: one pixel of each of
-// its whole-pixel blocks.
-async function canvasPixels(page) {
-  const data = await page.evaluate((width, height) => {
-    const c = document.getElementById("canvas");
-    const d = c.getContext("2d").getImageData(0, 0, c.width, c.height).data;
-    const bx = c.width / width, by = c.height / height;
-    const out = new Uint8Array(width * height * 4);
-    for (let y = 0; y < height; ++y)
-      for (let x = 0; x < width; ++x) {
-        const i = 4 * ((y * by + (by >> 1)) * c.width + x * bx + (bx >> 1));
-        out.set(d.subarray(i, i + 4), 4 * (y * width + x));
-      }
-    return Array.from(out);
-  }, WIDTH, HEIGHT);
-  return Uint8Array.from(data);
+function gzipSize(file) {
+  return zlib.gzipSync(fs.readFileSync(file), { level: 9 }).length;
 }
 
 // The canvas as the page shows it, device pixel for device pixel (a
@@ -181,90 +119,10 @@ function checkBlocks(shown, integer) {
   return { W, H, whole, edge, mixed, wrong, first };
 }
 
-// Waits until the canvas has shown something that `accept` takes and then
-// not changed for `quietMs` (a fade is over).
-async function waitForSteadyPicture(page, accept, what, timeoutMs = 20000, quietMs = 300) {
-  const until = Date.now() + timeoutMs;
-  while (Date.now() < until) {
-    const state = await page.evaluate(() => ({
-      frames: Module.framesDrawn || 0,
-      sinceDraw: performance.now() - (Module.lastDrawAt || 0),
-    }));
-    if (state.frames > 0 && state.sinceDraw >= quietMs) {
-      const rgba = await canvasPixels(page);
-      if (accept(rgba)) return rgba;
-    }
-    await sleep(40);
-  }
-  if (process.env.ZARKON_PAGE_SHOTS)
-    await page.screenshot({ path: path.join(process.env.ZARKON_PAGE_SHOTS, "page-timeout.png") });
-  throw new Error(`timed out waiting for ${what}`);
-}
-
-async function startPage(page, url) {
-  await page.goto(url + "index.html");
-  await page.waitForFunction(() => window.Module && Module.readyAt !== undefined, { timeout: 30000 });
-  const readyMs = await page.evaluate(() => Module.readyAt);  // from the start of the page's load
-  await page.click("#overlay");
-  return { readyMs };
-}
-
-const notBlack = (rgba) => {
-  let sum = 0;
-  for (let i = 0; i < rgba.length; i += 4) sum += rgba[i] + rgba[i + 1] + rgba[i + 2];
-  return sum > WIDTH * HEIGHT * 10;
-};
-
-// CPU seconds used so far by a process and all its descendants (Linux).
-function treeCpuSeconds(rootPid) {
-  const stats = [];
-  for (const entry of fs.readdirSync("/proc")) {
-    if (!/^\d+$/.test(entry)) continue;
-    try {
-      const text = fs.readFileSync(`/proc/${entry}/stat`, "utf8");
-      const fields = text.slice(text.lastIndexOf(")") + 2).split(" ");
-      stats.push({ pid: Number(entry), ppid: Number(fields[1]), ticks: Number(fields[11]) + Number(fields[12]) });
-    } catch {
-      // the process ended meanwhile
-    }
-  }
-  const inTree = new Set([rootPid]);
-  for (let grew = true; grew;) {
-    grew = false;
-    for (const st of stats)
-      if (!inTree.has(st.pid) && inTree.has(st.ppid)) { inTree.add(st.pid); grew = true; }
-  }
-  return stats.filter((st) => inTree.has(st.pid)).reduce((sum, st) => sum + st.ticks, 0) / 100;
-}
-
-function gzipSize(file) {
-  return zlib.gzipSync(fs.readFileSync(file), { level: 9 }).length;
-}
-
 async function main() {
-  const title = readShot("title");
-  const level = readShot("level1");
-  const play = readShot("play");
-  const nativeMenu = readShot("menu");
-  const barColour = pixel(nativeMenu, 20, HEIGHT - 1);
-  // The menu: the speed bar's colour where the bar starts.
-  const isMenu = (p) => pixel(p, 20, HEIGHT - 1) === barColour && speedBar(p) > 0;
-  const levelMask = brightMask(level, { x0: 60, y0: 70, x1: 260, y1: 130 }, 100);
-  const statusMask = [
-    ...brightMask(play, { x0: 0, y0: 0, x1: 100, y1: 16 }, 20),
-    ...brightMask(play, { x0: 0, y0: 185, x1: WIDTH, y1: HEIGHT }, 20),
-  ];
-  const shipMask = brightMask(play, { x0: 148, y0: 88, x1: 172, y1: 112 }, 1);
-  if (levelMask.length < 200 || statusMask.length < 200 || shipMask.length < 10)
-    throw new Error("the reference shots do not show the level text and the status bar");
-
+  const { title, menu: nativeMenu, isMenu, levelMask, statusMask, shipMask } = references(shotsDir);
   const { server, url } = await serve(buildDir);
-  const profile = fs.mkdtempSync(path.join(os.tmpdir(), "zarkon-chromium-"));
-  const args = ["--headless", "--disable-gpu", "--disable-quic", "--no-first-run",
-                "--disable-background-networking", "--disable-component-update", "--disable-sync",
-                `--user-data-dir=${profile}`];
-  if (process.getuid?.() === 0) args.push("--no-sandbox");  // root cannot use Chromium's sandbox
-  const browser = await puppeteer.launch({ executablePath: "/usr/bin/chromium", args, headless: true });
+  const { browser, close } = await launch();
   const started = Date.now();
   try {
     const page = await browser.newPage();
@@ -288,8 +146,12 @@ async function main() {
       window.addEventListener("keydown", (e) => window.keyLog.push([e.code, e.defaultPrevented]));
     });
 
-    // The title, once the fade-in is over, is the native screenshot exactly.
-    const { readyMs } = await startPage(page, url);
+    // The start button has the focus: Enter starts the game. The title, once
+    // the fade-in is over, is the native screenshot exactly.
+    const readyMs = await loadPage(page, url);
+    const focused = await page.evaluate(() => document.activeElement.id + " " + document.activeElement.textContent);
+    check(focused === "overlay-button Start", `the start button has the focus ("${focused}")`);
+    await page.keyboard.press("Enter");
     // Unchanged for half a second: the fade-in is over (the title then stays two seconds).
     const shown = await waitForSteadyPicture(page, notBlack, "the title picture", 20000, 500);
     // The title's last fade-in frame, from the start of the page's load.
@@ -302,7 +164,7 @@ async function main() {
           first ??= `(${x}, ${y}): page #${pixel(shown, x, y).toString(16)}, native #${pixel(title, x, y).toString(16)}`;
         }
     check(differ === 0, `title picture equals the native screenshot (${differ} pixels differ${first ? ", first " + first : ""})`);
-    if (process.env.ZARKON_PAGE_SHOTS) await page.screenshot({ path: path.join(process.env.ZARKON_PAGE_SHOTS, "page-title.png") });
+    await shot(page, "page-title");
 
     // The canvas fills the largest 4:3 area of its stage, in the window and in
     // full screen.
@@ -329,7 +191,7 @@ async function main() {
     const menu = await waitForSteadyPicture(page, isMenu, "the menu");
     const defaultBar = speedBar(menu);
     check(defaultBar === speedBar(nativeMenu), `the menu's speed bar at the default speed (${defaultBar} px)`);
-    if (process.env.ZARKON_PAGE_SHOTS) await page.screenshot({ path: path.join(process.env.ZARKON_PAGE_SHOTS, "page-menu.png") });
+    await shot(page, "page-menu");
 
     // The picture in whole-pixel blocks, the last fraction smoothed to fill
     // the 4:3 area; with "Whole pixels only", the blocks alone.
@@ -377,6 +239,7 @@ async function main() {
     check(largestBlocks(await shownPicture(page)), "back at one device pixel a CSS pixel, blocks for that");
 
 
+
     // Enter starts a game: "LEVEL 1", the get-ready sweeps, then play.
     const audioAtStart = await page.evaluate(() => Module.speakerOut ? Module.speakerOut.loudBuffers : -1);
     await page.keyboard.press("Enter");
@@ -391,7 +254,7 @@ async function main() {
     check(audioState === "running" && audioAtStart === 0 && audioAtPlay - audioAtLevel >= 20,
           `Web Audio played the get-ready sweeps (${audioState}; sounding buffers: ${audioAtStart} before Enter, ` +
           `${audioAtLevel} at the level screen, ${audioAtPlay} in play)`);
-    if (process.env.ZARKON_PAGE_SHOTS) await page.screenshot({ path: path.join(process.env.ZARKON_PAGE_SHOTS, "page-play.png") });
+    await shot(page, "page-play");
     const gain = () => page.evaluate(() => [Module.speakerOut.gain.gain.value, document.getElementById("mute").textContent,
                                             document.activeElement === document.getElementById("canvas")]);
     await page.click("#mute");
@@ -412,16 +275,21 @@ async function main() {
     const cpuShare = (after.TaskDuration - before.TaskDuration) / (after.Timestamp - before.Timestamp);
     const treeShare = (treeAfter - treeBefore) / (after.Timestamp - before.Timestamp);
 
-    if (process.env.ZARKON_PAGE_SHOTS) await page.screenshot({ path: path.join(process.env.ZARKON_PAGE_SHOTS, "page-turned.png") });
+    await shot(page, "page-turned");
 
     // Escape ends the game; F10 twice in the menu, the second while the
     // browser's storage fails: the page says so and stores the file later.
     await page.keyboard.press("Escape");
     await waitForSteadyPicture(page, (p) => isMenu(p) && speedBar(p) === defaultBar, "the menu after the game");
-    const stored = () => page.evaluate(() => Module.savesStored || 0);
+    const stored = () => page.evaluate(() => window.zarkonStorage.stores);
     const storedBefore = await stored();
+    const askedBefore = await page.evaluate(() => window.zarkonStorage.persisted);
     await page.keyboard.press("F10");
-    await page.waitForFunction((n) => (Module.savesStored || 0) >= n + 1, { timeout: 10000 }, storedBefore);
+    await page.waitForFunction((n) => (window.zarkonStorage.stores) >= n + 1, { timeout: 10000 }, storedBefore);
+    const asked = await page.waitForFunction(() => window.zarkonStorage.persisted !== undefined, { timeout: 5000 })
+      .then(() => page.evaluate(() => window.zarkonStorage.persisted), () => undefined);
+    check(askedBefore === undefined && asked !== undefined,
+          `persistent storage is asked for at the first save, not before (the browser said ${asked})`);
     await page.evaluate(() => {
       window.realTransaction = IDBDatabase.prototype.transaction;
       IDBDatabase.prototype.transaction = function () {
@@ -429,11 +297,13 @@ async function main() {
       };
     });
     await page.keyboard.press("F10");
-    await page.waitForFunction(() => document.getElementById("notice").textContent.includes("failed"), { timeout: 10000 });
+    await page.waitForFunction(() => document.getElementById("notice").textContent.includes("is full"), { timeout: 10000 });
+    const fullNotice = await page.$eval("#notice", (n) => n.textContent);
     check(consoleErrors.some((e) => e.includes("could not keep the saved files")),
-          "a failed store is reported on the page's console and on the page");
+          `a full storage is reported on the page's console and on the page ("${fullNotice}")`);
+    await shot(page, "page-storage-full");
     await page.evaluate(() => { IDBDatabase.prototype.transaction = window.realTransaction; });
-    await page.waitForFunction((n) => (Module.savesStored || 0) >= n + 2, { timeout: 15000 }, storedBefore);
+    await page.waitForFunction((n) => (window.zarkonStorage.stores) >= n + 2, { timeout: 15000 }, storedBefore);
     await startPage(page, url);
     const reloaded = await waitForSteadyPicture(page, isMenu, "the menu after the reload", 30000);
     check(speedBar(reloaded) === defaultBar + 14,
@@ -496,14 +366,18 @@ async function main() {
     await tap("Escape");
     await waitForSteadyPicture(page, isMenu, "the menu after the configuration");
     await tap("ArrowUp", 3);
-    await tap("Enter");
-    await sleep(500);
-    for (const [x, y] of [[0, 0], [-1, -1], [1, 1]]) {
-      await page.evaluate((x, y) => testPad.move(x, y), x, y);
-      await sleep(150);
-      await fire();
-    }
-    await page.evaluate(() => testPad.move(0, 0));
+    // Enter in joystick mode: the three calibration prompts.
+    const calibrate = async () => {
+      await tap("Enter");
+      await sleep(500);
+      for (const [x, y] of [[0, 0], [-1, -1], [1, 1]]) {
+        await page.evaluate((x, y) => testPad.move(x, y), x, y);
+        await sleep(150);
+        await fire();
+      }
+      await page.evaluate(() => testPad.move(0, 0));
+    };
+    await calibrate();
     await waitForSteadyPicture(page, (p) => maskMatch(levelMask, p) === 1, "the LEVEL 1 screen after the calibration");
     await waitForSteadyPicture(page, (p) => maskMatch(statusMask, p) >= 0.95, "play with the gamepad", 20000, 0);
     // The ship starts in the middle of the field, as in the native shot; the
@@ -516,7 +390,7 @@ async function main() {
     const turned = atRest >= 0.9 && afterThrust < 0.5;
     console.log(`     (the ship's pixels in the middle: ${(100 * atRest).toFixed(0)}% at rest, ${(100 * afterThrust).toFixed(0)}% after the thrust)`);
     check(turned, "calibrated with the gamepad's fire button, the stick drives the ship");
-    if (process.env.ZARKON_PAGE_SHOTS) await page.screenshot({ path: path.join(process.env.ZARKON_PAGE_SHOTS, "page-gamepad.png") });
+    await shot(page, "page-gamepad");
 
     // EXIT TO DOS ends the program; the page says so. On the way, the game's
     // keys are kept from the browser and the others are left to it.
@@ -535,6 +409,21 @@ async function main() {
       () => document.getElementById("overlay-text").textContent.includes("has ended"), { timeout: 10000 })
       .then(() => true, () => false);
     check(ended, "EXIT TO DOS ends the program and the page says so");
+    await shot(page, "page-ended");
+
+    // Play again starts the program afresh, without a reload: the title,
+    // then the menu with the speed the program saved, and a game.
+    const loads = await page.evaluate(() => performance.getEntriesByType("navigation").length + ":" + performance.timeOrigin);
+    await page.click("#overlay-button");
+    await waitForSteadyPicture(page, notBlack, "the title after Play again", 20000, 500);
+    const again = await waitForSteadyPicture(page, isMenu, "the menu after Play again", 20000);
+    await calibrate();  // the configuration chosen before is still in force
+    await waitForSteadyPicture(page, (p) => maskMatch(levelMask, p) === 1, "the LEVEL 1 screen after Play again");
+    const sameLoad = await page.evaluate(() => performance.getEntriesByType("navigation").length + ":" + performance.timeOrigin);
+    check(sameLoad === loads && speedBar(again) === speedBar(reloaded),
+          `Play again restarts the program in the same page (speed bar ${speedBar(again)} px) and a game starts`);
+    await tap("Escape");
+    await waitForSteadyPicture(page, isMenu, "the menu after the game after Play again");
 
     // Browsers without WebAssembly or IndexedDB: a clear message; without
     // IndexedDB the game still plays, without keeping its files.
@@ -555,7 +444,9 @@ async function main() {
     const unexpected = consoleErrors.filter((e) => !e.includes("could not keep the saved files"));
     check(unexpected.length === 0, `no other errors on the page's console${unexpected.length ? ": " + unexpected.join(" | ") : ""}`);
 
-    const files = ["index.html", "page.js", "zarkon.js", "zarkon.wasm", "zarkon.data"];
+    // What a first visit downloads: the files the service worker keeps, and the worker.
+    const worker = fs.readFileSync(path.join(buildDir, "sw.js"), "utf8");
+    const files = [...JSON.parse(worker.match(/var FILES = (\[.*\]);/)[1]), "sw.js"];
     let raw = 0, packed = 0;
     const sizes = files.map((f) => {
       const file = path.join(buildDir, f);
@@ -571,14 +462,10 @@ async function main() {
                 `(its main thread, Chromium's TaskDuration); all of Chromium's processes: ${(100 * treeShare).toFixed(1)}%`);
   } finally {
     console.log(`browser test wall time: ${((Date.now() - started) / 1000).toFixed(1)} s`);
-    await browser.close();
+    await close();
     server.kill();
-    fs.rmSync(profile, { recursive: true, force: true });
   }
-  if (failures.length) {
-    console.error(`${failures.length} check(s) failed`);
-    process.exit(1);
-  }
+  finish();
 }
 
 main().catch((e) => {

@@ -1,25 +1,20 @@
-// The page around the game: loading, the click that starts it (and lets the
-// browser play sound), the canvas's size, full screen, mute, and the notices.
+// The page around the game: the button that starts it (and lets the
+// browser play sound), the canvas's size, full screen, mute (remembered),
+// the notices, and "Play again" when the program has ended. Loading is
+// loader.js's, the messages failures.js's, the saves storage.js's.
 (function () {
   "use strict";
   var canvas = document.getElementById("canvas");
   var stage = document.getElementById("stage");
-  var overlay = document.getElementById("overlay");
-  var overlayText = document.getElementById("overlay-text");
-  var overlayDetail = document.getElementById("overlay-detail");
   var notice = document.getElementById("notice");
   var muteButton = document.getElementById("mute");
-
-  function showOverlay(text, detail, fatal) {
-    overlayText.textContent = text;
-    overlayDetail.textContent = detail || "";
-    overlay.classList.toggle("fatal", !!fatal);
-    overlay.classList.remove("hidden");
-  }
+  var page = window.zarkonPage;
 
   // The largest 4:3 area of the stage, in whole CSS pixels.
   function fitCanvas() {
-    var w = stage.clientWidth, h = stage.clientHeight;
+    // The touch controls (touch.js) keep part of the stage for themselves.
+    var area = window.zarkonTouch && window.zarkonTouch.pictureArea();
+    var w = area ? area.width : stage.clientWidth, h = area ? area.height : stage.clientHeight;
     var width = Math.min(w, Math.floor(h * 4 / 3));
     zarkonPicture.fit(canvas, width, Math.floor(width * 3 / 4));  // scaling.js
   }
@@ -37,16 +32,31 @@
   });
 
   var muted = false;
-  muteButton.addEventListener("click", function () {
-    muted = !muted;
+  function setMuted(value) {
+    muted = value;
     muteButton.textContent = muted ? "Sound: off" : "Sound: on";
     muteButton.setAttribute("aria-pressed", String(muted));
     if (window.Module && Module.speakerOut) Module.speakerOut.setMuted(muted);
+    try {
+      localStorage.setItem("zarkon-muted", muted ? "1" : "0");
+    } catch (e) {
+      // no local storage: the choice lasts until the page is closed
+    }
+  }
+  try {
+    muted = localStorage.getItem("zarkon-muted") === "1";
+  } catch (e) {
+    muted = false;
+  }
+  setMuted(muted);
+  muteButton.addEventListener("click", function () {
+    setMuted(!muted);
     canvas.focus();
   });
 
   canvas.addEventListener("blur", function () {
-    if (started && !ended) notice.textContent = "Click the picture to give the keys back to the game.";
+    var touching = window.zarkonTouch && window.zarkonTouch.shown();  // its controls send the keys
+    if (started && !ended && !touching) notice.textContent = "Click the picture to give the keys back to the game.";
   });
   canvas.addEventListener("focus", function () {
     if (notice.dataset.sticky !== "1") notice.textContent = "";
@@ -54,7 +64,7 @@
   canvas.addEventListener("mousedown", function () { canvas.focus(); });
 
   if (typeof WebAssembly !== "object" || typeof WebAssembly.instantiate !== "function") {
-    showOverlay("This browser cannot run ZARKON.", "It needs WebAssembly, which is missing or turned off.", true);
+    page.fail("This browser cannot run ZARKON.", "It needs WebAssembly, which is missing or turned off.");
     return;
   }
 
@@ -65,12 +75,12 @@
   function start() {
     if (!waitingForClick || started) return;
     started = true;
-    overlay.classList.add("hidden");
+    page.started = true;
+    page.hide();
     canvas.focus();
     if (Module.speakerOut) Module.speakerOut.resume();
     Module.removeRunDependency("zarkon-click");
   }
-  overlay.addEventListener("click", start);
 
   window.Module = {
     canvas: canvas,
@@ -83,16 +93,28 @@
     }],
     monitorRunDependencies: function (left) {
       if (!started && waitingForClick && left === 1) {
-        showOverlay("Click to start", "Sound starts with the click.");
+        page.show("ZARKON is ready", "Sound starts with the game.", { button: { label: "Start", action: start } });
         Module.readyAt = performance.now();
       }
     },
-    onStorage: function (state) {
+    onStorage: function (state, detail) {
       var texts = {
         missing: "This browser has no IndexedDB: the speed and the high scores last only until the page is closed.",
         unreadable: "The saved speed and high scores could not be read from the browser's storage.",
-        failed: "Saving to the browser's storage failed; trying again (see the console)."
+        failed: "Saving to the browser's storage failed; trying again (see the console).",
+        full: "The browser's storage for this page is full: the last save is kept in this page only. " +
+              "Free some space (the browser's site settings), and it is stored with the next try.",
+        dropped: "A stored file was damaged and has been left out (see the console); the game uses its default."
       };
+      if (state === "taken") {
+        ended = true;
+        // The game here goes silent and deaf; its saves are no longer stored.
+        if (Module.speakerOut) Module.speakerOut.setMuted(true);
+        canvas.blur();
+        page.fail("ZARKON is now played in another tab of this browser.",
+                  "This tab has stopped, so that the two cannot mix up the saves. Reload it to play here again.");
+        return;
+      }
       if (texts[state]) {
         notice.textContent = texts[state];
         notice.dataset.sticky = "1";
@@ -101,20 +123,37 @@
         notice.dataset.sticky = "";
       }
     },
-    onProgramEnd: function () {
+    onProgramEnd: function (code) {
+      if (code !== 0) {
+        ended = true;
+        page.fail("ZARKON could not read its data files and has stopped.",
+                  "Reload the page; the console says which file.");
+        return;
+      }
+      Module.programEnds = (Module.programEnds || 0) + 1;
       ended = true;
-      showOverlay("ZARKON has ended.", "Reload the page to play again.", true);
+      page.show("ZARKON has ended.", "", { button: { label: "Play again", action: function () {
+        ended = false;
+        page.hide();
+        canvas.focus();
+        if (Module.playAgain) Module.playAgain();
+      } } });
     },
     onAbort: function (what) {
       ended = true;
-      showOverlay("ZARKON stopped with an error.", String(what), true);
+      page.fail("ZARKON stopped because of an error.",
+                "Reload the page to play again. If it happens again, the console has the details.", what);
     }
   };
 
-  var script = document.createElement("script");
-  script.src = "zarkon.js";
-  script.onerror = function () {
-    showOverlay("The game could not be loaded.", "zarkon.js is missing next to this page.", true);
-  };
-  document.body.appendChild(script);
+  // Another tab plays: this one waits until the player takes the game over.
+  Module.savedFiles = window.zarkonStorage.open(Module.onStorage, function (takeOver) {
+    page.show("ZARKON is open in another tab of this browser.",
+              "Only one tab plays at a time, so that the saves stay whole. Playing here stops the other tab.",
+              { button: { label: "Play here", action: function () {
+                page.show("Loading…");
+                takeOver();
+              } } });
+  });
+  window.zarkonLoader.load(Module);
 })();

@@ -1,57 +1,33 @@
-// Runs inside the program's module before it starts: the player's directory
-// is mounted from IndexedDB and read in before the game reads its files, and
-// stored back after every save.
+// Runs inside the program's module before it starts: the player's files,
+// read from the browser's storage by the page (storage.js), are put in the
+// player's directory before the game reads its files, and each file the
+// game saves is handed back to the page to be stored.
 Module["preRun"] = Module["preRun"] || [];
 Module["preRun"].push(function mountSaves() {
-  var root = "/home/web_user/.local/share/zarkon";
+  var storage = window.zarkonStorage;
+  var root = storage.root;
   FS.mkdirTree(root);
-  var report = Module["onStorage"] || function () {};
-  var hasIndexedDb = false;
-  try {
-    hasIndexedDb = typeof indexedDB === "object" && indexedDB !== null;
-  } catch (e) {
-    hasIndexedDb = false;  // some browsers throw here when storage is blocked
-  }
-  if (!hasIndexedDb) {
-    console.error("zarkon: this browser has no IndexedDB: speed and high scores last only until the page is closed");
-    report("missing");
-    Module["storeSaves"] = function () {};
-    return;
-  }
-  FS.mount(IDBFS, {}, root);
   addRunDependency("zarkon-saves");
-  FS.syncfs(true, function (error) {
-    if (error) {
-      console.error("zarkon: the saved files could not be read from the browser's storage: " + error);
-      report("unreadable");
-    }
+  Module["savedFiles"].then(function (files) {
+    files.forEach(function (bytes, name) {
+      try {
+        FS.writeFile(root + "/" + name, bytes);
+      } catch (e) {
+        console.error("zarkon: the stored file " + name + " could not be put in place: " + e);
+      }
+    });
     removeRunDependency("zarkon-saves");
   });
 
-  // One store at a time; a save during a store is stored right after it.
-  var storing = false;
-  var again = false;
-  Module["storeSaves"] = function storeSaves() {
-    if (storing) {
-      again = true;
-      return;
-    }
-    storing = true;
-    FS.syncfs(false, function (error) {
-      storing = false;
-      if (error) {
-        console.error("zarkon: could not keep the saved files in the browser's storage (" + error +
-                      "); they stay in this page and are stored again with the next save");
-        report("failed");
-        setTimeout(storeSaves, 5000);
-      } else {
-        Module["savesStored"] = (Module["savesStored"] || 0) + 1;
-        report("stored");
-      }
-      if (again) {
-        again = false;
-        storeSaves();
+  Module["storeFiles"] = function storeFiles(names) {
+    var files = new Map();
+    names.forEach(function (name) {
+      try {
+        files.set(name, FS.readFile(root + "/" + name));
+      } catch (e) {
+        console.error("zarkon: the saved file " + name + " could not be read back to store it: " + e);
       }
     });
+    storage.store(files);
   };
 });

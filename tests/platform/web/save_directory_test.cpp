@@ -6,6 +6,8 @@
 
 #include <filesystem>
 #include <fstream>
+#include <string>
+#include <vector>
 
 namespace zarkon {
 namespace {
@@ -36,9 +38,13 @@ protected:
         return r.bytes;
     }
     fs::path base;
-    int saves = 0;
+    // Each store the page was asked for: the names it stores together.
+    std::vector<std::vector<std::string>> stores;
     SaveDirectory dir() {
-        return SaveDirectory(base / "data", base / "user", [this] { ++saves; });
+        return SaveDirectory(base / "data", base / "user",
+                             [this](std::span<const std::string_view> names) {
+                                 stores.emplace_back(names.begin(), names.end());
+                             });
     }
 };
 
@@ -59,7 +65,10 @@ TEST_F(SaveDirectoryTest, EverySaveIsStoredAndAFailedOneIsNot) {
     auto files = dir();
     ASSERT_TRUE(files.writeFile("score.dat", bytes("ab")));
     ASSERT_TRUE(files.writeFilePair("names.dat", bytes("cde"), "score.dat", bytes("fg")));
-    EXPECT_EQ(saves, 2);  // the pair is stored once, whole
+    // The pair is stored once, both files together.
+    const std::vector<std::vector<std::string>> expected = {{"score.dat"},
+                                                            {"names.dat", "score.dat"}};
+    EXPECT_EQ(stores, expected);
     EXPECT_EQ(read(files, "names.dat"), bytes("cde"));
     EXPECT_FALSE(files.writeFile("../escape.dat", bytes("x")));
     if (::geteuid() != 0) {  // root writes into a read-only directory anyway
@@ -67,7 +76,7 @@ TEST_F(SaveDirectoryTest, EverySaveIsStoredAndAFailedOneIsNot) {
         EXPECT_FALSE(files.writeFile("score.dat", bytes("new")));
         EXPECT_EQ(read(files, "score.dat"), bytes("fg"));
     }
-    EXPECT_EQ(saves, 2);
+    EXPECT_EQ(stores, expected);
     EXPECT_FALSE(fs::exists(base / "escape.dat"));
 }
 

@@ -1,0 +1,230 @@
+// The player's files in the browser's storage: one IndexedDB record per
+// file, each written whole (the two files of a pair in one transaction), so
+// that a save never touches a file it did not write. Only one tab plays at
+// a time: the first holds a Web Lock; another waits with a message and can
+// take the game over, which stops the first. Records are checked when read;
+// a broken one is left out with one notice. Nothing here throws past its
+// caller: every failure becomes a state given to `report`.
+//
+// The records keep the layout this page has always used (key: the file's
+// path in the program, value: {timestamp, mode, contents}), so the saves
+// of earlier versions are read as they are.
+(function () {
+  "use strict";
+  var ROOT = "/home/web_user/.local/share/zarkon";
+  var DB_NAME = ROOT;
+  var DB_VERSION = 21;
+  var STORE = "FILE_DATA";
+  var LOCK = "zarkon-saves";
+  var RETRY_MS = 5000;
+
+  var db = null;
+  var report = function () {};
+  var readOnly = false;       // another tab has taken the game over
+  var pending = new Map();    // name -> bytes not yet stored
+  var storing = false;
+  var retryTimer = null;
+  var persistAsked = false;
+
+  function plainName(name) {
+    return typeof name === "string" && name !== "" && name !== "." && name !== ".." &&
+           !/[\/\\\0]/.test(name);
+  }
+
+  // The file a record holds, or the reason it cannot be used.
+  function checkRecord(key, value) {
+    if (typeof key !== "string" || key.indexOf(ROOT + "/") !== 0) return { skip: true };
+    var name = key.slice(ROOT.length + 1);
+    if (value && typeof value.mode === "number" && (value.mode & 0o170000) === 0o040000)
+      return { skip: true };  // a directory: earlier versions kept one for the root
+    if (!plainName(name)) return { problem: "its name " + JSON.stringify(name) + " is not a file name" };
+    if (!value || typeof value !== "object") return { name: name, problem: "it is not a stored file" };
+    if (!(value.timestamp instanceof Date) || isNaN(value.timestamp.getTime()))
+      return { name: name, problem: "its timestamp is not a date" };
+    var contents = value.contents;
+    if (contents instanceof ArrayBuffer) contents = new Uint8Array(contents);
+    if (!(contents instanceof Uint8Array)) return { name: name, problem: "its contents are not bytes" };
+    return { name: name, bytes: contents };
+  }
+
+  function openDatabase() {
+    return new Promise(function (resolve, reject) {
+      var request = indexedDB.open(DB_NAME, DB_VERSION);
+      request.onupgradeneeded = function () {
+        var database = request.result;
+        if (!database.objectStoreNames.contains(STORE)) {
+          var store = database.createObjectStore(STORE);
+          store.createIndex("timestamp", "timestamp", { unique: false });
+        }
+      };
+      request.onsuccess = function () { resolve(request.result); };
+      request.onerror = function () { reject(request.error); };
+      request.onblocked = function () { reject(new Error("the storage is held by an older page")); };
+    });
+  }
+
+  function readAll(database) {
+    return new Promise(function (resolve, reject) {
+      var files = new Map();
+      var bad = [];
+      var transaction = database.transaction([STORE], "readonly");
+      var cursor = transaction.objectStore(STORE).openCursor();
+      cursor.onsuccess = function () {
+        var at = cursor.result;
+        if (!at) return;
+        var checked = checkRecord(at.key, at.value);
+        if (checked.bytes) files.set(checked.name, checked.bytes);
+        else if (!checked.skip) bad.push(String(at.key) + ": " + checked.problem);
+        at.continue();
+      };
+      transaction.oncomplete = function () { resolve({ files: files, bad: bad }); };
+      transaction.onerror = function () { reject(transaction.error); };
+      transaction.onabort = function () { reject(transaction.error); };
+    });
+  }
+
+  // Holds the lock for as long as the page lives, or until another tab takes
+  // it. `waiting` is called when another tab plays: it gets the function that
+  // takes the game over.
+  function takeLock(waiting, lost) {
+    if (!navigator.locks || typeof navigator.locks.request !== "function") {
+      console.warn("zarkon: this browser has no Web Locks; each file is still stored on its own");
+      return Promise.resolve();
+    }
+    var hold = function () { return new Promise(function () {}); };
+    var onLost = function (error) {
+      if (error && error.name === "AbortError") lost();
+      else console.error("zarkon: the lock on the saved files: " + error);
+    };
+    return new Promise(function (resolve) {
+      // A reload finds the lock of the page it replaces for a moment.
+      var tries = 0;
+      function attempt() {
+        navigator.locks.request(LOCK, { ifAvailable: true }, function (lock) {
+          if (lock) {
+            resolve();
+            return hold();
+          }
+          if (++tries < 4) {
+            setTimeout(attempt, 250);
+            return null;
+          }
+          waiting(function takeOver() {
+            navigator.locks.request(LOCK, { steal: true }, function () {
+              resolve();
+              return hold();
+            }).catch(onLost);
+          });
+          return null;
+        }).catch(onLost);
+      }
+      attempt();
+    });
+  }
+
+  // Resolves with the player's files (a Map of name to bytes), once this tab
+  // may play. `report(state, detail)`: "missing" (no IndexedDB), "unreadable",
+  // "dropped" (broken records left out), "full", "failed", "stored",
+  // "other-tab" (detail: the take-over function), "taken" (another tab plays now).
+  function open(reporter, waiting) {
+    report = function (state, detail) {
+      try {
+        reporter(state, detail);
+      } catch (e) {
+        console.error("zarkon: the page's storage notice failed: " + e);
+      }
+    };
+    var hasIndexedDb = false;
+    try {
+      hasIndexedDb = typeof indexedDB === "object" && indexedDB !== null;
+    } catch (e) {
+      hasIndexedDb = false;  // some browsers throw here when storage is blocked
+    }
+    if (!hasIndexedDb) {
+      console.error("zarkon: this browser has no IndexedDB: speed and high scores last only until the page is closed");
+      report("missing");
+      return Promise.resolve(new Map());
+    }
+    return takeLock(waiting, function lost() {
+      readOnly = true;
+      report("taken");
+    }).then(openDatabase).then(function (database) {
+      db = database;
+      db.onversionchange = function () { db.close(); };
+      return readAll(db);
+    }).then(function (read) {
+      if (read.bad.length) {
+        console.error("zarkon: stored files left out:\n  " + read.bad.join("\n  "));
+        report("dropped", read.bad.length);
+      }
+      return read.files;
+    }, function (error) {
+      console.error("zarkon: the saved files could not be read from the browser's storage: " + error);
+      report("unreadable");
+      return new Map();
+    });
+  }
+
+  function askPersistence() {
+    if (persistAsked) return;
+    persistAsked = true;
+    try {
+      if (navigator.storage && navigator.storage.persist) {
+        navigator.storage.persist().then(function (granted) {
+          window.zarkonStorage.persisted = granted;
+          if (!granted) console.warn("zarkon: the browser may clear the saved files when space runs short");
+        }, function (error) {
+          console.warn("zarkon: persistent storage was not granted: " + error);
+        });
+      }
+    } catch (e) {
+      console.warn("zarkon: persistent storage could not be asked for: " + e);
+    }
+  }
+
+  // Stores the files (name -> bytes) whole, in one transaction. A failure
+  // keeps them for the next try (a later save of a file replaces its bytes).
+  function store(files) {
+    if (readOnly || !db) return;
+    files.forEach(function (bytes, name) { if (plainName(name)) pending.set(name, bytes); });
+    askPersistence();
+    flush();
+  }
+
+  function flush() {
+    if (storing || pending.size === 0 || readOnly) return;
+    storing = true;
+    var batch = pending;
+    pending = new Map();
+    var failed = function (error) {
+      storing = false;
+      batch.forEach(function (bytes, name) { if (!pending.has(name)) pending.set(name, bytes); });
+      var full = error && (error.name === "QuotaExceededError" ||
+                           (error.inner && error.inner.name === "QuotaExceededError"));
+      console.error("zarkon: could not keep the saved files in the browser's storage (" + error +
+                    "); they stay in this page and are stored again in " + RETRY_MS / 1000 + " s");
+      report(full ? "full" : "failed");
+      clearTimeout(retryTimer);
+      retryTimer = setTimeout(flush, RETRY_MS);
+    };
+    try {
+      var transaction = db.transaction([STORE], "readwrite");
+      var objects = transaction.objectStore(STORE);
+      var now = new Date();
+      batch.forEach(function (bytes, name) {
+        objects.put({ timestamp: now, mode: 0o100644, contents: bytes }, ROOT + "/" + name);
+      });
+      transaction.oncomplete = function () {
+        storing = false;
+        window.zarkonStorage.stores++;
+        report("stored");
+        flush();
+      };
+      transaction.onabort = function () { failed(transaction.error); };
+    } catch (e) {
+      failed(e);
+    }
+  }
+
+  window.zarkonStorage = { root: ROOT, open: open, store: store, stores: 0, persisted: undefined };
+})();
