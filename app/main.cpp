@@ -27,6 +27,12 @@
 #ifndef ZARKON_VERSION
 #define ZARKON_VERSION "0.0.0"
 #endif
+#ifndef ZARKON_RELEASE_DATE
+#define ZARKON_RELEASE_DATE "unknown"
+#endif
+#ifndef ZARKON_LICENSE_FILE
+#define ZARKON_LICENSE_FILE "LICENSE"
+#endif
 
 namespace {
 
@@ -285,7 +291,9 @@ int main(int argc, char** argv) {
     }
     if (options.version) {
         std::cout << "zarkon " << ZARKON_VERSION << " (build " << zarkon::buildId() << ")\n"
-                  << "Copyright (c) 2026 the ZARKON developers. MIT licence: see LICENSE.\n";
+                  << "Released on " << ZARKON_RELEASE_DATE << ".\n"
+                  << "Copyright (c) 2026 the ZARKON developers. MIT licence: see\n"
+                  << ZARKON_LICENSE_FILE << "\n";
         return zarkon::kExitNormal;
     }
 
