@@ -1,6 +1,6 @@
 // The high-score pair saved all or nothing: the save is stopped at each of
 // its steps, by a failure or by a kill, and the program is started again.
-#include "platform/pair_commit.h"
+#include "platform/game_files/pair_commit.h"
 
 #include <gtest/gtest.h>
 #include <unistd.h>
@@ -9,8 +9,8 @@
 #include <fstream>
 #include <optional>
 
-#include "platform/game_directory.h"
-#include "platform/leftover_files.h"
+#include "platform/game_files/game_directory.h"
+#include "platform/game_files/leftover_files.h"
 
 namespace zarkon {
 namespace {
