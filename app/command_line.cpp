@@ -13,6 +13,12 @@
 #ifndef ZARKON_VERSION
 #define ZARKON_VERSION "0.0.0"
 #endif
+#ifndef ZARKON_RELEASE_DATE
+#define ZARKON_RELEASE_DATE "unknown"
+#endif
+#ifndef ZARKON_LICENSE_FILE
+#define ZARKON_LICENSE_FILE "LICENSE"
+#endif
 
 namespace zarkon {
 namespace {
@@ -459,7 +465,9 @@ std::optional<int> answerWithoutRunning(const ParsedCommandLine& line, std::ostr
     }
     if (line.options.version) {
         out << "zarkon " << ZARKON_VERSION << " (" << describeBuild() << ")\n"
-            << "Copyright (c) 2026 the ZARKON developers. MIT licence: see LICENSE.\n";
+            << "Released on " << ZARKON_RELEASE_DATE << ".\n"
+            << "Copyright (c) 2026 the ZARKON developers. MIT licence: see\n"
+            << ZARKON_LICENSE_FILE << "\n";
         return kExitNormal;
     }
     return std::nullopt;

@@ -70,7 +70,10 @@ TEST_F(CommandLineTest, HelpAndVersionGoToStandardOutput) {
 
     const Outcome version = run("--version");
     EXPECT_EQ(version.code, 0);
-    EXPECT_EQ(version.out.rfind("zarkon 1.0.0 (build ", 0), 0u) << version.out;
+    // The project's version and the date of its section in NEWS.md.
+    EXPECT_EQ(version.out.rfind("zarkon " ZARKON_VERSION " (build ", 0), 0u) << version.out;
+    EXPECT_NE(version.out.find("\nReleased on " ZARKON_RELEASE_DATE ".\n"), std::string::npos)
+        << version.out;
     EXPECT_EQ(version.err, "");
 }
 

@@ -371,7 +371,7 @@ TEST_F(WindowCapture, NearestScalingFillsTheFourByThreeArea) {
 // Desktops match the window to its launcher: its class is the desktop
 // entry's name, as the entry itself says.
 TEST_F(WindowCapture, TheWindowsClassIsTheDesktopEntrysName) {
-    std::ifstream entry(fs::path(ZARKON_SOURCE_DIR) / "dist" / "io.zarkon.Zarkon.desktop");
+    std::ifstream entry(fs::path(ZARKON_SOURCE_DIR) / "dist" / "io.zarkon.Zarkon.desktop.in");
     const std::string text{std::istreambuf_iterator<char>(entry), {}};
     EXPECT_NE(text.find("\nStartupWMClass=io.zarkon.Zarkon\n"), std::string::npos) << text;
     Xvfb x(960, 720);
