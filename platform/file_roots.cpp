@@ -1,10 +1,8 @@
 #include "platform/file_roots.h"
 
-#include <pwd.h>
-#include <unistd.h>
-
-#include <cstdlib>
 #include <system_error>
+
+#include "platform/os/os.h"
 
 #ifndef ZARKON_INSTALLED_DATA_DIR
 #define ZARKON_INSTALLED_DATA_DIR "/usr/local/share/games/zarkon"
@@ -26,28 +24,7 @@ bool holdsData(const fs::path& dir) {
     return !dir.empty() && fs::is_regular_file(dir / kDataMarker, ec);
 }
 
-bool isWritableDirectory(const fs::path& dir) {
-    std::error_code ec;
-    return fs::is_directory(dir, ec) && ::access(dir.c_str(), W_OK) == 0;
-}
-
-std::optional<std::string> environment(const char* name) {
-    const char* value = std::getenv(name);
-    if (value == nullptr) return std::nullopt;
-    return std::string(value);
-}
-
-// $HOME, else the home the password database gives the user.
-std::optional<std::string> homeDirectory() {
-    if (auto home = environment("HOME"); home && !home->empty()) return home;
-    struct passwd entry {};
-    struct passwd* found = nullptr;
-    char buffer[4096];
-    if (::getpwuid_r(::getuid(), &entry, buffer, sizeof buffer, &found) == 0 && found != nullptr &&
-        found->pw_dir != nullptr)
-        return std::string(found->pw_dir);
-    return std::nullopt;
-}
+constexpr const char* kPortableMark = "portable.txt";
 
 }  // namespace
 
@@ -69,10 +46,12 @@ RootsFound findFileRoots(const RootSearch& search) {
         roots.dataRoot = *search.dataDir;
         roots.portable = true;
     } else {
+        const fs::path besideProgram =
+            (search.programDir / search.besideProgramData).lexically_normal();
         const fs::path candidates[] = {
             search.currentDir,
             buildGameDir,
-            (search.programDir / search.besideProgramData).lexically_normal(),
+            besideProgram,
             search.installedDataDir,
         };
         for (const fs::path& dir : candidates) {
@@ -86,14 +65,15 @@ RootsFound findFileRoots(const RootSearch& search) {
         if (roots.dataRoot.empty()) return found;
         // Only the build's own game directory is played in place; an
         // installed copy is shared and never written.
-        roots.portable = roots.dataRoot == buildGameDir && search.buildGameDirWritable;
+        roots.portable = (roots.dataRoot == buildGameDir && search.buildGameDirWritable) ||
+                         (roots.dataRoot == besideProgram && search.portableMark);
     }
     if (search.saveDir)
         roots.userRoot = *search.saveDir;
     else if (roots.portable)
         roots.userRoot = roots.dataRoot;
     else
-        roots.userRoot = playerDataDir(search.xdgDataHome, search.home);
+        roots.userRoot = search.defaultUserRoot;
     if (roots.userRoot != roots.dataRoot) roots.portable = false;
     found.roots = roots;
     return found;
@@ -107,11 +87,12 @@ RootSearch rootSearchHere(std::optional<fs::path> dataDir, std::optional<fs::pat
     std::error_code ec;
     search.currentDir = fs::current_path(ec);
     search.programDir = programPath.parent_path();
-    search.buildGameDirWritable = isWritableDirectory(search.programDir / kBuildGameDir);
+    search.buildGameDirWritable = os::isWritableDirectory(search.programDir / kBuildGameDir);
+    search.portableMark =
+        os::entryKind(search.programDir / kPortableMark) == os::EntryKind::plainFile;
     search.besideProgramData = ZARKON_BESIDE_PROGRAM_DATA;
     search.installedDataDir = ZARKON_INSTALLED_DATA_DIR;
-    search.xdgDataHome = environment("XDG_DATA_HOME");
-    search.home = homeDirectory();
+    search.defaultUserRoot = os::defaultUserRoot().value_or(fs::path());
     return search;
 }
 

@@ -22,8 +22,11 @@ struct RootSearch {
     bool buildGameDirWritable = false;        // programDir/game, the build's game directory
     std::filesystem::path besideProgramData;  // the installed layout relative to programDir
     std::filesystem::path installedDataDir;   // compiled in from the install prefix
-    std::optional<std::string> xdgDataHome;   // $XDG_DATA_HOME
-    std::optional<std::string> home;          // $HOME, else the password database
+    // portable.txt beside the program: the data found beside it is played in place.
+    bool portableMark = false;
+    // The system's place for the player's files (playerDataDir on Linux,
+    // %APPDATA%\ZARKON on Windows); empty when there is none.
+    std::filesystem::path defaultUserRoot;
 };
 
 struct FileRoots {
@@ -42,8 +45,9 @@ struct RootsFound {
 // The data root: --dir; else the current directory when it holds zarkon.dat;
 // else the game directory the build made beside the program; else the
 // installed layout beside the program; else the compiled-in data directory.
-// The user root: --savedir; else, in portable mode (--dir, or the build's own
-// writable game directory), the data root; else the player's data directory.
+// The user root: --savedir; else, in portable mode (--dir, the build's own
+// writable game directory, or data beside a program marked with portable.txt),
+// the data root; else the player's data directory.
 RootsFound findFileRoots(const RootSearch& search);
 
 // $XDG_DATA_HOME/zarkon, or ~/.local/share/zarkon when that is unset, empty or

@@ -1,14 +1,9 @@
 #include "platform/game_directory.h"
 
-#include <fcntl.h>
-#include <sys/stat.h>
-#include <unistd.h>
-
-#include <cerrno>
-#include <cstdio>
 #include <system_error>
 
 #include "platform/messages.h"
+#include "platform/os/os.h"
 
 namespace zarkon {
 
@@ -54,14 +49,13 @@ bool GameDirectory::writeFile(std::string_view name, std::span<const std::uint8_
     }
     if (!readyToSave(shown)) return false;
     const std::filesystem::path target = root_ / shown;
-    const std::filesystem::path temp =
-        root_ / temporaryNameFor(shown, static_cast<long>(::getpid()));
+    const std::filesystem::path temp = root_ / temporaryNameFor(shown, os::currentProcessId());
     std::error_code ec;
     if (writeTemporary(temp, bytes, ec) && replace(temp, target, ec)) return true;
     PlayerMessage() << "could not save " << target.string() << ": " << ec.message()
                     << " (the previous file is unchanged)";
     std::error_code ignored;
-    if (std::filesystem::is_regular_file(temp, ignored)) std::filesystem::remove(temp, ignored);
+    if (os::entryKind(temp) == os::EntryKind::plainFile) os::removeName(temp, ignored);
     return false;
 }
 
@@ -78,17 +72,16 @@ bool GameDirectory::readyToSave(const std::string& what) {
     return false;
 }
 
-// The player's directory is private to them, as the base-directory rules ask:
-// every directory made on the way gets mode 0700.
+// The player's directory is private to them: every directory made on the
+// way is.
 bool GameDirectory::makeUserRoot(std::error_code& error) {
     if (std::filesystem::is_directory(root_, error)) return true;
     std::filesystem::path made;
     for (const auto& part : root_) {
         made /= part;
-        if (::mkdir(made.c_str(), 0700) != 0 && errno != EEXIST) {
-            error = std::error_code(errno, std::generic_category());
-            return false;
-        }
+        // A drive or the root itself is there already.
+        if (!made.has_relative_path()) continue;
+        if (!os::makePrivateDirectory(made, error)) return false;
     }
     if (std::filesystem::is_directory(root_, error)) return true;
     if (!error) error = std::make_error_code(std::errc::not_a_directory);
@@ -97,62 +90,40 @@ bool GameDirectory::makeUserRoot(std::error_code& error) {
 
 bool GameDirectory::writeTemporary(const std::filesystem::path& temp,
                                    std::span<const std::uint8_t> bytes, std::error_code& error) {
-    std::FILE* f = std::fopen(temp.c_str(), "wb");
-    if (f == nullptr) {
-        error = std::error_code(errno, std::generic_category());
-        return false;
-    }
-    bool ok = bytes.empty() || std::fwrite(bytes.data(), 1, bytes.size(), f) == bytes.size();
-    ok = ok && std::fflush(f) == 0;
-    ok = ok && ::fsync(::fileno(f)) == 0;  // the data is on the disk before the rename
-    if (!ok) error = std::error_code(errno, std::generic_category());
-    if (std::fclose(f) != 0 && ok) {
-        error = std::error_code(errno, std::generic_category());
-        ok = false;
-    }
-    return ok;
+    return os::writeFlushed(temp, bytes, error);  // the data is on the disk before the rename
 }
 
 bool GameDirectory::replace(const std::filesystem::path& temp, const std::filesystem::path& target,
                             std::error_code& error) {
-    std::filesystem::rename(temp, target, error);
-    return !error;
+    return os::replaceFile(temp, target, error);
 }
 
 bool GameDirectory::keepCopy(const std::filesystem::path& original,
                              const std::filesystem::path& copy, std::error_code& error) {
     // A second name for the old file keeps it exactly as it was, whatever it is.
-    if (::linkat(AT_FDCWD, original.c_str(), AT_FDCWD, copy.c_str(), 0) == 0) return true;
-    const int linkError = errno;
-    if (linkError == EEXIST) {
-        error = std::error_code(linkError, std::generic_category());
+    std::error_code linkError;
+    if (os::addSecondName(original, copy, linkError)) return true;
+    if (linkError == std::errc::file_exists) {
+        error = linkError;
         return false;
     }
     // Some file systems have no second names: keep the bytes instead.
     const FileRead old = readRegularFile(original, kSmallFileLimit);
     if (!old) {
-        struct stat info {};
-        const bool directory = ::lstat(original.c_str(), &info) == 0 && S_ISDIR(info.st_mode);
-        error = directory ? std::make_error_code(std::errc::is_a_directory)
-                          : std::error_code(linkError, std::generic_category());
+        const bool directory = os::entryKind(original) == os::EntryKind::directory;
+        error = directory ? std::make_error_code(std::errc::is_a_directory) : linkError;
         return false;
     }
     return writeTemporary(copy, old.bytes, error);
 }
 
 bool GameDirectory::removeFile(const std::filesystem::path& file, std::error_code& error) {
-    // unlink, not remove: a directory of that name is never taken away.
-    if (::unlink(file.c_str()) == 0 || errno == ENOENT) return true;
-    error = std::error_code(errno, std::generic_category());
-    return false;
+    return os::removeName(file, error);
 }
 
 void GameDirectory::syncDirectory() {
     // The renames reach the disk in the order they were made.
-    const int fd = ::open(root_.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
-    if (fd < 0) return;
-    ::fsync(fd);
-    ::close(fd);
+    os::flushDirectory(root_);
 }
 
 }  // namespace zarkon

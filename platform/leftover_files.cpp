@@ -1,15 +1,11 @@
 #include "platform/leftover_files.h"
 
-#include <signal.h>
-#include <sys/stat.h>
-#include <unistd.h>
-
-#include <cerrno>
 #include <charconv>
 #include <filesystem>
 #include <string>
 
 #include "platform/game_directory.h"
+#include "platform/os/os.h"
 #include "platform/pair_commit.h"
 
 namespace zarkon {
@@ -43,8 +39,7 @@ std::optional<long> leftoverPid(std::string_view fileName,
 }
 
 bool isAnotherRunningGame(long pid) {
-    if (pid <= 0 || pid == static_cast<long>(::getpid())) return false;
-    return ::kill(static_cast<pid_t>(pid), 0) == 0 || errno == EPERM;
+    return pid > 0 && pid != os::currentProcessId() && os::isProcessAlive(pid);
 }
 
 void GameDirectory::removeLeftovers(std::span<const std::string_view> savedNames) {
@@ -56,8 +51,7 @@ void GameDirectory::removeLeftovers(std::span<const std::string_view> savedNames
         const std::filesystem::path& path = entries->path();
         const auto pid = leftoverPid(path.filename().string(), savedNames);
         if (!pid || isAnotherRunningGame(*pid)) continue;
-        struct stat info {};
-        if (::lstat(path.c_str(), &info) != 0 || !S_ISREG(info.st_mode)) continue;
+        if (os::entryKind(path) != os::EntryKind::plainFile) continue;
         std::error_code ignored;
         removeFile(path, ignored);
     }

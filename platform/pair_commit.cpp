@@ -1,8 +1,5 @@
 #include "platform/pair_commit.h"
 
-#include <sys/stat.h>
-#include <unistd.h>
-
 #include <algorithm>
 #include <cerrno>
 #include <charconv>
@@ -11,6 +8,7 @@
 #include "platform/game_directory.h"
 #include "platform/leftover_files.h"
 #include "platform/messages.h"
+#include "platform/os/os.h"
 
 namespace zarkon {
 
@@ -19,13 +17,11 @@ namespace {
 constexpr std::string_view kMarkTitle = "zarkon pair save";
 
 bool isRegularFile(const std::filesystem::path& path) {
-    struct stat info {};
-    return ::lstat(path.c_str(), &info) == 0 && S_ISREG(info.st_mode);
+    return os::entryKind(path) == os::EntryKind::plainFile;
 }
 
 bool isPresent(const std::filesystem::path& path) {
-    struct stat info {};
-    return ::lstat(path.c_str(), &info) == 0;
+    return os::entryKind(path) != os::EntryKind::none;
 }
 
 std::vector<std::string_view> linesOf(std::string_view text) {
@@ -103,7 +99,7 @@ bool GameDirectory::writeFilePair(std::string_view firstName,
         return false;
     }
     if (!readyToSave(names)) return false;
-    const PairSave save(root_, PairSaveRecord{static_cast<long>(::getpid()), std::string(firstName),
+    const PairSave save(root_, PairSaveRecord{os::currentProcessId(), std::string(firstName),
                                               std::string(secondName), false});
     const std::filesystem::path markTemp =
         root_ / temporaryNameFor(kPairCommitMark.substr(1), save.record.pid);

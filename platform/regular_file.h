@@ -36,4 +36,7 @@ struct FileRead {
 // never reads more than maxBytes + 1 bytes.
 FileRead readRegularFile(const std::filesystem::path& path, std::size_t maxBytes) noexcept;
 
+// The reason given for a file larger than maxBytes.
+std::string tooLargeReason(std::size_t maxBytes);
+
 }  // namespace zarkon

@@ -2,6 +2,7 @@
 
 #include <csignal>
 
+#include "platform/os/os.h"
 #include "platform/pc.h"
 
 namespace zarkon {
@@ -13,14 +14,7 @@ extern "C" void noteStopSignal(int signal) { pendingSignal = signal; }
 
 }  // namespace
 
-void installStopSignalHandlers() {
-    struct sigaction action {};
-    action.sa_handler = noteStopSignal;
-    sigemptyset(&action.sa_mask);
-    action.sa_flags = SA_RESTART;
-    sigaction(SIGTERM, &action, nullptr);
-    sigaction(SIGINT, &action, nullptr);
-}
+void installStopSignalHandlers() { os::onStopRequest(noteStopSignal); }
 
 int stopSignal() { return pendingSignal; }
 

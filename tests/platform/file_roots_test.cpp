@@ -42,7 +42,7 @@ protected:
         s.buildGameDirWritable = true;
         s.besideProgramData = "../share/games/zarkon";
         s.installedDataDir = tree / elsewhere / "games/zarkon";
-        s.home = "/home/p";
+        s.defaultUserRoot = playerDataDir(std::nullopt, "/home/p");
         return s;
     }
 
@@ -71,7 +71,11 @@ TEST_F(FileRootsTest, WhereTheDataIsFoundAndWhereTheGameWrites) {
     buildWithSavedir.saveDir = "/tmp/saves";
     RootSearch compiledIn = search("bin");
     RootSearch xdg = search(prefix / "games");
-    xdg.xdgDataHome = "/data/p";
+    xdg.defaultUserRoot = playerDataDir("/data/p", "/home/p");
+    RootSearch marked = search(prefix / "games");
+    marked.portableMark = true;
+    RootSearch markedButElsewhere = search("bin");
+    markedButElsewhere.portableMark = true;
 
     const Case cases[] = {
         {"--dir plays in place", givenDir, tree / "empty", tree / "empty", true},
@@ -86,6 +90,10 @@ TEST_F(FileRootsTest, WhereTheDataIsFoundAndWhereTheGameWrites) {
         {"an installed copy, compiled in", compiledIn, tree / elsewhere / "games/zarkon", xdgPlayer,
          false},
         {"XDG_DATA_HOME", xdg, tree / prefix / "share/games/zarkon", "/data/p/zarkon", false},
+        {"portable.txt plays the data beside the program in place", marked,
+         tree / prefix / "share/games/zarkon", tree / prefix / "share/games/zarkon", true},
+        {"portable.txt leaves data found elsewhere shared", markedButElsewhere,
+         tree / elsewhere / "games/zarkon", xdgPlayer, false},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
