@@ -7,6 +7,7 @@
 #include <sstream>
 
 #include "platform/messages.h"
+#include "platform/os/os.h"
 #include "platform/pc.h"
 #include "platform/text_input.h"
 
@@ -135,6 +136,10 @@ JoystickState RecordingHost::joystick(std::uint64_t now) {
 
 std::unique_ptr<ReplayHost> ReplayHost::open(const std::filesystem::path& file, Host& inner,
                                              std::string& error) {
+    if (os::namesADevice(file)) {
+        error = file.string() + " is a device, not a recording";
+        return nullptr;
+    }
     std::ifstream in(file);
     if (!in) {
         error = "cannot read the recording " + file.string();

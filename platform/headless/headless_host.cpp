@@ -8,6 +8,7 @@
 
 #include "platform/display.h"
 #include "platform/messages.h"
+#include "platform/os/os.h"
 #include "platform/pc.h"
 #include "platform/png_writer.h"
 #include "platform/wav_writer.h"
@@ -203,6 +204,10 @@ std::unique_ptr<HeadlessHost> makeHeadlessHost(std::string_view scriptText,
 std::unique_ptr<HeadlessHost> makeHeadlessHost(const HeadlessOptions& options, std::string& error) {
     const std::string name = options.script.string();
     std::error_code ec;
+    if (os::namesADevice(options.script)) {
+        error = name + ": is a device, not a script";
+        return nullptr;
+    }
     if (std::filesystem::is_directory(options.script, ec)) {
         error = name + ": is a directory, not a script";
         return nullptr;

@@ -21,6 +21,10 @@ namespace zarkon::os {
 // std::bad_alloc; readRegularFile wraps it.
 FileRead readPlainFile(const std::filesystem::path& path, std::size_t maxBytes);
 
+// True when `path` names a device whatever folder it is in (Windows keeps
+// DOS's NUL, CON, COM1 and the like); a reader refuses it without opening it.
+bool namesADevice(const std::filesystem::path& path);
+
 // What a name in a directory stands for, without following a link.
 enum class EntryKind { none, plainFile, directory, other };
 EntryKind entryKind(const std::filesystem::path& path);

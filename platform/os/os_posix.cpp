@@ -111,6 +111,10 @@ FileRead readPlainFile(const std::filesystem::path& path, std::size_t maxBytes) 
     return result;
 }
 
+bool namesADevice(const std::filesystem::path&) {
+    return false;  // devices have paths of their own, and readPlainFile tells them
+}
+
 EntryKind entryKind(const std::filesystem::path& path) {
     struct stat info {};
     if (::lstat(path.c_str(), &info) != 0) return EntryKind::none;

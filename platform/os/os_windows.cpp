@@ -94,6 +94,7 @@ struct Handle {
 // The names DOS kept for its devices stand for the device in every folder,
 // whatever extension follows ("nul.dat" is NUL too).
 bool isDeviceName(const std::filesystem::path& path) {
+    if (path.native().starts_with(L"\\\\.\\")) return true;  // \\.\COM10, \\.\pipe\x
     std::wstring stem = path.filename().wstring();
     stem = stem.substr(0, stem.find(L'.'));
     while (!stem.empty() && (stem.back() == L' ')) stem.pop_back();
@@ -185,6 +186,8 @@ FileRead readPlainFile(const std::filesystem::path& path, std::size_t maxBytes) 
     return result;
 }
 
+bool namesADevice(const std::filesystem::path& path) { return isDeviceName(path); }
+
 EntryKind entryKind(const std::filesystem::path& path) {
     const DWORD attributes = ::GetFileAttributesW(path.c_str());
     if (attributes == INVALID_FILE_ATTRIBUTES) return EntryKind::none;
@@ -226,6 +229,9 @@ bool replaceFile(const std::filesystem::path& from, const std::filesystem::path&
     if (::MoveFileExW(from.c_str(), to.c_str(), MOVEFILE_REPLACE_EXISTING | MOVEFILE_WRITE_THROUGH))
         return true;
     error = lastError();
+    // Windows says only "access denied" for a folder in the way.
+    if (entryKind(to) == EntryKind::directory)
+        error = std::make_error_code(std::errc::is_a_directory);
     return false;
 }
 

@@ -9,9 +9,8 @@
 #include <deque>
 #include <filesystem>
 #include <initializer_list>
+#include <random>
 #include <string>
-
-#include <stdlib.h>
 
 #include "game/game_context.h"
 #include "game/level_flow.h"
@@ -55,9 +54,14 @@ inline void pushVelocity(ScriptedRandom& random, int v) {
 
 // An empty directory of its own, so no stray file is taken for game data.
 inline std::filesystem::path makeEmptyGameDirectory() {
-    std::string pattern = (std::filesystem::temp_directory_path() / "zarkon-game-XXXXXX").string();
-    if (::mkdtemp(pattern.data()) == nullptr) return std::filesystem::temp_directory_path();
-    return pattern;
+    const std::filesystem::path temp = std::filesystem::temp_directory_path();
+    std::random_device random;
+    for (int attempt = 0; attempt < 100; ++attempt) {
+        const std::filesystem::path dir = temp / ("zarkon-game-" + std::to_string(random()));
+        std::error_code error;
+        if (std::filesystem::create_directory(dir, error)) return dir;
+    }
+    return temp;
 }
 
 // Colours of the test sprites: each image a solid block of its own colour.

@@ -3,7 +3,6 @@
 #include "platform/pair_commit.h"
 
 #include <gtest/gtest.h>
-#include <unistd.h>
 
 #include <filesystem>
 #include <fstream>
@@ -11,6 +10,8 @@
 
 #include "platform/game_directory.h"
 #include "platform/leftover_files.h"
+#include "platform/os/os.h"
+#include "tests/support/parent_process.h"
 
 namespace zarkon {
 namespace {
@@ -246,7 +247,7 @@ TEST_F(PairCommitTest, ASaveThatCouldNotBeUndoneIsLeftForTheNextStart) {
 }
 
 TEST_F(PairCommitTest, StartUpRemovesOnlyTheGamesOwnLeftovers) {
-    const std::string self = std::to_string(::getpid());
+    const std::string self = std::to_string(zarkon::os::currentProcessId());
     // A process id that is surely not running.
     const std::string gone = "2147483646";
     const std::vector<std::string> leftovers = {
@@ -254,10 +255,16 @@ TEST_F(PairCommitTest, StartUpRemovesOnlyTheGamesOwnLeftovers) {
         ".config.dat.tmp" + gone, ".names.dat.old" + gone, ".pair-save.commit.tmp" + gone,
     };
     // Not the game's: other names, other patterns, a directory, a running
-    // game's temporary (pid 1 is always running).
+    // game's temporary (the process that started this test is running).
     const std::vector<std::string> kept = {
-        ".other.dat.tmp" + gone, ".speed.dat.tmpx",        ".speed.dat.tmp", "speed.dat.tmp" + gone,
-        ".speed.dat.tmp1",       ".speed.dat.tmp0" + gone, "notes.txt",      "speed.dat",
+        ".other.dat.tmp" + gone,
+        ".speed.dat.tmpx",
+        ".speed.dat.tmp",
+        "speed.dat.tmp" + gone,
+        ".speed.dat.tmp" + std::to_string(parentProcessId()),
+        ".speed.dat.tmp0" + gone,
+        "notes.txt",
+        "speed.dat",
     };
     for (const auto& name : leftovers) put(name.c_str(), Bytes{1});
     for (const auto& name : kept) put(name.c_str(), Bytes{1});
