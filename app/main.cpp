@@ -10,16 +10,17 @@
 
 #include "app/exit_codes.h"
 #include "app/program_flow.h"
-#include "platform/display.h"
-#include "platform/file_roots.h"
-#include "platform/game_directory.h"
+#include "platform/file_writers/png_writer.h"
+#include "platform/game_files/file_roots.h"
+#include "platform/game_files/game_directory.h"
+#include "platform/game_files/messages.h"
 #include "platform/headless/headless_host.h"
-#include "platform/headless/stop_signals.h"
-#include "platform/messages.h"
-#include "platform/pc.h"
-#include "platform/png_writer.h"
-#include "platform/recording.h"
-#include "platform/window_options.h"
+#include "platform/headless/stop_on_signal.h"
+#include "platform/host_common/display.h"
+#include "platform/host_common/window_options.h"
+#include "platform/os/os.h"
+#include "platform/pc/pc.h"
+#include "platform/recording/recording.h"
 #ifdef ZARKON_HAVE_SDL
 #include "platform/sdl/sdl_host.h"
 #endif
@@ -317,13 +318,13 @@ int main(int argc, char** argv) {
             PlayerMessage() << error;
             return zarkon::kExitBadCommandLine;
         }
-        zarkon::installStopSignalHandlers();
+        zarkon::os::installStopSignalHandlers();
         int code = runOn(*host, files, options, true);
         if (!host->finish(error)) {
             PlayerMessage() << error;
             if (code == zarkon::kExitNormal) code = zarkon::kExitFatal;
         }
-        if (const int signal = zarkon::stopSignal(); signal != 0) {
+        if (const int signal = zarkon::os::stopSignal(); signal != 0) {
             PlayerMessage() << "ended by signal " << signal;
             return zarkon::kExitBySignal + signal;
         }

@@ -3,7 +3,7 @@
 #include <array>
 #include <cstdint>
 
-#include "platform/messages.h"
+#include "platform/game_files/messages.h"
 #include "screens/configuration_screen.h"
 #include "screens/help_screen.h"
 #include "screens/high_score_screens.h"

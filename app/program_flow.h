@@ -4,7 +4,7 @@
 #pragma once
 
 #include "game/world.h"
-#include "platform/pc.h"
+#include "platform/pc/pc.h"
 #include "screens/high_score_table.h"
 #include "session/machine.h"
 

@@ -8,8 +8,8 @@
 #include <string>
 
 #include "app/program_flow.h"
-#include "platform/pc.h"
-#include "platform/port_settings.h"
+#include "platform/host_common/port_settings.h"
+#include "platform/pc/pc.h"
 #include "platform/web/save_directory.h"
 #include "platform/web/web_host.h"
 

@@ -14,9 +14,9 @@
 #include "gfx/gif_loader.h"
 #include "gfx/palette.h"
 #include "gfx/screen_buffer.h"
-#include "platform/game_directory.h"
-#include "platform/host.h"
-#include "platform/pc.h"
+#include "platform/game_files/game_directory.h"
+#include "platform/pc/host.h"
+#include "platform/pc/pc.h"
 
 namespace zarkon {
 namespace {

@@ -22,7 +22,7 @@
 #include "fuzz/memory_directory.h"
 #include "gfx/frame_buffer_kit.h"
 #include "gfx/text_renderer.h"
-#include "platform/pc.h"
+#include "platform/pc/pc.h"
 #include "tests/support/test_host.h"
 
 namespace {

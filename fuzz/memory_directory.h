@@ -12,7 +12,7 @@
 #include <string_view>
 #include <vector>
 
-#include "platform/game_directory.h"
+#include "platform/game_files/game_directory.h"
 
 namespace zarkon::fuzzing {
 

@@ -5,8 +5,8 @@
 #include <string_view>
 
 #include "fuzz/fuzz_check.h"
-#include "platform/game_directory.h"
-#include "platform/pair_commit.h"
+#include "platform/game_files/game_directory.h"
+#include "platform/game_files/pair_commit.h"
 
 using namespace zarkon;
 

@@ -11,7 +11,7 @@
 #include <cstdint>
 
 #include "gfx/screen_buffer.h"
-#include "platform/pc.h"
+#include "platform/pc/pc.h"
 
 namespace zarkon {
 

@@ -5,7 +5,7 @@
 #include <memory>
 #include <optional>
 
-#include "platform/messages.h"
+#include "platform/game_files/messages.h"
 
 namespace zarkon {
 

@@ -8,7 +8,7 @@
 #include <string_view>
 
 #include "gfx/screen_buffer.h"
-#include "platform/game_directory.h"
+#include "platform/game_files/game_directory.h"
 
 namespace zarkon {
 

@@ -5,7 +5,7 @@
 #include <array>
 #include <cstdint>
 
-#include "platform/display.h"
+#include "platform/pc/pc.h"
 
 namespace zarkon {
 

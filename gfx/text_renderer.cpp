@@ -4,7 +4,7 @@
 #include <bit>
 #include <cstdlib>
 
-#include "platform/messages.h"
+#include "platform/game_files/messages.h"
 
 namespace zarkon {
 

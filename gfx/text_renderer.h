@@ -9,7 +9,7 @@
 #include <string_view>
 
 #include "gfx/frame_buffer_kit.h"
-#include "platform/game_directory.h"
+#include "platform/game_files/game_directory.h"
 
 namespace zarkon {
 

@@ -8,7 +8,7 @@
 #include "gfx/frame_buffer_kit.h"
 #include "gfx/text_renderer.h"
 #include "input/keyboard_handler.h"
-#include "platform/pc.h"
+#include "platform/pc/pc.h"
 
 namespace zarkon {
 

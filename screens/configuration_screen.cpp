@@ -2,7 +2,7 @@
 
 #include <array>
 
-#include "platform/messages.h"
+#include "platform/game_files/messages.h"
 #include "screens/key_codes.h"
 
 namespace zarkon {

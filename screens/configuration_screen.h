@@ -6,7 +6,7 @@
 #include <cstdint>
 #include <string_view>
 
-#include "platform/game_directory.h"
+#include "platform/game_files/game_directory.h"
 #include "session/services.h"
 
 namespace zarkon {

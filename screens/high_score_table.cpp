@@ -4,7 +4,7 @@
 #include <optional>
 #include <vector>
 
-#include "platform/messages.h"
+#include "platform/game_files/messages.h"
 
 namespace zarkon {
 

@@ -3,7 +3,7 @@
 // key is handled as one code, scan code x 256.
 #pragma once
 
-#include "platform/pc.h"
+#include "platform/pc/pc.h"
 
 namespace zarkon {
 

@@ -12,7 +12,7 @@
 #include "input/joystick.h"
 #include "input/keyboard_handler.h"
 #include "input/speaker.h"
-#include "platform/pc.h"
+#include "platform/pc/pc.h"
 #include "session/program_state.h"
 #include "session/services.h"
 #include "session/sprite_pack.h"

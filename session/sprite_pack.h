@@ -9,7 +9,7 @@
 #include <string>
 
 #include "gfx/screen_buffer.h"
-#include "platform/game_directory.h"
+#include "platform/game_files/game_directory.h"
 
 namespace zarkon {
 

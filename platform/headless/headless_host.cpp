@@ -6,12 +6,12 @@
 #include <limits>
 #include <system_error>
 
-#include "platform/display.h"
-#include "platform/messages.h"
+#include "platform/file_writers/png_writer.h"
+#include "platform/file_writers/wav_writer.h"
+#include "platform/game_files/messages.h"
+#include "platform/host_common/display.h"
 #include "platform/os/os.h"
-#include "platform/pc.h"
-#include "platform/png_writer.h"
-#include "platform/wav_writer.h"
+#include "platform/pc/pc.h"
 
 namespace zarkon {
 namespace {

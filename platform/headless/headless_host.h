@@ -12,8 +12,8 @@
 #include <vector>
 
 #include "platform/headless/script.h"
-#include "platform/host.h"
-#include "platform/speaker_synth.h"
+#include "platform/host_common/speaker_synth.h"
+#include "platform/pc/host.h"
 
 namespace zarkon {
 

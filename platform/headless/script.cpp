@@ -6,8 +6,8 @@
 #include <cstdio>
 #include <system_error>
 
+#include "platform/game_files/text_input.h"
 #include "platform/headless/key_names.h"
-#include "platform/text_input.h"
 
 namespace zarkon {
 namespace {

@@ -6,8 +6,8 @@
 #include <memory>
 #include <string>
 
+#include "platform/host_common/window_options.h"
 #include "platform/sdl/presenter.h"
-#include "platform/window_options.h"
 
 struct SDL_Window;
 struct SDL_Renderer;

@@ -9,7 +9,7 @@
 #include <optional>
 #include <string_view>
 
-#include "platform/key_table.h"
+#include "platform/host_common/key_table.h"
 
 namespace zarkon {
 

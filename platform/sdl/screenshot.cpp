@@ -6,8 +6,8 @@
 #include <system_error>
 #include <vector>
 
-#include "platform/display.h"
-#include "platform/png_writer.h"
+#include "platform/file_writers/png_writer.h"
+#include "platform/host_common/display.h"
 #include "platform/sdl/sdl_video.h"
 
 namespace zarkon {

@@ -12,8 +12,8 @@
 #include <string>
 #include <vector>
 
-#include "platform/live_clock.h"
-#include "platform/speaker_synth.h"
+#include "platform/host_common/live_clock.h"
+#include "platform/host_common/speaker_synth.h"
 
 namespace zarkon {
 

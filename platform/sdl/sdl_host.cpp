@@ -13,11 +13,11 @@
 #include <utility>
 #include <vector>
 
-#include "platform/display.h"
-#include "platform/live_clock.h"
-#include "platform/messages.h"
-#include "platform/pc.h"
-#include "platform/port_settings.h"
+#include "platform/game_files/messages.h"
+#include "platform/host_common/display.h"
+#include "platform/host_common/live_clock.h"
+#include "platform/host_common/port_settings.h"
+#include "platform/pc/pc.h"
 #include "platform/sdl/key_translator.h"
 #include "platform/sdl/screenshot.h"
 #include "platform/sdl/sdl_audio.h"

@@ -5,9 +5,9 @@
 #include <memory>
 #include <string>
 
-#include "platform/game_directory.h"
-#include "platform/host.h"
-#include "platform/window_options.h"
+#include "platform/game_files/game_directory.h"
+#include "platform/host_common/window_options.h"
+#include "platform/pc/host.h"
 
 namespace zarkon {
 

@@ -6,7 +6,7 @@
 #include <system_error>
 #include <utility>
 
-#include "platform/messages.h"
+#include "platform/game_files/messages.h"
 
 namespace zarkon {
 

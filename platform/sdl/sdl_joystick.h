@@ -13,8 +13,8 @@
 #include <string>
 #include <vector>
 
-#include "platform/host.h"
-#include "platform/stick_reading.h"
+#include "platform/host_common/stick_reading.h"
+#include "platform/pc/host.h"
 
 namespace zarkon {
 

@@ -9,7 +9,7 @@
 #include <cstdio>
 #include <system_error>
 
-#include "platform/messages.h"
+#include "platform/game_files/messages.h"
 #include "platform/sdl/gpu_presenter.h"
 #include "platform/sdl/presenter.h"
 #include "platform/sdl/surface_presenter.h"

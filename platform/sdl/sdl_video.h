@@ -8,8 +8,8 @@
 #include <memory>
 #include <string>
 
-#include "platform/display.h"
-#include "platform/window_options.h"
+#include "platform/host_common/display.h"
+#include "platform/host_common/window_options.h"
 
 struct SDL_Window;
 

@@ -8,10 +8,10 @@
 #include <memory>
 #include <string>
 
-#include "platform/pc.h"
+#include "platform/host_common/window_options.h"
+#include "platform/pc/pc.h"
 #include "platform/sdl/presenter.h"
 #include "platform/sdl/surface_scaler.h"
-#include "platform/window_options.h"
 
 struct SDL_Window;
 

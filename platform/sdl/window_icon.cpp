@@ -5,7 +5,7 @@
 #include <cstdint>
 #include <vector>
 
-#include "platform/png_reader.h"
+#include "platform/file_writers/png_reader.h"
 
 namespace zarkon {
 

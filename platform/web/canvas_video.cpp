@@ -2,7 +2,7 @@
 
 #include <emscripten.h>
 
-#include "platform/display.h"
+#include "platform/host_common/display.h"
 
 namespace zarkon {
 namespace {

@@ -2,7 +2,7 @@
 
 #include <array>
 
-#include "platform/key_table.h"
+#include "platform/host_common/key_table.h"
 
 namespace zarkon {
 

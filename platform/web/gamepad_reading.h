@@ -6,7 +6,7 @@
 
 #include <vector>
 
-#include "platform/stick_reading.h"
+#include "platform/host_common/stick_reading.h"
 
 namespace zarkon {
 

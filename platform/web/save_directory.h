@@ -8,7 +8,7 @@
 #include <functional>
 #include <utility>
 
-#include "platform/game_directory.h"
+#include "platform/game_files/game_directory.h"
 
 namespace zarkon {
 

@@ -8,7 +8,7 @@
 #include <memory>
 #include <vector>
 
-#include "platform/speaker_synth.h"
+#include "platform/host_common/speaker_synth.h"
 
 namespace zarkon {
 

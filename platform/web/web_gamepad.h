@@ -2,7 +2,7 @@
 // Browsers list a pad only after one of its buttons was pressed.
 #pragma once
 
-#include "platform/host.h"
+#include "platform/pc/host.h"
 
 namespace zarkon {
 

@@ -6,9 +6,9 @@
 #include <cstring>
 #include <vector>
 
-#include "platform/display.h"
-#include "platform/live_clock.h"
-#include "platform/pc.h"
+#include "platform/host_common/display.h"
+#include "platform/host_common/live_clock.h"
+#include "platform/pc/pc.h"
 #include "platform/web/canvas_video.h"
 #include "platform/web/web_audio.h"
 #include "platform/web/web_gamepad.h"

@@ -5,7 +5,7 @@
 
 #include <memory>
 
-#include "platform/host.h"
+#include "platform/pc/host.h"
 
 namespace zarkon {
 

@@ -5,7 +5,7 @@
 
 #include <filesystem>
 
-#include "platform/pair_commit.h"
+#include "platform/game_files/pair_commit.h"
 #include "support/game_data.h"
 #include "support/program_runner.h"
 #include "support/screenshot_checks.h"

@@ -7,8 +7,8 @@
 #include <vector>
 
 #include "gfx/frame_buffer_kit.h"
-#include "platform/game_directory.h"
-#include "platform/pc.h"
+#include "platform/game_files/game_directory.h"
+#include "platform/pc/pc.h"
 #include "tests/support/test_host.h"
 
 namespace zarkon::testing {

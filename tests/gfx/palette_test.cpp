@@ -5,7 +5,7 @@
 #include <algorithm>
 #include <vector>
 
-#include "platform/devices/vga_status.h"
+#include "platform/pc/devices/vga_status.h"
 #include "tests/gfx/gfx_test_support.h"
 
 namespace zarkon {

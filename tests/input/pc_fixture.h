@@ -11,8 +11,8 @@
 
 #include <unistd.h>
 
-#include "platform/game_directory.h"
-#include "platform/pc.h"
+#include "platform/game_files/game_directory.h"
+#include "platform/pc/pc.h"
 #include "tests/support/test_host.h"
 
 namespace zarkon::testing {

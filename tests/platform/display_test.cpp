@@ -1,4 +1,4 @@
-#include "platform/display.h"
+#include "platform/host_common/display.h"
 
 #include <gtest/gtest.h>
 

@@ -1,5 +1,6 @@
-#include "platform/file_roots.h"
+#include "platform/game_files/file_roots.h"
 
+#include "platform/os/posix/user_root.h"
 #include "support/unprivileged.h"
 
 #include <gtest/gtest.h>
@@ -42,7 +43,7 @@ protected:
         s.buildGameDirWritable = true;
         s.besideProgramData = "../share/games/zarkon";
         s.installedDataDir = tree / elsewhere / "games/zarkon";
-        s.defaultUserRoot = playerDataDir(std::nullopt, "/home/p");
+        s.defaultUserRoot = "/home/p/.local/share/zarkon";
         return s;
     }
 
@@ -71,7 +72,7 @@ TEST_F(FileRootsTest, WhereTheDataIsFoundAndWhereTheGameWrites) {
     buildWithSavedir.saveDir = "/tmp/saves";
     RootSearch compiledIn = search("bin");
     RootSearch xdg = search(prefix / "games");
-    xdg.defaultUserRoot = playerDataDir("/data/p", "/home/p");
+    xdg.defaultUserRoot = "/data/p/zarkon";
     RootSearch marked = search(prefix / "games");
     marked.portableMark = true;
     RootSearch markedButElsewhere = search("bin");
@@ -89,7 +90,8 @@ TEST_F(FileRootsTest, WhereTheDataIsFoundAndWhereTheGameWrites) {
          tree / prefix / "share/games/zarkon", xdgPlayer, false},
         {"an installed copy, compiled in", compiledIn, tree / elsewhere / "games/zarkon", xdgPlayer,
          false},
-        {"XDG_DATA_HOME", xdg, tree / prefix / "share/games/zarkon", "/data/p/zarkon", false},
+        {"the system's place for the player", xdg, tree / prefix / "share/games/zarkon",
+         "/data/p/zarkon", false},
         {"portable.txt plays the data beside the program in place", marked,
          tree / prefix / "share/games/zarkon", tree / prefix / "share/games/zarkon", true},
         {"portable.txt leaves data found elsewhere shared", markedButElsewhere,
@@ -168,7 +170,7 @@ TEST(PlayerDataDir, FollowsTheBaseDirectoryRules) {
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.xdg.value_or("(unset)") + " / " + c.home.value_or("(unset)"));
-        EXPECT_EQ(playerDataDir(c.xdg, c.home), c.expected);
+        EXPECT_EQ(os::playerDataDir(c.xdg, c.home), c.expected);
     }
 }
 

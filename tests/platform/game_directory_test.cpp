@@ -1,4 +1,4 @@
-#include "platform/game_directory.h"
+#include "platform/game_files/game_directory.h"
 
 #include <gtest/gtest.h>
 #include <sys/stat.h>

@@ -1,4 +1,4 @@
-#include "platform/messages.h"
+#include "platform/game_files/messages.h"
 
 #include <gtest/gtest.h>
 

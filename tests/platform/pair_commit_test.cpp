@@ -1,6 +1,6 @@
 // The high-score pair saved all or nothing: the save is stopped at each of
 // its steps, by a failure or by a kill, and the program is started again.
-#include "platform/pair_commit.h"
+#include "platform/game_files/pair_commit.h"
 
 #include <gtest/gtest.h>
 
@@ -8,8 +8,8 @@
 #include <fstream>
 #include <optional>
 
-#include "platform/game_directory.h"
-#include "platform/leftover_files.h"
+#include "platform/game_files/game_directory.h"
+#include "platform/game_files/leftover_files.h"
 #include "platform/os/os.h"
 #include "tests/support/parent_process.h"
 
@@ -64,7 +64,8 @@ private:
 class PairCommitTest : public ::testing::Test {
 protected:
     void SetUp() override {
-        root = fs::temp_directory_path() / ("zarkon-pair-" + std::to_string(::getpid()));
+        root = fs::temp_directory_path() /
+               ("zarkon-pair-" + std::to_string(zarkon::os::currentProcessId()));
         fs::remove_all(root);
         fs::create_directories(root);
     }

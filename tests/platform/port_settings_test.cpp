@@ -1,6 +1,6 @@
 // The port's settings file: what it reads, what makes it unusable, and that
 // a save never leaves a half-written file.
-#include "platform/port_settings.h"
+#include "platform/host_common/port_settings.h"
 
 #include "support/faulty_directory.h"
 

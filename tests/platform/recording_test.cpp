@@ -1,4 +1,4 @@
-#include "platform/recording.h"
+#include "platform/recording/recording.h"
 
 #include <gtest/gtest.h>
 #include <unistd.h>
@@ -7,7 +7,7 @@
 #include <filesystem>
 #include <fstream>
 
-#include "platform/pc.h"
+#include "platform/pc/pc.h"
 #include "support/test_host.h"
 
 namespace zarkon {

@@ -1,4 +1,4 @@
-#include "platform/speaker_synth.h"
+#include "platform/host_common/speaker_synth.h"
 
 #include <gtest/gtest.h>
 

@@ -1,6 +1,6 @@
 // The window's command-line options: each one, their values' bounds, and
 // that every option is in the help.
-#include "platform/window_options.h"
+#include "platform/host_common/window_options.h"
 
 #include <gtest/gtest.h>
 

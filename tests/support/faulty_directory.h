@@ -11,7 +11,7 @@
 #include <system_error>
 #include <vector>
 
-#include "platform/game_directory.h"
+#include "platform/game_files/game_directory.h"
 
 namespace zarkon::testing {
 

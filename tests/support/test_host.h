@@ -7,8 +7,8 @@
 #include <utility>
 #include <vector>
 
-#include "platform/host.h"
-#include "platform/pc.h"
+#include "platform/pc/host.h"
+#include "platform/pc/pc.h"
 
 namespace zarkon::testing {
 

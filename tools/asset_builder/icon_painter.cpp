@@ -4,7 +4,7 @@
 #include <cmath>
 #include <string>
 
-#include "platform/png_writer.h"
+#include "platform/file_writers/png_writer.h"
 #include "tools/asset_builder/asset_error.h"
 
 namespace zarkon {

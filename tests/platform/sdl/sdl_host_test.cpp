@@ -17,9 +17,9 @@
 #include <utility>
 #include <vector>
 
-#include "platform/pc.h"
-#include "platform/png_writer.h"
-#include "platform/port_settings.h"
+#include "platform/file_writers/png_writer.h"
+#include "platform/host_common/port_settings.h"
+#include "platform/pc/pc.h"
 #include "platform/sdl/window_icon.h"
 
 namespace zarkon {

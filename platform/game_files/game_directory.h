@@ -1,0 +1,112 @@
+// The game's files, in two roots (see file_roots.h): the data root, read
+// only, and the user root, where the game writes. A file in the user root wins
+// over the same name in the data root; when both are one directory the game
+// plays in place, as it did on DOS. Reads take only plain files of a size that
+// fits their kind. Writes go through a temporary file and a rename, so a
+// failed write leaves the previous file whole; two files that belong together
+// are saved as a pair, all or nothing.
+#pragma once
+
+#include <cstddef>
+#include <cstdint>
+#include <filesystem>
+#include <optional>
+#include <set>
+#include <span>
+#include <string>
+#include <string_view>
+#include <system_error>
+#include <vector>
+
+#include "platform/os/regular_file.h"
+
+namespace zarkon {
+
+// The most any of the four small files the game writes may hold (they are a
+// few bytes each).
+inline constexpr std::size_t kSmallFileLimit = 1024;
+
+class GameDirectory {
+public:
+    // One directory for both: data and saves.
+    explicit GameDirectory(std::filesystem::path root);
+    // An empty user root means there is nowhere to save.
+    GameDirectory(std::filesystem::path dataRoot, std::filesystem::path userRoot);
+    virtual ~GameDirectory() = default;
+
+    // Where the game writes: the user root (saves, screenshots, settings).
+    const std::filesystem::path& root() const { return root_; }
+    const std::filesystem::path& userRoot() const { return root_; }
+    const std::filesystem::path& dataRoot() const { return dataRoot_; }
+
+    // The whole file when it is a plain file of at most maxBytes bytes, from
+    // the user root when anything of that name is there, else from the data
+    // root. A missing file is Outcome::missing; anything else that stands in
+    // its place is Outcome::unusable with the reason. Names are plain file
+    // names; anything that would leave the directory counts as missing.
+    virtual FileRead readFile(std::string_view name, std::size_t maxBytes) const;
+
+    // When the file is there but cannot be used, says on standard error, in
+    // one line, which file, why, and what the game does instead; the same problem is told only once
+    // a run, however often the game tries the file.
+    void reportUnusable(const FileRead& read, std::string_view consequence) const;
+
+    // Writes the whole file atomically into the user root, making that
+    // directory (mode 0700) on the first save. On failure says so on standard
+    // error, leaves any previous file as it was and returns false.
+    virtual bool writeFile(std::string_view name, std::span<const std::uint8_t> bytes);
+
+    // Writes two files that must always describe one thing: afterwards both
+    // are new, or (on failure, said on standard error, result false) both are
+    // as they were. A kill at any moment leaves a state that the next
+    // finishInterruptedSaves completes or undoes.
+    virtual bool writeFilePair(std::string_view firstName, std::span<const std::uint8_t> firstBytes,
+                               std::string_view secondName,
+                               std::span<const std::uint8_t> secondBytes);
+
+    // Run once at start-up, before any game file is read: completes a pair
+    // save that was committed when the program was stopped, undoes one that
+    // was not, and removes the temporary files that a kill left behind. Only
+    // the game's own temporaries of the given file names are touched.
+    void finishInterruptedSaves(std::span<const std::string_view> savedNames);
+
+    // Makes the user root (mode 0700 for each directory made) unless it is
+    // there; for a back end that writes its own files into it (screenshots,
+    // its settings). False, with the reason, when it cannot.
+    bool makeUserRoot(std::error_code& error);
+
+protected:
+    // The steps of a save, apart so that a test can make any of them fail
+    // (or stop the program there): writing a whole temporary file (a full
+    // disk fails here), putting a file in place of another, keeping the old
+    // file of a pair under another name until the pair is in place, and
+    // removing a file.
+    virtual bool writeTemporary(const std::filesystem::path& temp,
+                                std::span<const std::uint8_t> bytes, std::error_code& error);
+    virtual bool replace(const std::filesystem::path& temp, const std::filesystem::path& target,
+                         std::error_code& error);
+    virtual bool keepCopy(const std::filesystem::path& original, const std::filesystem::path& copy,
+                          std::error_code& error);
+    virtual bool removeFile(const std::filesystem::path& file, std::error_code& error);
+
+private:
+    struct PairSave;
+    bool completePairSave(const PairSave& save, std::string& problem);
+    bool undoPairSave(const PairSave& save, std::string& problem);
+    void syncDirectory();
+    void removeLeftovers(std::span<const std::string_view> savedNames);
+    // The user root is there to save `what` in; says why not when it is not.
+    bool readyToSave(const std::string& what);
+
+    std::filesystem::path dataRoot_;
+    std::filesystem::path root_;  // the user root
+    mutable std::set<std::string> reported_;
+};
+
+// A game file is a plain name inside the game directory, never a path.
+bool isPlainFileName(std::string_view name);
+
+// The temporary file that a save of `name` writes first, e.g. ".score.dat.tmp123".
+std::string temporaryNameFor(std::string_view name, long pid);
+
+}  // namespace zarkon

@@ -1,0 +1,13 @@
+#include "platform/headless/stop_on_signal.h"
+
+#include "platform/os/os.h"
+#include "platform/pc/pc.h"
+
+namespace zarkon {
+
+void StopOnSignal::takeInput(std::uint64_t nowMicros, std::vector<std::uint8_t>& scanCodes) {
+    if (os::stopSignal() != 0) throw ProgramExit{};
+    inner_.takeInput(nowMicros, scanCodes);
+}
+
+}  // namespace zarkon

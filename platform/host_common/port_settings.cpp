@@ -1,0 +1,118 @@
+#include "platform/host_common/port_settings.h"
+
+#include <charconv>
+#include <cstdint>
+#include <cstdio>
+#include <system_error>
+
+#include "platform/game_files/messages.h"
+#include "platform/host_common/parse_number.h"
+
+namespace zarkon {
+
+namespace {
+
+// A settings file is a few lines; anything much larger is not one.
+constexpr std::size_t kLargestFile = 64 * 1024;
+
+std::string_view trim(std::string_view s) {
+    while (!s.empty() && (s.front() == ' ' || s.front() == '\t')) s.remove_prefix(1);
+    while (!s.empty() && (s.back() == ' ' || s.back() == '\t' || s.back() == '\r'))
+        s.remove_suffix(1);
+    return s;
+}
+
+bool toBool(std::string_view text, bool& out) {
+    if (text != "0" && text != "1") return false;
+    out = text == "1";
+    return true;
+}
+
+bool isGuid(std::string_view text) {
+    if (text.size() > 64) return false;
+    for (char c : text)
+        if (!((c >= '0' && c <= '9') || (c >= 'a' && c <= 'f') || (c >= 'A' && c <= 'F')))
+            return false;
+    return true;
+}
+
+}  // namespace
+
+PortSettings parsePortSettings(std::string_view text, std::string& problem) {
+    PortSettings s;
+    problem.clear();
+    int lineNumber = 0;
+    while (!text.empty()) {
+        const std::size_t end = text.find('\n');
+        const std::string_view line = trim(text.substr(0, end));
+        text.remove_prefix(end == std::string_view::npos ? text.size() : end + 1);
+        ++lineNumber;
+        if (line.empty() || line.front() == '#') continue;
+        const std::size_t eq = line.find('=');
+        auto fail = [&](const char* why) {
+            problem = "line " + std::to_string(lineNumber) + ": " + why;
+            return PortSettings{};
+        };
+        if (eq == std::string_view::npos) return fail("not key=value");
+        const std::string_view key = trim(line.substr(0, eq));
+        const std::string_view value = trim(line.substr(eq + 1));
+        bool ok = true;
+        if (key == "window_width")
+            ok = parseIntInRange(value, kSmallestWindowWidth, kLargestWindowSide, s.windowWidth);
+        else if (key == "window_height")
+            ok = parseIntInRange(value, kSmallestWindowHeight, kLargestWindowSide, s.windowHeight);
+        else if (key == "fullscreen")
+            ok = toBool(value, s.fullScreen);
+        else if (key == "volume")
+            ok = parseIntInRange(value, 0, 100, s.volume);
+        else if (key == "mute_unfocused")
+            ok = toBool(value, s.muteUnfocused);
+        else if (key == "gamepad") {
+            ok = isGuid(value);
+            if (ok) s.gamepad = std::string(value);
+        }
+        if (!ok) return fail(("bad value for " + std::string(key)).c_str());
+    }
+    // A size needs both sides.
+    if ((s.windowWidth == 0) != (s.windowHeight == 0)) {
+        problem = "window_width and window_height go together";
+        return PortSettings{};
+    }
+    return s;
+}
+
+std::string formatPortSettings(const PortSettings& s) {
+    std::string out = "# ZARKON's window and sound settings\n";
+    if (s.windowWidth > 0 && s.windowHeight > 0) {
+        out += "window_width=" + std::to_string(s.windowWidth) + "\n";
+        out += "window_height=" + std::to_string(s.windowHeight) + "\n";
+    }
+    out += "fullscreen=" + std::string(s.fullScreen ? "1" : "0") + "\n";
+    out += "volume=" + std::to_string(s.volume) + "\n";
+    out += "mute_unfocused=" + std::string(s.muteUnfocused ? "1" : "0") + "\n";
+    out += "gamepad=" + s.gamepad + "\n";
+    return out;
+}
+
+PortSettings loadPortSettings(const GameDirectory& files) {
+    const FileRead read = files.readFile(kPortSettingsFile, kLargestFile);
+    files.reportUnusable(read, "using the default settings");
+    if (!read) return {};
+    std::string problem;
+    const PortSettings s = parsePortSettings(
+        std::string_view(reinterpret_cast<const char*>(read->data()), read->size()), problem);
+    if (!problem.empty()) {
+        PlayerMessage() << read.path.string() << ": " << problem << "; using the default settings";
+        return {};
+    }
+    return s;
+}
+
+bool savePortSettings(GameDirectory& files, const PortSettings& settings) {
+    const std::string text = formatPortSettings(settings);
+    return files.writeFile(
+        kPortSettingsFile,
+        std::span(reinterpret_cast<const std::uint8_t*>(text.data()), text.size()));
+}
+
+}  // namespace zarkon

@@ -1,0 +1,55 @@
+// The port's own settings, kept between runs in `settings.ini` in the
+// player's user root: the window, the sound and the chosen gamepad. Apart
+// from the game's own files, and plain `key=value` lines a player can edit:
+//
+//   window_width=960
+//   window_height=720
+//   fullscreen=0
+//   volume=100
+//   mute_unfocused=0
+//   gamepad=03000000...          (SDL's GUID of the chosen gamepad, or empty)
+//
+// Unknown keys are skipped, so a newer program's file still reads.
+#pragma once
+
+#include <string>
+#include <string_view>
+
+#include "platform/game_files/game_directory.h"
+
+namespace zarkon {
+
+inline constexpr std::string_view kPortSettingsFile = "settings.ini";
+
+struct PortSettings {
+    int windowWidth = 0;  // 0: not yet known, the back end chooses
+    int windowHeight = 0;
+    bool fullScreen = false;
+    int volume = 100;
+    bool muteUnfocused = false;
+    std::string gamepad;
+
+    bool operator==(const PortSettings&) const = default;
+};
+
+// The smallest and largest window a settings file may ask for.
+inline constexpr int kSmallestWindowWidth = 320;
+inline constexpr int kSmallestWindowHeight = 240;
+inline constexpr int kLargestWindowSide = 16384;
+
+// Reads the text of a settings file. A line that is not `key=value`, or a
+// value out of its range, makes the whole file unusable: defaults, and why
+// in `problem`.
+PortSettings parsePortSettings(std::string_view text, std::string& problem);
+std::string formatPortSettings(const PortSettings& settings);
+
+// Read from the player's files like every game file: a missing file gives
+// the defaults quietly; an unusable one the defaults and one line on
+// standard error.
+PortSettings loadPortSettings(const GameDirectory& files);
+// Saved like every game file, through a temporary file and a rename into
+// the user root, so a failed save keeps the old file whole; false with one
+// line on standard error.
+bool savePortSettings(GameDirectory& files, const PortSettings& settings);
+
+}  // namespace zarkon

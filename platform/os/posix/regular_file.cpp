@@ -1,0 +1,108 @@
+#include "platform/os/regular_file.h"
+
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <algorithm>
+#include <cerrno>
+#include <cstring>
+#include <new>
+
+namespace zarkon {
+namespace {
+
+std::string kindOf(mode_t mode) {
+    if (S_ISDIR(mode)) return "is a directory";
+    if (S_ISFIFO(mode)) return "is a FIFO, not a plain file";
+    if (S_ISCHR(mode) || S_ISBLK(mode)) return "is a device, not a plain file";
+    if (S_ISSOCK(mode)) return "is a socket, not a plain file";
+    return "is not a plain file";
+}
+
+std::string tooLarge(std::size_t maxBytes) {
+    return "is larger than the " + std::to_string(maxBytes) + " bytes a file of its kind can be";
+}
+
+// One open descriptor, closed on every way out.
+struct Descriptor {
+    int fd;
+    ~Descriptor() {
+        if (fd >= 0) ::close(fd);
+    }
+};
+
+FileRead attempt(const std::filesystem::path& path, std::size_t maxBytes) {
+    FileRead result;
+    result.path = path;
+    auto refuse = [&](std::string reason) {
+        result.outcome = FileRead::Outcome::unusable;
+        result.reason = std::move(reason);
+        result.bytes.clear();
+        return result;
+    };
+
+    // O_NONBLOCK: opening a FIFO or a terminal must not wait for a writer.
+    const Descriptor file{::open(path.c_str(), O_RDONLY | O_NONBLOCK | O_NOCTTY | O_CLOEXEC)};
+    if (file.fd < 0) {
+        const int error = errno;
+        if (error == ENOENT) {
+            struct stat link {};
+            // A link that points nowhere is there, but is no file.
+            if (::lstat(path.c_str(), &link) == 0)
+                return refuse("is a link to a file that does not exist");
+            return result;  // missing
+        }
+        return refuse(std::string("cannot be opened: ") + std::strerror(error));
+    }
+
+    struct stat info {};
+    if (::fstat(file.fd, &info) != 0)
+        return refuse(std::string("cannot be examined: ") + std::strerror(errno));
+    if (!S_ISREG(info.st_mode)) return refuse(kindOf(info.st_mode));
+    if (info.st_size < 0 || static_cast<std::uintmax_t>(info.st_size) > maxBytes)
+        return refuse(tooLarge(maxBytes));
+
+    // The size may change while we read (or be 0 for files made on the fly),
+    // so the read stops at maxBytes + 1 whatever the size said.
+    result.bytes.resize(static_cast<std::size_t>(info.st_size) + 1);
+    std::size_t filled = 0;
+    for (;;) {
+        if (filled == result.bytes.size()) {
+            if (filled > maxBytes) return refuse(tooLarge(maxBytes));
+            result.bytes.resize(std::min(maxBytes + 1, filled * 2 + 64));
+        }
+        const ssize_t got =
+            ::read(file.fd, result.bytes.data() + filled, result.bytes.size() - filled);
+        if (got < 0) {
+            if (errno == EINTR) continue;
+            return refuse(std::string("could not be read: ") + std::strerror(errno));
+        }
+        if (got == 0) break;
+        filled += static_cast<std::size_t>(got);
+    }
+    if (filled > maxBytes) return refuse(tooLarge(maxBytes));
+    result.bytes.resize(filled);
+    result.outcome = FileRead::Outcome::read;
+    return result;
+}
+
+}  // namespace
+
+FileRead readRegularFile(const std::filesystem::path& path, std::size_t maxBytes) noexcept {
+    try {
+        return attempt(path, maxBytes);
+    } catch (...) {
+        // Only memory can run out here; the reader still answers.
+        FileRead result;
+        result.outcome = FileRead::Outcome::unusable;
+        try {
+            result.reason = "could not be read: out of memory";
+            result.path = path;
+        } catch (...) {
+        }
+        return result;
+    }
+}
+
+}  // namespace zarkon

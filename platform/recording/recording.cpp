@@ -1,0 +1,288 @@
+#include "platform/recording/recording.h"
+
+#include <cerrno>
+#include <cinttypes>
+#include <cstdio>
+#include <cstring>
+#include <sstream>
+
+#include "platform/game_files/messages.h"
+#include "platform/game_files/text_input.h"
+#include "platform/os/os.h"
+#include "platform/pc/pc.h"
+
+#ifndef ZARKON_BUILD_ID
+#define ZARKON_BUILD_ID "unknown"
+#endif
+
+namespace zarkon {
+namespace {
+
+constexpr std::uint64_t kTimeCheckEvery = 1000;
+
+std::string stickText(const JoystickState& s) {
+    char text[96];
+    std::snprintf(text, sizeof text, "%d %.4f %.4f %d %d", s.connected ? 1 : 0,
+                  static_cast<double>(s.x), static_cast<double>(s.y), s.button1 ? 1 : 0,
+                  s.button2 ? 1 : 0);
+    return text;
+}
+
+bool sameStick(const JoystickState& a, const JoystickState& b) {
+    return stickText(a) == stickText(b);
+}
+
+}  // namespace
+
+std::string buildId() { return ZARKON_BUILD_ID; }
+
+// --- recording -------------------------------------------------------------
+
+RecordingHost::RecordingHost(Host& inner, std::ofstream out, std::string name)
+    : HostOver(inner), out_(std::move(out)), name_(std::move(name)), epoch_(inner.epochSeconds()) {
+    errno = 0;
+    out_ << "zarkon-recording 1\n"
+         << "build " << buildId() << "\n"
+         << "epoch " << epoch_ << "\n";
+    // At once, so that a target that takes nothing (a full disk) is told now.
+    out_.flush();
+    checkWritten();
+}
+
+RecordingHost::~RecordingHost() {
+    std::string ignored;
+    if (!finished_) finish(ignored);
+}
+
+void RecordingHost::checkWritten() {
+    if (failed_ || out_) {
+        errno = 0;
+        return;
+    }
+    failed_ = true;
+    failure_ = errno != 0 ? std::strerror(errno) : "the write failed";
+    PlayerMessage() << "cannot write " << name_ << ": " << failure_
+                    << "; the game goes on, but the recording will be incomplete";
+}
+
+bool RecordingHost::finish(std::string& error) {
+    error.clear();
+    if (!finished_) {
+        finished_ = true;
+        // Ended by the back end at a safe point (window closed), or by the
+        // game itself after its last one.
+        out_ << (endedAtSafePoint_ ? safePoint_ : safePoint_ + 1) << " end\n";
+        out_.flush();
+        checkWritten();
+        out_.close();
+        checkWritten();
+    }
+    if (failed_) error = "cannot write " + name_ + ": " + failure_ + "; it is incomplete";
+    return !failed_;
+}
+
+std::int64_t RecordingHost::epochSeconds() const { return epoch_; }
+
+void RecordingHost::takeInput(std::uint64_t now, std::vector<std::uint8_t>& codes) {
+    ++safePoint_;
+    const std::size_t before = codes.size();
+    try {
+        inner_.takeInput(now, codes);
+    } catch (const ProgramExit&) {
+        endedAtSafePoint_ = true;
+        out_ << safePoint_ << " time " << now << "\n";
+        checkWritten();
+        throw;
+    }
+    const bool tookKeys = codes.size() > before;
+    if (tookKeys || safePoint_ % kTimeCheckEvery == 0)
+        out_ << safePoint_ << " time " << now << "\n";
+    if (tookKeys) {
+        out_ << safePoint_ << " keys";
+        for (std::size_t i = before; i < codes.size(); ++i) {
+            char hex[4];
+            std::snprintf(hex, sizeof hex, "%02x", codes[i]);
+            out_ << ' ' << hex;
+        }
+        out_ << "\n";
+    }
+    checkWritten();
+}
+
+std::uint64_t RecordingHost::nextInputMicros(std::uint64_t now) {
+    const std::uint64_t next = inner_.nextInputMicros(now);
+    const std::uint64_t delay = next > now ? next - now : 0;
+    if (!lastWait_ || *lastWait_ != delay) {
+        out_ << safePoint_ << " wait " << waitAnswers_ << ' ' << delay << "\n";
+        lastWait_ = delay;
+        checkWritten();
+    }
+    ++waitAnswers_;
+    return next;
+}
+
+JoystickState RecordingHost::joystick(std::uint64_t now) {
+    const JoystickState s = inner_.joystick(now);
+    if (!lastStick_ || !sameStick(*lastStick_, s)) {
+        out_ << safePoint_ << " stick " << joystickReads_ << ' ' << stickText(s) << "\n";
+        lastStick_ = s;
+        checkWritten();
+    }
+    ++joystickReads_;
+    return s;
+}
+
+// --- replay ----------------------------------------------------------------
+
+std::unique_ptr<ReplayHost> ReplayHost::open(const std::filesystem::path& file, Host& inner,
+                                             std::string& error) {
+    if (os::namesADevice(file)) {
+        error = file.string() + " is a device, not a recording";
+        return nullptr;
+    }
+    std::ifstream in(file);
+    if (!in) {
+        error = "cannot read the recording " + file.string();
+        return nullptr;
+    }
+    std::unique_ptr<ReplayHost> host(new ReplayHost(inner));
+    std::string line;
+    int lineNumber = 0;
+    auto bad = [&](const std::string& why) {
+        error = file.string() + ":" + std::to_string(lineNumber) + ": " + why;
+        return nullptr;
+    };
+    bool sawHeader = false, sawEpoch = false;
+    while (std::getline(in, line)) {
+        ++lineNumber;
+        if (lineNumber == 1) line = std::string(withoutByteOrderMark(line));
+        // A last line without its newline is where a write stopped: the
+        // recording was cut there, and what the line holds may be part of it.
+        if (in.eof()) {
+            // Only the end line reads as itself when cut anywhere short of
+            // its last character; every other line is taken as cut.
+            std::istringstream last(line);
+            std::uint64_t point = 0;
+            std::string kind, extra;
+            if (sawHeader && line.find_first_not_of("0123456789") != 0 && (last >> point >> kind) &&
+                kind == "end" && !(last >> extra)) {
+                host->end_ = point;
+            } else {
+                host->cutAt_ = std::to_string(lineNumber);
+            }
+            break;
+        }
+        std::istringstream words(line);
+        std::string first;
+        if (!(words >> first)) continue;
+        if (first == "zarkon-recording") {
+            int version = 0;
+            if (!(words >> version) || version != 1)
+                return bad("not a recording this program can play");
+            sawHeader = true;
+            continue;
+        }
+        if (!sawHeader) return bad("not a zarkon recording");
+        if (first == "build") {
+            words >> host->build_;
+            continue;
+        }
+        if (first == "epoch") {
+            if (!(words >> host->epoch_)) return bad("bad epoch");
+            sawEpoch = true;
+            continue;
+        }
+        std::uint64_t point = 0;
+        try {
+            std::size_t used = 0;
+            point = std::stoull(first, &used);
+            if (used != first.size() || first[0] < '0' || first[0] > '9')
+                return bad("bad safe point " + inQuotes(first));
+        } catch (...) {
+            return bad("bad safe point " + inQuotes(first));
+        }
+        host->lastSafePoint_ = std::max(host->lastSafePoint_, point);
+        std::string kind;
+        words >> kind;
+        if (kind == "keys") {
+            std::string hex;
+            auto& codes = host->keys_[point];
+            while (words >> hex) {
+                auto digit = [](char c) {
+                    if (c >= '0' && c <= '9') return c - '0';
+                    if (c >= 'a' && c <= 'f') return c - 'a' + 10;
+                    if (c >= 'A' && c <= 'F') return c - 'A' + 10;
+                    return -1;
+                };
+                // Exactly two hex digits: nothing outside 00..ff, no sign.
+                if (hex.size() != 2 || digit(hex[0]) < 0 || digit(hex[1]) < 0)
+                    return bad("bad scan code " + inQuotes(hex) + " (two hex digits, 00 to ff)");
+                codes.push_back(static_cast<std::uint8_t>(digit(hex[0]) * 16 + digit(hex[1])));
+            }
+        } else if (kind == "time") {
+            std::uint64_t t = 0;
+            if (!(words >> t)) return bad("bad time");
+            host->times_[point] = t;
+        } else if (kind == "wait") {
+            std::uint64_t k = 0, delay = 0;
+            if (!(words >> k >> delay)) return bad("bad wait");
+            host->waits_[k] = delay;
+        } else if (kind == "stick") {
+            std::uint64_t k = 0;
+            int connected = 0, b1 = 0, b2 = 0;
+            double x = 0, y = 0;
+            if (!(words >> k >> connected >> x >> y >> b1 >> b2)) return bad("bad stick reading");
+            host->sticks_[k] = JoystickState{connected != 0, static_cast<float>(x),
+                                             static_cast<float>(y), b1 != 0, b2 != 0};
+        } else if (kind == "end") {
+            host->end_ = point;
+            break;  // the last line; nothing after it is played
+        } else {
+            return bad("unknown record " + inQuotes(kind));
+        }
+    }
+    if (in.bad()) {
+        error = "cannot read the recording " + file.string();
+        return nullptr;
+    }
+    if (!sawHeader || !sawEpoch) {
+        error = file.string() + ": not a complete zarkon recording";
+        return nullptr;
+    }
+    if (!host->end_ && host->cutAt_.empty()) host->cutAt_ = std::to_string(lineNumber);
+    if (!host->end_) {
+        host->cutAt_ = file.string() + ": the recording ends early, at line " + host->cutAt_;
+        PlayerMessage() << host->cutAt_ << " (it has no end line); playing what there is";
+    }
+    return host;
+}
+
+void ReplayHost::mismatch(const std::string& what) const {
+    throw ReplayMismatch{"the recording no longer matches this program (" + what +
+                         "); it was made by build " + build_ + ", this is build " + buildId()};
+}
+
+void ReplayHost::takeInput(std::uint64_t now, std::vector<std::uint8_t>& codes) {
+    ++safePoint_;
+    if (auto t = times_.find(safePoint_); t != times_.end() && t->second != now)
+        mismatch("safe point " + std::to_string(safePoint_) + " came at " + std::to_string(now) +
+                 " us instead of " + std::to_string(t->second) + " us");
+    if (end_ && safePoint_ >= *end_) throw ProgramExit{};
+    if (!end_ && safePoint_ > lastSafePoint_) throw ReplayEndsEarly{cutAt_};
+    if (auto k = keys_.find(safePoint_); k != keys_.end())
+        codes.insert(codes.end(), k->second.begin(), k->second.end());
+}
+
+std::uint64_t ReplayHost::nextInputMicros(std::uint64_t now) {
+    if (auto w = waits_.find(waitAnswers_); w != waits_.end()) wait_ = w->second;
+    ++waitAnswers_;
+    return now + wait_;
+}
+
+JoystickState ReplayHost::joystick(std::uint64_t) {
+    if (auto s = sticks_.find(joystickReads_); s != sticks_.end()) stick_ = s->second;
+    ++joystickReads_;
+    return stick_;
+}
+
+}  // namespace zarkon
