@@ -147,7 +147,7 @@ bool parseOptions(int argc, char** argv, Options& o, std::string& error) {
                    arg == "--final-shot") {
             auto v = value(arg);
             if (!v) return false;
-            std::filesystem::path p{std::string(*v)};
+            const std::filesystem::path p = zarkon::os::pathFromArgument(*v);
             if (arg == "--record") o.record = p;
             if (arg == "--replay") o.replay = p;
             if (arg == "--final-shot") o.finalShot = p;
@@ -194,12 +194,6 @@ bool parseOptions(int argc, char** argv, Options& o, std::string& error) {
         return false;
     }
     return true;
-}
-
-std::filesystem::path programPath(const char* argv0) {
-    std::error_code ec;
-    auto self = std::filesystem::read_symlink("/proc/self/exe", ec);
-    return ec ? std::filesystem::path(argv0) : self;
 }
 
 bool writeFinalShot(zarkon::Pc& pc, const std::filesystem::path& file) {
@@ -291,7 +285,7 @@ int main(int argc, char** argv) {
     }
 
     const auto found = zarkon::findFileRoots(
-        zarkon::rootSearchHere(options.dir, options.saveDir, programPath(argv[0])));
+        zarkon::rootSearchHere(options.dir, options.saveDir, zarkon::os::programPath(argv[0])));
     if (!found.roots) {
         PlayerMessage() << zarkon::describeMissingData(found.searched);
         return zarkon::kExitFatal;

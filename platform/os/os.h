@@ -9,6 +9,7 @@
 #include <optional>
 #include <span>
 #include <string>
+#include <string_view>
 #include <system_error>
 
 namespace zarkon::os {
@@ -53,6 +54,15 @@ bool isWritableDirectory(const std::filesystem::path& directory);
 // DOS's NUL, CON, COM1 and the like); a reader refuses it without opening it.
 // Never on POSIX, whose devices have paths of their own.
 bool namesADevice(const std::filesystem::path& path);
+
+// --- The command line. ---
+
+// A path given on the command line (UTF-8 on Windows, where the entry point
+// makes it so; the bytes as they came on POSIX).
+std::filesystem::path pathFromArgument(std::string_view argument);
+
+// The running program's own file (argv0 when the system cannot say).
+std::filesystem::path programPath(const char* argv0);
 
 // --- Processes. ---
 

@@ -49,6 +49,13 @@ bool writeWholeFile(const std::filesystem::path& path, std::span<const std::uint
 
 bool replaceFile(const std::filesystem::path& from, const std::filesystem::path& to,
                  std::error_code& error) {
+    // Windows never replaces a read-only file; said here too, for the file
+    // systems that would.
+    const DWORD attributes = ::GetFileAttributesW(to.c_str());
+    if (attributes != INVALID_FILE_ATTRIBUTES && (attributes & FILE_ATTRIBUTE_READONLY)) {
+        error = windowsError(ERROR_ACCESS_DENIED);
+        return false;
+    }
     if (::MoveFileExW(from.c_str(), to.c_str(), MOVEFILE_REPLACE_EXISTING | MOVEFILE_WRITE_THROUGH))
         return true;
     error = lastWindowsError();
