@@ -217,7 +217,8 @@ int runOn(zarkon::Host& backEnd, zarkon::GameDirectory& files, const Options& op
     zarkon::Host* host = &backEnd;
     std::string error;
     if (options.record) {
-        std::ofstream out(*options.record, std::ios::trunc);
+        // Binary: the same bytes on every system (no CR before each line end on Windows).
+        std::ofstream out(*options.record, std::ios::binary | std::ios::trunc);
         if (!out) {
             PlayerMessage() << "cannot write the recording " << options.record->string();
             return zarkon::kExitBadCommandLine;

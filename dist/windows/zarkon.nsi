@@ -4,6 +4,8 @@
 ; (%APPDATA%\ZARKON). Made by dist/make-windows, which passes VERSION, SOURCE
 ; (the folder of the zip), ICON and OUTFILE.
 Unicode true
+; A 64-bit installer for the 64-bit game (and for Wine without its 32-bit half).
+Target amd64-unicode
 SetCompressor /SOLID lzma
 SetDateSave off
 RequestExecutionLevel user
