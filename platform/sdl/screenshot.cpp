@@ -8,7 +8,6 @@
 
 #include "platform/file_writers/png_writer.h"
 #include "platform/host_common/display.h"
-#include "platform/os/os.h"
 #include "platform/sdl/sdl_video.h"
 
 namespace zarkon {
@@ -56,13 +55,6 @@ std::filesystem::path nextScreenshotPath(const std::filesystem::path& dir) {
 
 bool saveScreenshot(const std::filesystem::path& dir, const std::uint8_t* videoMemory,
                     const std::uint8_t* dac, std::filesystem::path& written, std::string& error) {
-    // The first thing a new player keeps may be a screenshot: the player's
-    // directory is made for it as for a save.
-    std::error_code made;
-    if (!os::makePrivateDirectories(dir, made)) {
-        error = "cannot make " + dir.string() + ": " + made.message();
-        return false;
-    }
     const std::filesystem::path path = nextScreenshotPath(dir);
     if (path.empty()) {
         error = "no free screenshot name left in " + dir.string();

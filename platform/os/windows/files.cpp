@@ -3,6 +3,8 @@
 #include <windows.h>
 
 #include <algorithm>
+#include <cstdio>
+#include <string>
 
 #include "platform/os/os.h"
 #include "platform/os/windows/windows_error.h"
@@ -19,9 +21,11 @@ struct Handle {
 
 }  // namespace
 
-bool writeWholeFile(const std::filesystem::path& path, std::span<const std::uint8_t> bytes,
-                    std::error_code& error) {
-    const Handle file{::CreateFileW(path.c_str(), GENERIC_WRITE, 0, nullptr, CREATE_ALWAYS,
+bool writeNewFile(const std::filesystem::path& path, std::span<const std::uint8_t> bytes,
+                  std::error_code& error) {
+    // CREATE_NEW: nothing already under the name, a link among them, is
+    // taken over or written through.
+    const Handle file{::CreateFileW(path.c_str(), GENERIC_WRITE, 0, nullptr, CREATE_NEW,
                                     FILE_ATTRIBUTE_NORMAL, nullptr)};
     if (file.handle == INVALID_HANDLE_VALUE) {
         error = lastWindowsError();
@@ -45,6 +49,44 @@ bool writeWholeFile(const std::filesystem::path& path, std::span<const std::uint
         return false;
     }
     return true;
+}
+
+FileLock& FileLock::operator=(FileLock&& other) noexcept {
+    if (this != &other) {
+        release();
+        handle_ = other.handle_;
+        other.handle_ = -1;
+    }
+    return *this;
+}
+
+void FileLock::release() {
+    if (handle_ >= 0) ::CloseHandle(reinterpret_cast<HANDLE>(handle_));  // the lock goes with it
+    handle_ = -1;
+}
+
+FileLock::Taken FileLock::take(const std::filesystem::path& path) {
+    release();
+    if (entryKind(path) != EntryKind::plainFile) return Taken::failed;
+    const HANDLE file = ::CreateFileW(path.c_str(), GENERIC_READ,
+                                      FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE,
+                                      nullptr, OPEN_EXISTING, FILE_ATTRIBUTE_NORMAL, nullptr);
+    if (file == INVALID_HANDLE_VALUE) return Taken::failed;
+    OVERLAPPED whole{};
+    if (!::LockFileEx(file, LOCKFILE_EXCLUSIVE_LOCK | LOCKFILE_FAIL_IMMEDIATELY, 0, MAXDWORD,
+                      MAXDWORD, &whole)) {
+        const bool busy = ::GetLastError() == ERROR_LOCK_VIOLATION;
+        ::CloseHandle(file);
+        return busy ? Taken::heldElsewhere : Taken::failed;
+    }
+    handle_ = reinterpret_cast<std::intptr_t>(file);
+    return Taken::taken;
+}
+
+bool isSharedDirectory(const std::filesystem::path&, std::string&) {
+    // A folder's access list is not read here: the player's own profile
+    // (%APPDATA%) is theirs alone, and a folder they name is theirs to name.
+    return false;
 }
 
 bool replaceFile(const std::filesystem::path& from, const std::filesystem::path& to,
@@ -101,6 +143,10 @@ bool makePrivateDirectories(const std::filesystem::path& directory, std::error_c
     // What is made under the player's application data takes that folder's
     // access list, which is the player's alone.
     if (std::filesystem::is_directory(directory, error)) return true;
+    if (!directory.has_relative_path()) {  // a drive's root is never made
+        error = std::make_error_code(std::errc::operation_not_permitted);
+        return false;
+    }
     std::filesystem::path made;
     for (const auto& part : directory) {
         made /= part;
@@ -127,6 +173,25 @@ bool isWritableDirectory(const std::filesystem::path& directory) {
     if (file == INVALID_HANDLE_VALUE) return false;
     ::CloseHandle(file);
     return true;
+}
+
+std::string unusableDirectory(const std::filesystem::path& directory) {
+    switch (entryKind(directory)) {
+        case EntryKind::missing:
+        case EntryKind::directory:
+        case EntryKind::link:  // a junction to a folder
+            return {};
+        default:
+            return "is not a directory";
+    }
+}
+
+std::FILE* openForReading(const std::filesystem::path& path) {
+    return ::_wfopen(path.c_str(), L"rb");
+}
+
+std::FILE* openForWriting(const std::filesystem::path& path) {
+    return ::_wfopen(path.c_str(), L"wb");
 }
 
 bool namesADevice(const std::filesystem::path& path) { return isDeviceName(path); }

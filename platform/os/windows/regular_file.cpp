@@ -27,7 +27,7 @@ struct Handle {
     }
 };
 
-FileRead readFile(const std::filesystem::path& path, std::size_t maxBytes) {
+FileRead readFile(const std::filesystem::path& path, std::size_t maxBytes, FileTrust trust) {
     FileRead result;
     result.path = path;
     auto refuse = [&](std::string reason) {
@@ -47,6 +47,9 @@ FileRead readFile(const std::filesystem::path& path, std::size_t maxBytes) {
                                 "cannot be opened"));
     }
     if (attributes & FILE_ATTRIBUTE_DIRECTORY) return refuse("is a directory");
+    // Where others may write, a link is never read through.
+    if (trust == FileTrust::shared && (attributes & FILE_ATTRIBUTE_REPARSE_POINT))
+        return refuse("is a link, not a plain file");
 
     // Shared for reading, writing and renaming: the game never stands in the
     // way of another program, nor of its own next save.
@@ -102,9 +105,10 @@ bool namesADevice(const std::filesystem::path& path) { return os::isDeviceName(p
 
 }  // namespace
 
-FileRead readRegularFile(const std::filesystem::path& path, std::size_t maxBytes) noexcept {
+FileRead readRegularFile(const std::filesystem::path& path, std::size_t maxBytes,
+                         FileTrust trust) noexcept {
     try {
-        return readFile(path, maxBytes);
+        return readFile(path, maxBytes, trust);
     } catch (...) {
         // Only memory can run out here; the reader still answers.
         FileRead result;

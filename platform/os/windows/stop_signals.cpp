@@ -36,6 +36,8 @@ BOOL WINAPI noteConsoleEvent(DWORD event) {
 
 void installStopSignalHandlers() { ::SetConsoleCtrlHandler(noteConsoleEvent, TRUE); }
 
+void ignoreBrokenPipes() {}  // Windows has no such signal
+
 int stopSignal() { return pendingSignal; }
 
 // SDL's Windows sound drivers print nothing of their own.
