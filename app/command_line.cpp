@@ -8,6 +8,7 @@
 #include "app/exit_codes.h"
 #include "platform/game_files/messages.h"
 #include "platform/game_files/player_text.h"
+#include "platform/os/os.h"
 #include "platform/recording/recording.h"
 
 #ifndef ZARKON_VERSION
@@ -39,30 +40,30 @@ std::vector<OptionRow> makeRows() {
          .help = "play in place: read the game's data (pictures, fonts, zarkon.dat) from DIR and "
                  "save the player's files there",
          .kind = K::path,
-         .store = [](Options& o, const Value& v) { o.dir = v.text; }},
+         .store = [](Options& o, const Value& v) { o.dir = os::pathFromArgument(v.text); }},
         {.name = "--savedir",
          .valueName = "DIR",
          .help = "save the player's files (speed, high scores, initials, input device, "
                  "screenshots) in DIR",
          .kind = K::path,
-         .store = [](Options& o, const Value& v) { o.saveDir = v.text; }},
+         .store = [](Options& o, const Value& v) { o.saveDir = os::pathFromArgument(v.text); }},
         {.name = "--record",
          .valueName = "FILE",
          .help = "keep everything the game takes from outside (clock, keys, joystick) in FILE, to "
                  "replay it later",
          .kind = K::path,
-         .store = [](Options& o, const Value& v) { o.record = v.text; }},
+         .store = [](Options& o, const Value& v) { o.record = os::pathFromArgument(v.text); }},
         {.name = "--replay",
          .valueName = "FILE",
          .help = "play a recorded game back as the same game",
          .kind = K::path,
-         .store = [](Options& o, const Value& v) { o.replay = v.text; },
+         .store = [](Options& o, const Value& v) { o.replay = os::pathFromArgument(v.text); },
          .conflicts = {"--record", "--script", "--epoch"}},
         {.name = "--final-shot",
          .valueName = "FILE.png",
          .help = "write the last screen of the run as a PNG file",
          .kind = K::path,
-         .store = [](Options& o, const Value& v) { o.finalShot = v.text; }},
+         .store = [](Options& o, const Value& v) { o.finalShot = os::pathFromArgument(v.text); }},
         {.name = "--headless",
          .help = "run without a window or sound device, on emulated time, as fast as the machine "
                  "allows; needs --script or --replay",
@@ -72,7 +73,8 @@ std::vector<OptionRow> makeRows() {
          .valueName = "FILE",
          .help = "drive a headless run by a script of timed key presses",
          .kind = K::path,
-         .store = [](Options& o, const Value& v) { o.headlessRun.script = v.text; },
+         .store = [](Options& o,
+                     const Value& v) { o.headlessRun.script = os::pathFromArgument(v.text); },
          .needs = N::headless},
         {.name = "--epoch",
          .valueName = "SECONDS",
@@ -88,13 +90,15 @@ std::vector<OptionRow> makeRows() {
          .valueName = "DIR",
          .help = "where the script's 'shot NAME' writes NAME.png",
          .kind = K::path,
-         .store = [](Options& o, const Value& v) { o.headlessRun.shotsDir = v.text; },
+         .store = [](Options& o,
+                     const Value& v) { o.headlessRun.shotsDir = os::pathFromArgument(v.text); },
          .needs = N::headless},
         {.name = "--audio-out",
          .valueName = "FILE.wav",
          .help = "write the PC speaker's sound of a headless run",
          .kind = K::path,
-         .store = [](Options& o, const Value& v) { o.headlessRun.audioOut = v.text; },
+         .store = [](Options& o,
+                     const Value& v) { o.headlessRun.audioOut = os::pathFromArgument(v.text); },
          .needs = N::headless},
         {.name = "--max-seconds",
          .valueName = "N",

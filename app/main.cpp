@@ -31,12 +31,6 @@ namespace {
 using zarkon::PlayerMessage;
 using Options = zarkon::CommandLineOptions;
 
-std::filesystem::path programPath(const char* argv0) {
-    std::error_code ec;
-    auto self = std::filesystem::read_symlink("/proc/self/exe", ec);
-    return ec ? std::filesystem::path(argv0) : self;
-}
-
 bool writeFinalShot(zarkon::Pc& pc, const std::filesystem::path& file) {
     static const zarkon::VideoMemory blank{};
     const std::uint8_t* shown = pc.videoMode() == 0x13 ? pc.videoMemory().data() : blank.data();
@@ -58,7 +52,8 @@ int runOn(zarkon::Host& backEnd, zarkon::GameDirectory& files, const Options& op
     zarkon::Host* host = &backEnd;
     std::string error;
     if (options.record) {
-        std::ofstream out(*options.record, std::ios::trunc);
+        // Binary: the same bytes on every system (no CR before each line end on Windows).
+        std::ofstream out(*options.record, std::ios::binary | std::ios::trunc);
         if (!out) {
             PlayerMessage() << "cannot write the recording " << options.record->string();
             return zarkon::kExitBadCommandLine;
@@ -116,7 +111,7 @@ int main(int argc, char** argv) {
     const Options& options = commandLine.options;
 
     const auto found = zarkon::findFileRoots(
-        zarkon::rootSearchHere(options.dir, options.saveDir, programPath(argv[0])));
+        zarkon::rootSearchHere(options.dir, options.saveDir, zarkon::os::programPath(argv[0])));
     if (!found.roots) {
         PlayerMessage() << zarkon::describeMissingData(found.searched);
         return zarkon::kExitFatal;

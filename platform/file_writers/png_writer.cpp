@@ -6,7 +6,9 @@
 #include <csetjmp>
 #include <cstdio>
 #include <cstring>
+#include <fstream>
 #include <system_error>
+#include <vector>
 
 namespace zarkon {
 namespace {
@@ -26,9 +28,16 @@ struct WriteContext {
 
 void onPngWarning(png_structp, png_const_charp) {}
 
+void appendBytes(png_structp png, png_bytep data, png_size_t length) {
+    auto* out = static_cast<std::vector<std::uint8_t>*>(png_get_io_ptr(png));
+    out->insert(out->end(), data, data + length);
+}
+
+void flushNothing(png_structp) {}
+
 // Runs libpng's part of the write. Kept apart from writePng so that no object
 // with a destructor lives in the frame that longjmp leaves.
-bool encode(std::FILE* file, const std::uint8_t* rgb, int width, int height,
+bool encode(std::vector<std::uint8_t>& file, const std::uint8_t* rgb, int width, int height,
             WriteContext& context) {
     png_structp png =
         png_create_write_struct(PNG_LIBPNG_VER_STRING, &context, onPngError, onPngWarning);
@@ -46,7 +55,9 @@ bool encode(std::FILE* file, const std::uint8_t* rgb, int width, int height,
         png_destroy_write_struct(&png, &info);
         return false;
     }
-    png_init_io(png, file);
+    // Into memory: the file itself is opened by its path's own name, which
+    // a C stream cannot do for every name on every system.
+    png_set_write_fn(png, &file, appendBytes, flushNothing);
     png_set_IHDR(png, info, static_cast<png_uint_32>(width), static_cast<png_uint_32>(height), 8,
                  PNG_COLOR_TYPE_RGB, PNG_INTERLACE_NONE, PNG_COMPRESSION_TYPE_DEFAULT,
                  PNG_FILTER_TYPE_DEFAULT);
@@ -67,16 +78,23 @@ bool writePng(const std::filesystem::path& path, const std::uint8_t* rgb, int wi
         error = path.string() + ": no picture to write";
         return false;
     }
-    std::FILE* file = std::fopen(path.c_str(), "wb");
+    WriteContext context;
+    std::vector<std::uint8_t> bytes;
+    if (!encode(bytes, rgb, width, height, context)) {
+        error = path.string() + ": " + context.message;
+        return false;
+    }
+    errno = 0;
+    std::ofstream file(path, std::ios::binary | std::ios::trunc);
     if (!file) {
         error = path.string() + ": " + std::strerror(errno);
         return false;
     }
-    WriteContext context;
-    bool encoded = encode(file, rgb, width, height, context);
-    bool closed = std::fclose(file) == 0;
-    if (!encoded || !closed) {
-        error = path.string() + ": " + (encoded ? std::strerror(errno) : context.message);
+    file.write(reinterpret_cast<const char*>(bytes.data()),
+               static_cast<std::streamsize>(bytes.size()));
+    file.close();
+    if (!file) {
+        error = path.string() + ": " + std::strerror(errno);
         // A half-written picture helps nobody; a device is left alone.
         std::error_code ignored;
         if (std::filesystem::is_regular_file(path, ignored)) std::filesystem::remove(path, ignored);

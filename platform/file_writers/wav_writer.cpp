@@ -6,6 +6,8 @@
 #include <limits>
 #include <system_error>
 
+#include "platform/os/os.h"
+
 namespace zarkon {
 namespace {
 
@@ -65,7 +67,7 @@ bool WavStream::open(const std::filesystem::path& path, int sampleRate, std::str
         return false;
     }
     errno = 0;
-    file_ = std::fopen(path.c_str(), "wb");
+    file_ = os::openForWriting(path);
     if (file_ == nullptr) {
         error = path.string() + ": cannot write: " + systemError();
         return false;

@@ -19,6 +19,8 @@ namespace fs = std::filesystem;
 constexpr const char* kDataMarker = "zarkon.dat";
 constexpr const char* kBuildGameDir = "game";  // what the build makes beside the program
 
+constexpr const char* kPortableMark = "portable.txt";  // beside the program: play in place
+
 bool holdsData(const fs::path& dir) {
     std::error_code ec;
     return !dir.empty() && fs::is_regular_file(dir / kDataMarker, ec);
@@ -34,10 +36,12 @@ RootsFound findFileRoots(const RootSearch& search) {
         roots.dataRoot = *search.dataDir;
         roots.portable = true;
     } else {
+        const fs::path besideProgram =
+            (search.programDir / search.besideProgramData).lexically_normal();
         const fs::path candidates[] = {
             search.currentDir,
             buildGameDir,
-            (search.programDir / search.besideProgramData).lexically_normal(),
+            besideProgram,
             search.installedDataDir,
         };
         for (const fs::path& dir : candidates) {
@@ -51,7 +55,8 @@ RootsFound findFileRoots(const RootSearch& search) {
         if (roots.dataRoot.empty()) return found;
         // Only the build's own game directory is played in place; an
         // installed copy is shared and never written.
-        roots.portable = roots.dataRoot == buildGameDir && search.buildGameDirWritable;
+        roots.portable = (roots.dataRoot == buildGameDir && search.buildGameDirWritable) ||
+                         (roots.dataRoot == besideProgram && search.portableMark);
     }
     if (search.saveDir)
         roots.userRoot = *search.saveDir;
@@ -73,6 +78,8 @@ RootSearch rootSearchHere(std::optional<fs::path> dataDir, std::optional<fs::pat
     search.currentDir = fs::current_path(ec);
     search.programDir = programPath.parent_path();
     search.buildGameDirWritable = os::isWritableDirectory(search.programDir / kBuildGameDir);
+    search.portableMark =
+        os::entryKind(search.programDir / kPortableMark) == os::EntryKind::plainFile;
     search.besideProgramData = ZARKON_BESIDE_PROGRAM_DATA;
     search.installedDataDir = ZARKON_INSTALLED_DATA_DIR;
     search.defaultUserRoot = os::defaultUserRoot();

@@ -22,7 +22,9 @@ struct RootSearch {
     bool buildGameDirWritable = false;        // programDir/game, the build's game directory
     std::filesystem::path besideProgramData;  // the installed layout relative to programDir
     std::filesystem::path installedDataDir;   // compiled in from the install prefix
-    std::filesystem::path defaultUserRoot;    // the system's place for a player's files
+    // portable.txt beside the program: the data found beside it is played in place.
+    bool portableMark = false;
+    std::filesystem::path defaultUserRoot;  // the system's place for a player's files
 };
 
 struct FileRoots {
@@ -41,9 +43,10 @@ struct RootsFound {
 // The data root: --dir; else the current directory when it holds zarkon.dat;
 // else the game directory the build made beside the program; else the
 // installed layout beside the program; else the compiled-in data directory.
-// The user root: --savedir; else, in portable mode (--dir, or the build's own
-// writable game directory), the data root; else the system's place for a
-// player's files (os::defaultUserRoot).
+// The user root: --savedir; else, in portable mode (--dir, the build's own
+// writable game directory, or data beside a program marked with
+// portable.txt), the data root; else the system's place for a player's files
+// (os::defaultUserRoot).
 RootsFound findFileRoots(const RootSearch& search);
 
 // The search as this process sees it: its working directory, environment

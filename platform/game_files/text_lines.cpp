@@ -29,6 +29,10 @@ bool TextLines::open(const std::filesystem::path& path, TextLimits limits, std::
         error = path.string() + ": is a directory, not a " + limits_.kind;
         return false;
     }
+    if (os::namesADevice(path)) {
+        error = path.string() + ": is a device, not a " + limits_.kind;
+        return false;
+    }
     // Opening a FIFO waits for its writer; a stop signal ends the wait
     // (its handler does not restart the call).
     for (;;) {
@@ -38,7 +42,7 @@ bool TextLines::open(const std::filesystem::path& path, TextLimits limits, std::
             return false;
         }
         errno = 0;
-        file_ = std::fopen(path.c_str(), "rb");
+        file_ = os::openForReading(path);
         if (file_ != nullptr) break;
         if (errno == EINTR) continue;
         error = path.string() + ": cannot read the " + limits_.kind +

@@ -5,10 +5,12 @@
 #pragma once
 
 #include <cstdint>
+#include <cstdio>
 #include <filesystem>
 #include <optional>
 #include <span>
 #include <string>
+#include <string_view>
 #include <system_error>
 
 namespace zarkon::os {
@@ -87,6 +89,27 @@ std::string unusableDirectory(const std::filesystem::path& directory);
 // An existing directory this process may write into.
 bool isWritableDirectory(const std::filesystem::path& directory);
 
+// Opens `path` for reading as a C stream, by its name in the system's own
+// characters; nullptr with errno set when it cannot.
+std::FILE* openForReading(const std::filesystem::path& path);
+
+// Opens `path` for writing from its start (made or emptied), likewise.
+std::FILE* openForWriting(const std::filesystem::path& path);
+
+// True when `path` names a device whatever folder it is in (Windows keeps
+// DOS's NUL, CON, COM1 and the like); a reader refuses it without opening it.
+// Never on POSIX, whose devices have paths of their own.
+bool namesADevice(const std::filesystem::path& path);
+
+// --- The command line. ---
+
+// A path given on the command line (UTF-8 on Windows, where the entry point
+// makes it so; the bytes as they came on POSIX).
+std::filesystem::path pathFromArgument(std::string_view argument);
+
+// The running program's own file (argv0 when the system cannot say).
+std::filesystem::path programPath(const char* argv0);
+
 // --- Processes. ---
 
 long currentProcessId();
@@ -113,5 +136,21 @@ void ignoreBrokenPipes();
 
 // The signal that asked the run to stop, or 0.
 int stopSignal();
+
+// --- Standard error. ---
+
+// While one lives, standard error is closed to the libraries beneath SDL that
+// print their own complaints while they look for a sound device (ALSA above
+// all); the player gets one line from us instead.
+class QuietStandardError {
+public:
+    QuietStandardError();
+    ~QuietStandardError();
+    QuietStandardError(const QuietStandardError&) = delete;
+    QuietStandardError& operator=(const QuietStandardError&) = delete;
+
+private:
+    int saved_ = -1;
+};
 
 }  // namespace zarkon::os

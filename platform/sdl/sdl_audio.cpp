@@ -1,9 +1,8 @@
 #include "platform/sdl/sdl_audio.h"
 
-#include <SDL.h>
+#include "platform/os/os.h"
 
-#include <fcntl.h>
-#include <unistd.h>
+#include <SDL.h>
 
 #include <algorithm>
 #include <cstdio>
@@ -29,38 +28,8 @@ TimelineStep alignTimeline(std::int64_t target, std::uint64_t position, std::siz
 
 SpeakerAudio::SpeakerAudio(const LiveClock& clock) : clock_(clock), scratch_(4096) {}
 
-namespace {
-
-// The sound libraries beneath SDL (ALSA above all) print their own
-// complaints while they look for a device; the player gets one line from
-// us instead. Standard error is closed to them only while the device opens.
-class QuietStandardError {
-public:
-    QuietStandardError() {
-        std::fflush(stderr);
-        saved_ = ::dup(STDERR_FILENO);
-        const int null = ::open("/dev/null", O_WRONLY | O_CLOEXEC);
-        if (saved_ >= 0 && null >= 0) ::dup2(null, STDERR_FILENO);
-        if (null >= 0) ::close(null);
-    }
-    ~QuietStandardError() {
-        std::fflush(stderr);
-        if (saved_ >= 0) {
-            ::dup2(saved_, STDERR_FILENO);
-            ::close(saved_);
-        }
-    }
-    QuietStandardError(const QuietStandardError&) = delete;
-    QuietStandardError& operator=(const QuietStandardError&) = delete;
-
-private:
-    int saved_ = -1;
-};
-
-}  // namespace
-
 std::unique_ptr<SpeakerAudio> SpeakerAudio::open(const LiveClock& clock, std::string& why) {
-    QuietStandardError quiet;
+    os::QuietStandardError quiet;
     if (SDL_InitSubSystem(SDL_INIT_AUDIO) != 0) {
         why = SDL_GetError();
         return nullptr;

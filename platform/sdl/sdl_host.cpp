@@ -17,6 +17,7 @@
 #include "platform/host_common/display.h"
 #include "platform/host_common/live_clock.h"
 #include "platform/host_common/port_settings.h"
+#include "platform/os/os.h"
 #include "platform/pc/pc.h"
 #include "platform/sdl/key_translator.h"
 #include "platform/sdl/screenshot.h"
@@ -349,7 +350,13 @@ private:
             case HostKey::screenshot: {
                 std::filesystem::path written;
                 std::string error;
-                if (saveScreenshot(screenshotDir_, videoMemory_, dac_, written, error))
+                // A new player's first file may be a screenshot: the player's
+                // directory is made for it as for a save.
+                std::error_code made;
+                const bool ready = os::makePrivateDirectories(screenshotDir_, made);
+                if (!ready)
+                    error = "cannot make " + screenshotDir_.string() + ": " + made.message();
+                if (ready && saveScreenshot(screenshotDir_, videoMemory_, dac_, written, error))
                     PlayerMessage(PlayerMessage::Stream::output)
                         << "screenshot saved as " << written.string();
                 else

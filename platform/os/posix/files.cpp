@@ -175,6 +175,16 @@ std::string unusableDirectory(const std::filesystem::path& directory) {
     return {};
 }
 
+std::FILE* openForReading(const std::filesystem::path& path) {
+    return std::fopen(path.c_str(), "rb");
+}
+
+std::FILE* openForWriting(const std::filesystem::path& path) {
+    return std::fopen(path.c_str(), "wb");
+}
+
+bool namesADevice(const std::filesystem::path&) { return false; }
+
 bool isWritableDirectory(const std::filesystem::path& directory) {
     std::error_code ec;
     return std::filesystem::is_directory(directory, ec) && ::access(directory.c_str(), W_OK) == 0;

@@ -7,6 +7,16 @@
 
 namespace zarkon::os {
 
+std::filesystem::path pathFromArgument(std::string_view argument) {
+    return std::filesystem::path(argument);
+}
+
+std::filesystem::path programPath(const char* argv0) {
+    std::error_code ec;
+    auto self = std::filesystem::read_symlink("/proc/self/exe", ec);
+    return ec ? std::filesystem::path(argv0) : self;
+}
+
 long currentProcessId() { return static_cast<long>(::getpid()); }
 
 bool isOtherProcessRunning(long pid) {

@@ -93,6 +93,9 @@ TEST_F(WavWriterTest, FailuresNameTheFile) {
 }
 
 TEST_F(WavWriterTest, FullDiskIsReported) {
+#ifdef _WIN32
+    GTEST_SKIP() << "Windows has no device that is always full";
+#endif
     ASSERT_TRUE(fs::exists("/dev/full")) << "every Linux system has /dev/full";
     std::vector<std::int16_t> samples(1 << 20, 100);
     std::string error;

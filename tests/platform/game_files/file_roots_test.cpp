@@ -73,6 +73,10 @@ TEST_F(FileRootsTest, WhereTheDataIsFoundAndWhereTheGameWrites) {
     RootSearch compiledIn = search("bin");
     RootSearch xdg = search(prefix / "games");
     xdg.defaultUserRoot = "/data/p/zarkon";
+    RootSearch marked = search(prefix / "games");
+    marked.portableMark = true;
+    RootSearch markedButElsewhere = search("bin");
+    markedButElsewhere.portableMark = true;
 
     const Case cases[] = {
         {"--dir plays in place", givenDir, tree / "empty", tree / "empty", true},
@@ -88,6 +92,10 @@ TEST_F(FileRootsTest, WhereTheDataIsFoundAndWhereTheGameWrites) {
          false},
         {"the system's place for the player", xdg, tree / prefix / "share/games/zarkon",
          "/data/p/zarkon", false},
+        {"portable.txt plays the data beside the program in place", marked,
+         tree / prefix / "share/games/zarkon", tree / prefix / "share/games/zarkon", true},
+        {"portable.txt leaves data found elsewhere shared", markedButElsewhere,
+         tree / elsewhere / "games/zarkon", xdgPlayer, false},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);

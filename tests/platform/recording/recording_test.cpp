@@ -251,6 +251,9 @@ TEST_F(RecordingTest, CutRecordingPlaysWhatItHoldsThenSaysWhereItEnds) {
 }
 
 TEST_F(RecordingTest, RecordingThatCannotBeWrittenSaysSoAtOnceAndAtTheEnd) {
+#ifdef _WIN32
+    GTEST_SKIP() << "Windows has no device that is always full";
+#endif
     ASSERT_TRUE(std::filesystem::exists("/dev/full")) << "every Linux system has /dev/full";
     TestHost live;
     live.pushKeys(100'000, {0x1E, 0x9E});
