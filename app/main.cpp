@@ -17,6 +17,7 @@
 #include "platform/headless/headless_host.h"
 #include "platform/headless/stop_on_signal.h"
 #include "platform/host_common/display.h"
+#include "platform/host_common/port_settings.h"
 #include "platform/host_common/window_options.h"
 #include "platform/os/os.h"
 #include "platform/pc/pc.h"
@@ -36,6 +37,7 @@ using zarkon::PlayerMessage;
 struct Options {
     bool help = false;
     bool version = false;
+    bool keys = false;
     bool headless = false;
     std::optional<std::filesystem::path> script;
     std::optional<std::int64_t> epoch;
@@ -89,13 +91,17 @@ constexpr std::string_view kHelp =
     "      --max-seconds N         end a headless run after N seconds of emulated\n"
     "                              time (default 600)\n";
 constexpr std::string_view kHelpEnd =
+    "      --keys                  show the game's keys and the keys that press them\n"
+    "                              (key_ lines in settings.ini), and exit\n"
     "  -h, --help                  show this help and exit\n"
     "      --version               show the version and the build's commit, and exit\n"
     "\n"
     "Keys: Left and Right turn, Up moves forward, Down brakes, Space fires, Ctrl\n"
     "jumps, Escape ends the game. In the menu F9 and F10 make the game slower and\n"
     "faster. In the window Alt+Enter toggles full screen, F11 turns the sound off\n"
-    "and on, and F12 saves a screenshot.\n"
+    "and on, F12 saves a screenshot and Pause pauses (so does leaving the window;\n"
+    "any key or gamepad button plays on). A gamepad plays the menus too: the README\n"
+    "says how.\n"
     "\n"
     "Files: the game's data is read from the first of: --dir; the current\n"
     "directory when it holds zarkon.dat; the game directory beside the program;\n"
@@ -140,6 +146,8 @@ bool parseOptions(int argc, char** argv, Options& o, std::string& error) {
             o.help = arg != "--version";
             o.version = arg == "--version";
             return true;
+        } else if (arg == "--keys") {
+            o.keys = true;
         } else if (arg == "--headless") {
             o.headless = true;
         } else if (arg == "--script" || arg == "--shots" || arg == "--audio-out" ||
@@ -299,6 +307,14 @@ int main(int argc, char** argv) {
     if (const auto line = zarkon::describeRoots(*found.roots); !line.empty())
         PlayerMessage() << line;
     zarkon::GameDirectory files(found.roots->dataRoot, found.roots->userRoot);
+
+    if (options.keys) {
+        const zarkon::PortSettings settings = zarkon::loadPortSettings(files);
+        std::cout << "The game's keys and the keys that press them (key_ lines in "
+                  << (files.userRoot() / zarkon::kPortSettingsFile).string() << "):\n"
+                  << settings.keys.describe();
+        return zarkon::kExitNormal;
+    }
 
     if (options.headless) {
         zarkon::HeadlessOptions h;

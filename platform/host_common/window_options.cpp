@@ -23,6 +23,9 @@ const std::string_view kWindowOptionsHelp =
     "      --volume 0..100         the speaker's loudness (remembered)\n"
     "      --mute-unfocused        silence while another window has the keyboard;\n"
     "                              --no-mute-unfocused to hear it (remembered)\n"
+    "      --no-pause-unfocused    play on while another window has the keyboard;\n"
+    "                              --pause-unfocused to pause then, the default\n"
+    "                              (remembered)\n"
     "      --nosound               no sound device at all\n"
     "      --verbose               say how the picture is drawn\n";
 
@@ -50,6 +53,8 @@ OptionMatch parseWindowOption(int argc, char** argv, int& i, WindowOptions& o, s
         o.verbose = true;
     } else if (arg == "--mute-unfocused" || arg == "--no-mute-unfocused") {
         o.muteUnfocused = arg == "--mute-unfocused";
+    } else if (arg == "--pause-unfocused" || arg == "--no-pause-unfocused") {
+        o.pauseUnfocused = arg == "--pause-unfocused";
     } else if (arg == "--scale" || arg == "--volume") {
         const auto v = value();
         if (!v) return OptionMatch::bad;

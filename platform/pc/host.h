@@ -46,6 +46,12 @@ public:
     virtual void speaker(std::uint64_t nowMicros, bool on, std::uint16_t divisor) = 0;
 
     virtual JoystickState joystick(std::uint64_t nowMicros) = 0;
+
+    // The program put a handler of its own on the keyboard interrupt
+    // (`hooked`: a game in play, reading keys as they go down and up) or gave
+    // it back to the BIOS. Not input: a back end may choose by it what a
+    // gamepad's buttons are as keys, and the keys it sends are the input.
+    virtual void keyboardHooked(bool hooked) { (void)hooked; }
 };
 
 // A host laid over another (a recorder, a replay, a stop on a signal): shows
@@ -62,6 +68,7 @@ public:
     void speaker(std::uint64_t nowMicros, bool on, std::uint16_t divisor) override {
         inner_.speaker(nowMicros, on, divisor);
     }
+    void keyboardHooked(bool hooked) override { inner_.keyboardHooked(hooked); }
 
 protected:
     Host& inner_;

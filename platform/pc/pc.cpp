@@ -30,6 +30,12 @@ constexpr std::uint64_t kWaitSliceMicros = 10000;
 // same answer and nothing else in between, means the program is waiting.
 enum class Poll { retrace, keyWaiting, gamePort };
 
+// The BIOS's own keyboard routine on vector 9, told apart from a program's.
+struct BiosKeyboardVector {
+    BiosKeyboard* bios;
+    void operator()() const { bios->interrupt(); }
+};
+
 }  // namespace
 
 struct Pc::State {
@@ -84,7 +90,7 @@ private:
 
 Pc::Pc(Host& host, GameDirectory& files) : state_(std::make_unique<State>(*this, host, files)) {
     State& s = *state_;
-    s.vectors[0x09] = [this] { state_->bios.interrupt(); };
+    s.vectors[0x09] = BiosKeyboardVector{&s.bios};
     // DOS's own Ctrl-Break and Ctrl-C handlers. This machine has no DOS
     // prompt to return to, so they do nothing; closing the window ends a run.
     s.vectors[0x1B] = [] {};
@@ -293,7 +299,13 @@ Pc::InterruptHandler Pc::getVector(std::uint8_t number) const {
 }
 
 void Pc::setVector(std::uint8_t number, InterruptHandler handler) {
-    state_->vectors[number] = std::move(handler);
+    State& s = *state_;
+    if (number == 0x09) {
+        const bool wasHooked = s.vectors[0x09].target<BiosKeyboardVector>() == nullptr;
+        const bool hooked = handler.target<BiosKeyboardVector>() == nullptr;
+        if (hooked != wasHooked) s.host.keyboardHooked(hooked);
+    }
+    s.vectors[number] = std::move(handler);
 }
 
 void Pc::disableInterrupts() { state_->interruptsOn = false; }

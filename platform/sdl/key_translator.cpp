@@ -2,6 +2,10 @@
 
 namespace zarkon {
 
+int& KeyTranslator::holders(Set1Key key) {
+    return holders_[static_cast<std::size_t>(key.make) * 2 + (key.extended ? 1 : 0)];
+}
+
 HostKey KeyTranslator::keyDown(SDL_Scancode key, bool repeat, std::vector<std::uint8_t>& out) {
     if (!valid(key)) return HostKey::none;
     const bool altDown = down_[SDL_SCANCODE_LALT] || down_[SDL_SCANCODE_RALT];
@@ -9,6 +13,7 @@ HostKey KeyTranslator::keyDown(SDL_Scancode key, bool repeat, std::vector<std::u
 
     if (key == SDL_SCANCODE_F12) return repeat ? HostKey::none : HostKey::screenshot;
     if (key == SDL_SCANCODE_F11) return repeat ? HostKey::none : HostKey::mute;
+    if (key == SDL_SCANCODE_PAUSE) return repeat ? HostKey::none : HostKey::pause;
     if ((key == SDL_SCANCODE_RETURN || key == SDL_SCANCODE_KP_ENTER) && altDown) {
         if (repeat) return HostKey::none;
         // The Alt press has already gone to the game: let it go up there, or
@@ -18,12 +23,19 @@ HostKey KeyTranslator::keyDown(SDL_Scancode key, bool repeat, std::vector<std::u
         return HostKey::toggleFullScreen;
     }
 
-    const auto set1 = set1Key(key);
-    if (!set1) return HostKey::none;
     // A repeat of a key whose press the game never saw (a host key, or a key
     // released at a focus change) stays away from the game.
-    if (repeat && !inGame_[key]) return HostKey::none;
-    appendMake(*set1, out);
+    if (repeat || inGame_[key]) {
+        if (inGame_[key]) appendMake(sent_[key], out);
+        return HostKey::none;
+    }
+    const std::string_view name = pcKeyName(key);
+    if (name.empty()) return HostKey::none;
+    const auto pc = bindings_.pcKeyFor(name);
+    if (!pc) return HostKey::none;
+    // Two keys bound to one PC key press it once, and let it go with the last.
+    if (holders(*pc)++ == 0) appendMake(*pc, out);
+    sent_[key] = *pc;
     inGame_[key] = true;
     return HostKey::none;
 }
@@ -44,7 +56,7 @@ bool KeyTranslator::heldByGame(SDL_Scancode key) const { return valid(key) && in
 void KeyTranslator::release(SDL_Scancode key, std::vector<std::uint8_t>& out) {
     if (!inGame_[key]) return;
     inGame_[key] = false;
-    if (const auto set1 = set1Key(key)) appendBreak(*set1, out);
+    if (--holders(sent_[key]) == 0) appendBreak(sent_[key], out);
 }
 
 }  // namespace zarkon
