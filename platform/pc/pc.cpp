@@ -60,7 +60,10 @@ struct Pc::State {
     std::map<std::uint8_t, InterruptHandler> vectors;
     bool interruptsOn = true;
     std::deque<std::uint8_t> pendingScanCodes;
+    std::deque<std::uint8_t> pendingCharacters;  // the layout's, beside each code
     std::vector<std::uint8_t> arrivals;
+    std::vector<std::uint8_t> arrivalCharacters;
+    std::uint8_t layoutCharacter = 0;  // beside the code in the controller now
 
     // Nesting of calls: handlers run inside a safe point and call back in.
     int depth = 0;
@@ -110,13 +113,20 @@ void Pc::safePoint() {
     // back end (this keeps the joystick's timing loops cheap).
     if (!s.interruptsOn) return;
     s.arrivals.clear();
-    s.host.takeInput(s.now, s.arrivals);
-    for (std::uint8_t code : s.arrivals) s.pendingScanCodes.push_back(code);
+    s.arrivalCharacters.clear();
+    s.host.takeInput(s.now, s.arrivals, s.arrivalCharacters);
+    s.arrivalCharacters.resize(s.arrivals.size(), 0);
+    for (std::size_t i = 0; i < s.arrivals.size(); ++i) {
+        s.pendingScanCodes.push_back(s.arrivals[i]);
+        s.pendingCharacters.push_back(s.arrivalCharacters[i]);
+    }
     if (s.interruptsOn && !s.pendingScanCodes.empty()) {
         s.pollsSinceProgress.clear();
         while (!s.pendingScanCodes.empty() && s.interruptsOn) {
             const std::uint8_t code = s.pendingScanCodes.front();
             s.pendingScanCodes.pop_front();
+            s.layoutCharacter = s.pendingCharacters.front();
+            s.pendingCharacters.pop_front();
             s.keyboardController.latch(code);
             s.pic.raiseKeyboard();
             InterruptHandler handler = s.vectors[0x09];
@@ -320,6 +330,7 @@ void Pc::enableInterrupts() {
 bool Pc::interruptsEnabled() const { return state_->interruptsOn; }
 
 std::uint8_t& Pc::biosKeyboardFlags() { return state_->bios.flags(); }
+std::uint8_t Pc::layoutCharacter() const { return state_->layoutCharacter; }
 unsigned Pc::keyboardAcknowledgePulses() const { return state_->portB.acknowledgePulses(); }
 unsigned Pc::endOfInterrupts() const { return state_->pic.endOfInterrupts(); }
 

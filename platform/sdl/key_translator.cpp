@@ -7,7 +7,18 @@ int& KeyTranslator::holders(Set1Key key) {
 }
 
 HostKey KeyTranslator::keyDown(SDL_Scancode key, bool repeat, std::vector<std::uint8_t>& out) {
+    std::vector<std::uint8_t> characters;
+    return keyDown(key, repeat, out, characters, 0);
+}
+
+HostKey KeyTranslator::keyDown(SDL_Scancode key, bool repeat, std::vector<std::uint8_t>& out,
+                               std::vector<std::uint8_t>& characters, std::uint8_t character) {
     if (!valid(key)) return HostKey::none;
+    auto withCharacter = [&] {
+        if (sentCharacter_[key] == 0) return;
+        characters.resize(out.size(), 0);
+        characters.back() = sentCharacter_[key];
+    };
     const bool altDown = down_[SDL_SCANCODE_LALT] || down_[SDL_SCANCODE_RALT];
     down_[key] = true;
 
@@ -26,7 +37,10 @@ HostKey KeyTranslator::keyDown(SDL_Scancode key, bool repeat, std::vector<std::u
     // A repeat of a key whose press the game never saw (a host key, or a key
     // released at a focus change) stays away from the game.
     if (repeat || inGame_[key]) {
-        if (inGame_[key]) appendMake(sent_[key], out);
+        if (inGame_[key]) {
+            appendMake(sent_[key], out);
+            withCharacter();
+        }
         return HostKey::none;
     }
     const std::string_view name = pcKeyName(key);
@@ -34,8 +48,13 @@ HostKey KeyTranslator::keyDown(SDL_Scancode key, bool repeat, std::vector<std::u
     const auto pc = bindings_.pcKeyFor(name);
     if (!pc) return HostKey::none;
     // Two keys bound to one PC key press it once, and let it go with the last.
-    if (holders(*pc)++ == 0) appendMake(*pc, out);
     sent_[key] = *pc;
+    // A key bound to a game key types that key's own character.
+    sentCharacter_[key] = *pc == set1Key(key) ? character : 0;
+    if (holders(*pc)++ == 0) {
+        appendMake(*pc, out);
+        withCharacter();
+    }
     inGame_[key] = true;
     return HostKey::none;
 }

@@ -27,6 +27,12 @@ public:
     // A key went down; `repeat` for the typematic repeats of a held key.
     // The game's codes go to `out`; a host key is returned instead.
     HostKey keyDown(SDL_Scancode key, bool repeat, std::vector<std::uint8_t>& out);
+    // The same with the character the player's layout types with the key
+    // (0: none known), put in `characters` beside its make codes when the
+    // key is itself, not bound to a game key. `characters` is never longer
+    // than `out`; the caller fills it up to `out` with zeros.
+    HostKey keyDown(SDL_Scancode key, bool repeat, std::vector<std::uint8_t>& out,
+                    std::vector<std::uint8_t>& characters, std::uint8_t character);
     void keyUp(SDL_Scancode key, std::vector<std::uint8_t>& out);
     // Breaks for every key the game believes held.
     void releaseAll(std::vector<std::uint8_t>& out);
@@ -43,6 +49,7 @@ private:
     std::bitset<SDL_NUM_SCANCODES> down_;            // physically down, as far as the window knows
     std::bitset<SDL_NUM_SCANCODES> inGame_;          // make sent to the game, break not yet
     std::array<Set1Key, SDL_NUM_SCANCODES> sent_{};  // the PC key each window key pressed
+    std::array<std::uint8_t, SDL_NUM_SCANCODES> sentCharacter_{};
     std::array<int, 256 * 2> holders_{};
 };
 

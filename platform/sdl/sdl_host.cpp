@@ -92,6 +92,22 @@ private:
     std::string error_;
 };
 
+// The character the player's layout types with a key, as far as SDL's key
+// for it tells: its letter (in capitals with Shift or Caps Lock), or its
+// printable character unshifted. A shifted key other than a letter, or a
+// key whose character is not ASCII (é, ü), gives 0: the BIOS then types
+// what the US key at that place types, as the BIOS's own table says.
+std::uint8_t layoutCharacter(const SDL_Keysym& key) {
+    const SDL_Keycode sym = key.sym;
+    const bool shift = (key.mod & KMOD_SHIFT) != 0;
+    if (sym >= 'a' && sym <= 'z') {
+        const bool upper = shift != ((key.mod & KMOD_CAPS) != 0);
+        return static_cast<std::uint8_t>(upper ? sym - 'a' + 'A' : sym);
+    }
+    if (sym >= 0x20 && sym < 0x7F && !shift) return static_cast<std::uint8_t>(sym);
+    return 0;
+}
+
 class SdlHost final : public Host {
 public:
     SdlHost(GameDirectory& files, const WindowOptions& options)
@@ -163,6 +179,13 @@ public:
     std::int64_t epochSeconds() const override { return clock_.epochSeconds(); }
 
     void takeInput(std::uint64_t nowMicros, std::vector<std::uint8_t>& scanCodes) override {
+        std::vector<std::uint8_t> characters;
+        takeInput(nowMicros, scanCodes, characters);
+    }
+
+    void takeInput(std::uint64_t nowMicros, std::vector<std::uint8_t>& scanCodes,
+                   std::vector<std::uint8_t>& characters) override {
+        characters.resize(scanCodes.size(), 0);
         emulatedNow_ = nowMicros;
         const auto now = Clock::now();
         if (now - lastPump_ >= kPumpInterval) pumpEvents(now);
@@ -172,7 +195,10 @@ public:
         if (pauseAsked_ && !quit_) pause();
         if (quit_) throw ProgramExit{};
         scanCodes.insert(scanCodes.end(), pending_.begin(), pending_.end());
+        pendingCharacters_.resize(pending_.size(), 0);
+        characters.insert(characters.end(), pendingCharacters_.begin(), pendingCharacters_.end());
         pending_.clear();
+        pendingCharacters_.clear();
     }
 
     std::uint64_t nextInputMicros(std::uint64_t nowMicros) override {
@@ -286,8 +312,9 @@ private:
                     quit_ = true;
                     break;
                 case SDL_KEYDOWN:
-                    hostKey(
-                        keys_.keyDown(event.key.keysym.scancode, event.key.repeat != 0, pending_));
+                    hostKey(keys_.keyDown(event.key.keysym.scancode, event.key.repeat != 0,
+                                          pending_, pendingCharacters_,
+                                          layoutCharacter(event.key.keysym)));
                     break;
                 case SDL_KEYUP:
                     keys_.keyUp(event.key.keysym.scancode, pending_);
@@ -485,7 +512,8 @@ private:
     bool pauseAsked_ = false;
     VideoMemory overlayVideo_{};  // the picture with what the window draws over it
     DacTable overlayDac_{};
-    std::vector<std::uint8_t> pending_;  // scan codes not yet taken by the PC
+    std::vector<std::uint8_t> pending_;            // scan codes not yet taken by the PC
+    std::vector<std::uint8_t> pendingCharacters_;  // the layout's, beside pending_ (or shorter)
 
     // Until the PC presents its display, the screen is black.
     VideoMemory blankVideo_{};
