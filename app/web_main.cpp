@@ -34,11 +34,28 @@ EM_JS(void, zk_program_ended, (int code), {
 
 }  // namespace
 
+// The game's keys for the page's Keys panel: one line each, name, default
+// and what it does, tab-separated.
+// clang-format off
+EM_JS(void, zk_game_keys, (const char* table), {
+    Module["gameKeys"] = UTF8ToString(table).split("\n").filter(l => l).map(l => {
+        const [name, code, what] = l.split("\t");
+        return {name, code, what};
+    });
+});
+// clang-format on
+
 int main() {
+    std::string table;
+    for (const zarkon::GameKeyInfo& k : zarkon::kGameKeys)
+        table +=
+            std::string(k.name) + "\t" + std::string(k.pcKey) + "\t" + std::string(k.what) + "\n";
+    zk_game_keys(table.c_str());
     zarkon::SaveDirectory files(kDataRoot, kUserRoot, [] { zk_store_saves(); });
     // The port's settings file, kept with the saves: the page plays at its volume.
     const zarkon::PortSettings settings = zarkon::loadPortSettings(files);
-    auto host = zarkon::makeWebHost("#canvas", settings.volume);
+    auto host = zarkon::makeWebHost("#canvas", settings,
+                                    [&files] { return zarkon::loadPortSettings(files).keys; });
     zarkon::Pc pc(*host, files);
     auto program = std::make_unique<zarkon::ProgramFlow>(pc);
     const int code = program->run();

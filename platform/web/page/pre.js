@@ -5,6 +5,14 @@ Module["preRun"] = Module["preRun"] || [];
 Module["preRun"].push(function mountSaves() {
   var root = "/home/web_user/.local/share/zarkon";
   FS.mkdirTree(root);
+  // The port's settings file, for the page's Keys panel.
+  Module["readSettings"] = function () {
+    try { return FS.readFile(root + "/settings.ini", { encoding: "utf8" }); } catch (e) { return ""; }
+  };
+  Module["writeSettings"] = function (text) {
+    FS.writeFile(root + "/settings.ini", text);
+    if (Module["storeSaves"]) Module["storeSaves"]();
+  };
   var report = Module["onStorage"] || function () {};
   var hasIndexedDb = false;
   try {
