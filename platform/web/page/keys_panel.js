@@ -150,6 +150,8 @@
     listening = null;
     message = "";
     render();
+    // The stage gave the panel its room: the picture fits it again.
+    window.dispatchEvent(new Event("resize"));
     if (panel.hidden) canvas.focus();
   });
 })();
