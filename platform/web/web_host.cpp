@@ -31,6 +31,9 @@ EM_JS(int, zk_take_keys_changed, (), {
 EM_JS(void, zk_pause_changed, (int paused), {
     if (Module["onPause"]) Module["onPause"](paused !== 0);
 });
+EM_JS(void, zk_play_changed, (int inPlay), {
+    Module["inPlay"] = inPlay !== 0;
+});
 // clang-format on
 
 // A waiting game polls this often, so a key is seen within 2 ms.
@@ -80,7 +83,11 @@ public:
         padCodes_.clear();
     }
 
-    void keyboardHooked(bool hooked) override { keyboardHooked_ = hooked; }
+    void keyboardHooked(bool hooked) override {
+        keyboardHooked_ = hooked;
+        // For the page's tests: whether a game is in play.
+        zk_play_changed(hooked ? 1 : 0);
+    }
 
     std::uint64_t nextInputMicros(std::uint64_t nowMicros) override {
         return nowMicros + kPollIntervalMicros;

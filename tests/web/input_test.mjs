@@ -90,6 +90,7 @@ async function main() {
       const pad = { id: "test pad", index: 0, connected: true, mapping: "standard", timestamp: 0, axes: [0, 0, 0, 0],
                     buttons: Array.from({ length: 17 }, () => ({ pressed: false, touched: false, value: 0 })) };
       window.testPad = {
+        move(x, y) { pad.axes[0] = x; pad.axes[1] = y; pad.timestamp = performance.now(); },
         button(i, down) { pad.buttons[i] = { pressed: down, touched: down, value: down ? 1 : 0 }; pad.timestamp = performance.now(); },
       };
       navigator.getGamepads = () => [pad];
@@ -174,6 +175,44 @@ async function main() {
     const reset = await page.evaluate(() => Module.readSettings());
     check(!/key_/.test(reset), "Reset to defaults removes every key_ line");
     await page.click("#keys");
+
+    // A whole game with the pad, over a table of low scores, and the initials
+    // typed on a French keyboard: the keys where a US keyboard has q, w, e.
+    await page.evaluate(() => {
+      Module.writePlayerFile("names.dat", new TextEncoder().encode("ubouboubouboubo"));
+      Module.writePlayerFile("score.dat", new Uint8Array([1, 0, 1, 0, 1, 0, 1, 0, 1, 0]));
+    });
+    await page.waitForFunction(() => (Module.savesStored || 0) >= 1, { timeout: 10000 });
+    await page.goto(url + "index.html");
+    await page.waitForFunction(() => window.Module && Module.readyAt !== undefined, { timeout: 30000 });
+    await page.click("#overlay");
+    await sleep(5000);
+    await steady(page);
+    await tapPad(0);  // A: START NEW GAME
+    await page.waitForFunction(() => Module.inPlay === true, { timeout: 20000 });
+    await sleep(3000);
+    await page.evaluate(() => testPad.button(0, true));  // fire for a score
+    for (let i = 0; i < 48; ++i) {
+      await page.evaluate((on) => testPad.button(14, on), i % 4 === 0);
+      await sleep(250);
+    }
+    await page.evaluate(() => { testPad.button(0, false); testPad.button(14, false); });
+    // Jump about (B held) until the shields of all three ships have run out.
+    await page.evaluate(() => testPad.button(1, true));
+    for (let i = 0; i < 1000 && (await page.evaluate(() => Module.inPlay)); ++i) await sleep(250);
+    await page.evaluate(() => testPad.button(1, false));
+    check(await page.evaluate(() => Module.inPlay === false), "the game played with the pad comes to its end");
+    await sleep(5000);
+    await shot(page, "page-initials");
+    await frenchKey(page, "KeyQ", "a");
+    await frenchKey(page, "KeyW", "z");
+    await frenchKey(page, "KeyE", "e");
+    await sleep(3000);
+    await tapPad(0);  // any key leaves the high scores
+    await sleep(1000);
+    const names = await page.evaluate(() => Array.from(Module.readPlayerFile("names.dat") || []));
+    const initials = String.fromCharCode(...names.slice(0, 3));
+    check(initials === "aze", `French initials are stored as typed ("${initials}")`);
   } finally {
     await browser.close();
     server.kill();

@@ -5,14 +5,20 @@ Module["preRun"] = Module["preRun"] || [];
 Module["preRun"].push(function mountSaves() {
   var root = "/home/web_user/.local/share/zarkon";
   FS.mkdirTree(root);
-  // The port's settings file, for the page's Keys panel.
-  Module["readSettings"] = function () {
-    try { return FS.readFile(root + "/settings.ini", { encoding: "utf8" }); } catch (e) { return ""; }
+  // The player's files (the port's settings for the Keys panel), read and
+  // written as the game does, and stored with its saves.
+  Module["readPlayerFile"] = function (name) {
+    try { return FS.readFile(root + "/" + name); } catch (e) { return null; }
   };
-  Module["writeSettings"] = function (text) {
-    FS.writeFile(root + "/settings.ini", text);
+  Module["writePlayerFile"] = function (name, contents) {
+    FS.writeFile(root + "/" + name, contents);
     if (Module["storeSaves"]) Module["storeSaves"]();
   };
+  Module["readSettings"] = function () {
+    var bytes = Module["readPlayerFile"]("settings.ini");
+    return bytes ? new TextDecoder().decode(bytes) : "";
+  };
+  Module["writeSettings"] = function (text) { Module["writePlayerFile"]("settings.ini", text); };
   var report = Module["onStorage"] || function () {};
   var hasIndexedDb = false;
   try {
