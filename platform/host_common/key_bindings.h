@@ -40,8 +40,8 @@ inline constexpr std::array<GameKeyInfo, 10> kGameKeys = {{
     {GameKey::jump, "jump", "ControlLeft", "jump"},
     {GameKey::escape, "escape", "Escape", "end the game, leave a page"},
     {GameKey::enter, "enter", "Enter", "choose in the menus"},
-    {GameKey::slower, "slower", "F9", "slower (menu)"},
-    {GameKey::faster, "faster", "F10", "faster (menu)"},
+    {GameKey::slower, "slower", "F9", "slower, in the menu"},
+    {GameKey::faster, "faster", "F10", "faster, in the menu"},
 }};
 
 // Keys that belong to the window, never to a binding: F11 mutes, F12 saves a

@@ -47,16 +47,36 @@ const Glyph* glyphOf(char c) {
     return nullptr;
 }
 
-// Two colour numbers the picture does not use, for the words and their box;
-// a picture that uses all 256 gives up its two rarest.
-std::array<std::uint8_t, 2> spareColours(const VideoMemory& video) {
+// Two colour numbers for the words and their box. A picture that uses all
+// 256 gives up its two rarest: their pixels take the nearest other colour,
+// in the copy only.
+std::array<std::uint8_t, 2> spareColours(VideoMemory& video, const DacTable& dac) {
     std::array<unsigned, 256> uses{};
     for (std::uint8_t v : video) ++uses[v];
+    std::array<unsigned, 256> ranked = uses;
     std::array<std::uint8_t, 2> spare{};
     for (std::uint8_t& s : spare) {
-        const auto rarest = std::min_element(uses.begin(), uses.end());
-        s = static_cast<std::uint8_t>(rarest - uses.begin());
+        const auto rarest = std::min_element(ranked.begin(), ranked.end());
+        s = static_cast<std::uint8_t>(rarest - ranked.begin());
         *rarest = ~0u;
+    }
+    for (const std::uint8_t s : spare) {
+        if (uses[s] == 0) continue;
+        int nearest = -1, best = 0;
+        for (int c = 0; c < 256; ++c) {
+            if (c == spare[0] || c == spare[1]) continue;
+            int distance = 0;
+            for (int k = 0; k < 3; ++k) {
+                const int d = int(dac[c * 3u + k]) - int(dac[s * 3u + k]);
+                distance += d * d;
+            }
+            if (nearest < 0 || distance < best) {
+                nearest = c;
+                best = distance;
+            }
+        }
+        for (std::uint8_t& v : video)
+            if (v == s) v = static_cast<std::uint8_t>(nearest);
     }
     return spare;
 }
@@ -103,7 +123,7 @@ void composePausedPicture(const std::uint8_t* video, const std::uint8_t* dac, st
     std::copy(video, video + kVideoMemoryBytes, outVideo.begin());
     for (std::size_t i = 0; i < kDacBytes; ++i)
         outDac[i] = static_cast<std::uint8_t>((dac[i] & 0x3F) / 3);
-    const auto colours = spareColours(outVideo);
+    const auto colours = spareColours(outVideo, outDac);
     setColour(outDac, colours[0], 63);
     setColour(outDac, colours[1], 0);
     constexpr int kScale = 4;
@@ -118,7 +138,7 @@ void composeCaption(const std::uint8_t* video, const std::uint8_t* dac, std::str
                     VideoMemory& outVideo, DacTable& outDac) {
     std::copy(video, video + kVideoMemoryBytes, outVideo.begin());
     std::copy(dac, dac + kDacBytes, outDac.begin());
-    const auto colours = spareColours(outVideo);
+    const auto colours = spareColours(outVideo, outDac);
     setColour(outDac, colours[0], 63);
     setColour(outDac, colours[1], 0);
     constexpr int kScale = 2;
