@@ -22,6 +22,10 @@
 #include "screens/high_score_table.h"
 #include "session/machine.h"
 
+// SDL's X11 driver brings in D-Bus, which keeps a buffer for the life of the
+// process; the leak checker of the sanitizer build is told it is no leak of ours.
+extern "C" const char* __lsan_default_suppressions() { return "leak:libdbus-1.so\n"; }
+
 namespace zarkon {
 namespace {
 
