@@ -36,6 +36,9 @@ TEST(WindowOptions, EachOptionSetsItsField) {
     EXPECT_TRUE(parse({"--verbose"}).options.verbose);
     EXPECT_EQ(parse({"--mute-unfocused"}).options.muteUnfocused, true);
     EXPECT_EQ(parse({"--no-mute-unfocused"}).options.muteUnfocused, false);
+    EXPECT_EQ(parse({"--pause-unfocused"}).options.pauseUnfocused, true);
+    EXPECT_EQ(parse({"--no-pause-unfocused"}).options.pauseUnfocused, false);
+    EXPECT_FALSE(parse({"--verbose"}).options.pauseUnfocused.has_value());
     EXPECT_EQ(parse({"--scale", "4"}).options.scale, 4);
     EXPECT_EQ(parse({"--volume", "0"}).options.volume, 0);
     EXPECT_EQ(parse({"--volume", "100"}).options.volume, 100);
@@ -69,9 +72,9 @@ TEST(WindowOptions, BadValuesSayWhatIsWanted) {
 }
 
 TEST(WindowOptions, EveryOptionIsInTheHelp) {
-    for (const char* name :
-         {"--fullscreen", "--window", "--scale", "--scaling", "--renderer", "--vsync", "--volume",
-          "--mute-unfocused", "--no-mute-unfocused", "--nosound", "--verbose"})
+    for (const char* name : {"--fullscreen", "--window", "--scale", "--scaling", "--renderer",
+                             "--vsync", "--volume", "--mute-unfocused", "--no-mute-unfocused",
+                             "--pause-unfocused", "--no-pause-unfocused", "--nosound", "--verbose"})
         EXPECT_NE(kWindowOptionsHelp.find(name), std::string_view::npos) << name;
 }
 
