@@ -588,3 +588,26 @@ TEST_F(SdlHostTest, APadButtonEndsAPause) {
 
 }  // namespace
 }  // namespace zarkon
+
+namespace zarkon {
+namespace {
+
+TEST_F(SdlHostTest, APadUnpluggedLetsGoOfItsKeysAndANewOneIsKeysAtOnce) {
+    ASSERT_EQ(SDL_NumJoysticks(), 0) << "a real stick is in sight of the test";
+    {
+        VirtualPad pad;
+        ASSERT_TRUE(pad.ok()) << SDL_GetError();
+        poll();
+        pad.set(SDL_CONTROLLER_BUTTON_A, true);
+        EXPECT_EQ(poll(), Bytes{0x1C});
+    }
+    EXPECT_EQ(poll(), Bytes{0x9C});  // gone with A held: Enter goes up
+    VirtualPad other;
+    ASSERT_TRUE(other.ok()) << SDL_GetError();
+    poll();
+    other.set(SDL_CONTROLLER_BUTTON_B, true);
+    EXPECT_EQ(poll(), Bytes{0x01});
+}
+
+}  // namespace
+}  // namespace zarkon
