@@ -10,7 +10,8 @@
 #include "platform/host_common/port_settings.h"
 #include "screens/configuration_screen.h"
 #include "screens/high_score_screens.h"
-#include "screens/high_score_table.h"
+#include "session/high_score_table.h"
+#include "session/screen_texts.h"
 
 namespace zarkon {
 
@@ -31,7 +32,7 @@ bool ProgramFlow::startUp() {
     machine_.pc.files().finishInterruptedSaves(kSavedFiles);
 
     machine_.pc.srand(static_cast<unsigned>(machine_.pc.time()) & 0xFFFFu);
-    readConfigFile(machine_.services);
+    machine_.program.inputDevice = readConfigFile(machine_.files());
 
     machine_.kit.setGraphicsMode();
     machine_.kit.setDrawTarget(machine_.drawBuffer);
@@ -40,9 +41,8 @@ bool ProgramFlow::startUp() {
     loadGif(machine_.pc.files(), "3.zkn", &machine_.backgroundBuffer, &machine_.masterPalette);
     machine_.kit.blit(0, 0, kScreenWidth, kScreenHeight, machine_.backgroundBuffer.data());
     machine_.text.loadFont(machine_.pc.files(), "1.zkn");
-    machine_.text.setTextColour(2);
-    machine_.text.setTextPosition(125, 20);
-    machine_.text.drawText("ZARKON");
+    machine_.text.setTextColour(screen_text::kStartTitle.colour);
+    drawAtItsPlace(machine_.text, screen_text::kStartTitle);
     machine_.kit.flipToScreen();
     machine_.fader.fadeIn(machine_.masterPalette);
     machine_.pc.sleep(2);
@@ -51,7 +51,7 @@ bool ProgramFlow::startUp() {
     if (!loadSpritePack(machine_.pc.files(), machine_.sprites, error)) {
         // Without its sprites the game cannot be played at all.
         machine_.kit.setTextMode();
-        PlayerMessage() << error << " in " << machine_.pc.files().dataRoot().string();
+        PlayerMessage() << error;
         return false;
     }
     machine_.keyboard.installKeyboardHandler();
@@ -68,17 +68,17 @@ void ProgramFlow::setUpNewGame() {
 
 void ProgramFlow::outerLoop() {
     while (machine_.program.programRunning) {
-        readSpeedFile(machine_.services);
+        machine_.program.frameDelay = readSpeedFile(machine_.files());
         machine_.keyboard.removeKeyboardHandler();
         if (highScores_.scoreQualifies(world_.score))
-            enterHighScore(machine_.services, highScores_, world_.score);
+            enterHighScore(machine_, highScores_, world_.score);
         setUpNewGame();
         loadGif(machine_.pc.files(), "4.zkn", &machine_.backgroundBuffer, &machine_.masterPalette);
-        drawMenuScreen(machine_.services);
-        runMainMenu(machine_.services, highScores_);
+        drawMenuScreen(machine_);
+        runMainMenu(machine_, highScores_);
         machine_.keyboard.installKeyboardHandler();
         machine_.program.savedFrameDelay = machine_.program.frameDelay;
-        if (machine_.program.gameRunning) runGame(world_, machine_.services);
+        if (machine_.program.gameRunning) runGame(world_, machine_);
     }
 }
 

@@ -5,7 +5,7 @@
 
 #include "game/world.h"
 #include "platform/pc/pc.h"
-#include "screens/high_score_table.h"
+#include "session/high_score_table.h"
 #include "session/machine.h"
 
 namespace zarkon {
@@ -18,7 +18,7 @@ public:
     // sprite pack cannot be read). A ProgramExit from the PC passes through.
     int run();  // an ExitCode
 
-    Services& services() { return machine_.services; }
+    Machine& machine() { return machine_; }
     World& world() { return world_; }
     HighScoreTable& highScores() { return highScores_; }
 

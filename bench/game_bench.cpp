@@ -10,9 +10,7 @@
 
 #include "game/level_flow.h"
 #include "game/world.h"
-#include "session/machine.h"
-#include "session/services.h"
-#include "tests/support/test_host.h"
+#include "tests/support/machine_rig.h"
 
 namespace zarkon {
 namespace {
@@ -25,15 +23,9 @@ public:
 };
 
 // The game's own machine on a quiet host, with the game's data.
-struct Bench {
-    QuietHost host;
-    GameDirectory files{ZARKON_GAME_DIR};
-    Pc pc{host, files};
-    Machine machine{pc};
-    SpritePack& sprites = machine.sprites;
-    Services& services = machine.services;
-
-    Bench() {
+struct Bench : testing::MachineRig<GameDirectory, QuietHost> {
+    Bench() : MachineRig(ZARKON_GAME_DIR) {
+        SpritePack& sprites = machine.sprites;
         std::string error;
         if (!loadSpritePack(files, sprites, error)) {
             // Without the game's data, solid stand-ins of the right sizes.
@@ -97,9 +89,9 @@ World fullField(const SpritePack& sprites) {
 
 void BM_RunFrameFullField(benchmark::State& state) {
     auto b = std::make_unique<Bench>();
-    const World start = fullField(b->sprites);
+    const World start = fullField(b->machine.sprites);
     World world = start;
-    GamePlay play(world, b->services);
+    GamePlay play(world, b->machine);
     for (auto _ : state) {
         world = start;  // the same field every frame: a World copy is 1.3 kB
         play.runFrame();

@@ -1,13 +1,14 @@
 // config.dat as it may be found: the input device is its first word, or the
 // keyboard when there is no whole word; saving it and reading it back gives
-// the same device. An empty input stands for a missing file.
+// the same device. An empty input stands for a missing file; one larger than
+// the game reads for a small file gives the keyboard, as a missing one does.
 #include <cstddef>
 #include <cstdint>
 #include <span>
 
 #include "fuzz/fuzz_check.h"
-#include "fuzz/services_rig.h"
-#include "screens/configuration_screen.h"
+#include "fuzz/memory_directory.h"
+#include "session/saved_settings.h"
 
 extern "C" int LLVMFuzzerInitialize(int*, char***) {
     zarkon::fuzzing::silenceGameMessages();
@@ -16,24 +17,19 @@ extern "C" int LLVMFuzzerInitialize(int*, char***) {
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
     using namespace zarkon;
-    static auto* rig = new fuzzing::ServicesRig;
-    rig->files.clear();
-    if (size > 0) rig->files.put(kConfigFileName, std::span<const std::uint8_t>(data, size));
-    rig->program = ProgramState{};
-    rig->program.inputDevice = -7;
+    static auto* files = new fuzzing::MemoryDirectory;
+    files->clear();
+    if (size > 0) files->put(kConfigFileName, std::span<const std::uint8_t>(data, size));
 
-    readConfigFile(rig->services);
-    const std::int16_t device = rig->program.inputDevice;
-    if (size < 2)
+    const std::int16_t device = readConfigFile(*files);
+    if (size < 2 || size > kSmallFileLimit)
         FUZZ_CHECK(device == kKeyboardDevice);
     else
         FUZZ_CHECK(device == static_cast<std::int16_t>(data[0] | (data[1] << 8)));
 
-    FUZZ_CHECK(writeConfigFile(rig->services));
-    const auto written = rig->files.readFile(kConfigFileName, kSmallFileLimit);
+    FUZZ_CHECK(writeConfigFile(*files, device));
+    const auto written = files->readFile(kConfigFileName, kSmallFileLimit);
     FUZZ_CHECK(written && written->size() == 2);
-    rig->program.inputDevice = -7;
-    readConfigFile(rig->services);
-    FUZZ_CHECK(rig->program.inputDevice == device);
+    FUZZ_CHECK(readConfigFile(*files) == device);
     return 0;
 }

@@ -3,7 +3,8 @@
 // and past each edge of the screen. The draw target sits between two guard
 // blocks: text must never be drawn outside its 64000 bytes.
 //
-// The input is the font file itself. Its first two bytes mean nothing to the
+// The input is the font file itself, read from the game directory as the
+// game reads it. Its first two bytes mean nothing to the
 // game, so they choose where the passes over every byte start and the styles
 // of the last pass, which lets the fuzzer steer both without changing the
 // font.
@@ -16,6 +17,7 @@
 #include <optional>
 #include <span>
 #include <string>
+#include <string_view>
 #include <vector>
 
 #include "fuzz/fuzz_check.h"
@@ -214,6 +216,8 @@ void drawAtEveryEdge(TextRenderer& text, const Styles& styles, GuardedSurface& g
     FUZZ_CHECK(guardsWhole(guarded));
 }
 
+constexpr std::string_view kFontName = "1.zkn";
+
 struct Rig {
     testing::TestHost host;
     fuzzing::MemoryDirectory files;
@@ -224,6 +228,11 @@ struct Rig {
 };
 
 }  // namespace
+
+extern "C" int LLVMFuzzerInitialize(int*, char***) {
+    fuzzing::silenceGameMessages();
+    return 0;
+}
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
     static Rig* rig = new Rig;
@@ -240,9 +249,13 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     FUZZ_CHECK(text.loadFont(rig->baseline) == 1);
     const ResidentFont before = text.font();
 
-    const int loaded = text.loadFont(file);
+    rig->files.clear();
+    rig->files.put(kFontName, file);
+    const int loaded = text.loadFont(rig->files, kFontName);
     FUZZ_CHECK(loaded == 0 || loaded == 1);
-    if (size < static_cast<std::size_t>(kFontHeaderBytes)) FUZZ_CHECK(loaded == 0);
+    // Too short to hold a font, or larger than any font the game reads.
+    if (size < static_cast<std::size_t>(kFontHeaderBytes) || size > kFontFileLimit)
+        FUZZ_CHECK(loaded == 0);
     if (loaded == 0) {
         // The font in use stays when a file is refused.
         FUZZ_CHECK(sameFont(text.font(), before));

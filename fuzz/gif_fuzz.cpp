@@ -1,13 +1,16 @@
-// Pictures as a player might drop them into the game directory: any bytes
-// go to the GIF loader. The destination and the palette are heap blocks of
-// exactly their size, so AddressSanitizer sees a write one byte past either.
+// Pictures as a player might drop them into the game directory: any bytes,
+// read from the directory as the game reads them, go to the GIF loader. The
+// destination and the palette are heap blocks of exactly their size, so
+// AddressSanitizer sees a write one byte past either.
 #include <algorithm>
 #include <cstddef>
 #include <cstdint>
 #include <memory>
 #include <span>
+#include <string_view>
 
 #include "fuzz/fuzz_check.h"
+#include "fuzz/memory_directory.h"
 #include "gfx/gif_loader.h"
 
 namespace {
@@ -26,11 +29,20 @@ bool untouched(const Block& block) {
     return block == *pattern;
 }
 
+constexpr std::string_view kPictureName = "3.zkn";
+
 }  // namespace
+
+extern "C" int LLVMFuzzerInitialize(int*, char***) {
+    zarkon::fuzzing::silenceGameMessages();
+    return 0;
+}
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
     using namespace zarkon;
-    const std::span<const std::uint8_t> file(data, size);
+    static auto* files = new fuzzing::MemoryDirectory;
+    files->clear();
+    files->put(kPictureName, std::span<const std::uint8_t>(data, size));
 
     auto picture = std::make_unique<ScreenBuffer>();
     auto palette = std::make_unique<Palette>();
@@ -38,10 +50,12 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     palette->fill(kUntouched);
     std::int16_t width = -1;
     std::int16_t height = -1;
-    const int loaded = loadGif(file, picture.get(), palette.get(), &width, &height);
+    const int loaded = loadGif(*files, kPictureName, picture.get(), palette.get(), &width, &height);
     FUZZ_CHECK(loaded == 0 || loaded == 1);
 
-    const bool isGif = size >= 3 && data[0] == 'G' && data[1] == 'I' && data[2] == 'F';
+    // Larger than any picture the game shows: refused as the directory found it.
+    const bool isGif = size >= 3 && data[0] == 'G' && data[1] == 'I' && data[2] == 'F' &&
+                       size <= kPictureFileLimit;
     if (!isGif) {
         FUZZ_CHECK(loaded == 0);
         FUZZ_CHECK(untouched(*palette));
@@ -60,7 +74,8 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     paletteOnly->fill(kUntouched);
     std::int16_t widthOnly = -1;
     std::int16_t heightOnly = -1;
-    const int headerLoaded = loadGif(file, nullptr, paletteOnly.get(), &widthOnly, &heightOnly);
+    const int headerLoaded =
+        loadGif(*files, kPictureName, nullptr, paletteOnly.get(), &widthOnly, &heightOnly);
     if (loaded == 1) {
         FUZZ_CHECK(headerLoaded == 1);
         FUZZ_CHECK(*paletteOnly == *palette);
@@ -68,6 +83,6 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     }
 
     // With no places for anything, the loader still only reads.
-    loadGif(file, nullptr, nullptr);
+    loadGif(*files, kPictureName, nullptr, nullptr);
     return 0;
 }

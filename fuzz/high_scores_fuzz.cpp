@@ -21,7 +21,7 @@
 
 #include "fuzz/fuzz_check.h"
 #include "fuzz/memory_directory.h"
-#include "screens/high_score_table.h"
+#include "session/high_score_table.h"
 
 namespace {
 

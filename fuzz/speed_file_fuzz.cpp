@@ -1,13 +1,14 @@
 // speed.dat as it may be found. Whatever it holds, the game speed that comes
 // out lies within 0..200 ms, and saving it and reading it back gives it again.
-// An empty input stands for a missing file.
+// An empty input stands for a missing file; one larger than the game reads
+// for a small file gives the default speed, as a missing one does.
 #include <cstddef>
 #include <cstdint>
 #include <span>
 
-#include "app/main_menu.h"
 #include "fuzz/fuzz_check.h"
-#include "fuzz/services_rig.h"
+#include "fuzz/memory_directory.h"
+#include "session/saved_settings.h"
 
 extern "C" int LLVMFuzzerInitialize(int*, char***) {
     zarkon::fuzzing::silenceGameMessages();
@@ -16,16 +17,13 @@ extern "C" int LLVMFuzzerInitialize(int*, char***) {
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
     using namespace zarkon;
-    static auto* rig = new fuzzing::ServicesRig;
-    rig->files.clear();
-    if (size > 0) rig->files.put(kSpeedFileName, std::span<const std::uint8_t>(data, size));
-    rig->program = ProgramState{};
-    rig->program.frameDelay = -1.0f;
+    static auto* files = new fuzzing::MemoryDirectory;
+    files->clear();
+    if (size > 0) files->put(kSpeedFileName, std::span<const std::uint8_t>(data, size));
 
-    readSpeedFile(rig->services);
-    const float delay = rig->program.frameDelay;
+    const float delay = readSpeedFile(*files);
     FUZZ_CHECK(delay >= kFastestFrameDelay && delay <= kSlowestFrameDelay);
-    if (size < 2) {
+    if (size < 2 || size > kSmallFileLimit) {
         FUZZ_CHECK(delay == kDefaultFrameDelay);
     } else {
         const auto stored = static_cast<std::int16_t>(data[0] | (data[1] << 8));
@@ -35,11 +33,9 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
         FUZZ_CHECK(delay == expected);
     }
 
-    FUZZ_CHECK(writeSpeedFile(rig->services));
-    const auto written = rig->files.readFile(kSpeedFileName, kSmallFileLimit);
+    FUZZ_CHECK(writeSpeedFile(*files, delay));
+    const auto written = files->readFile(kSpeedFileName, kSmallFileLimit);
     FUZZ_CHECK(written && written->size() == 2);
-    rig->program.frameDelay = -1.0f;
-    readSpeedFile(rig->services);
-    FUZZ_CHECK(rig->program.frameDelay == delay);
+    FUZZ_CHECK(readSpeedFile(*files) == delay);
     return 0;
 }

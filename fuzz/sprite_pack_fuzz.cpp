@@ -1,6 +1,7 @@
-// zarkon.dat as it may be found: any length, any bytes. libFuzzer hands the
-// input over in a heap block of exactly its size, so a read past the end of
-// a short or cut file is a sanitizer report.
+// zarkon.dat as it may be found: any length, any bytes, read from the game
+// directory as the game reads it. The file's bytes arrive in a heap block of
+// exactly their size, so a read past the end of a short or cut file is a
+// sanitizer report.
 #include <cstddef>
 #include <cstdint>
 #include <cstring>
@@ -8,23 +9,34 @@
 #include <string>
 
 #include "fuzz/fuzz_check.h"
+#include "fuzz/memory_directory.h"
 #include "session/sprite_pack.h"
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
     using namespace zarkon;
-    const std::span<const std::uint8_t> file(data, size);
+    static auto* files = new fuzzing::MemoryDirectory;
+    files->clear();
+    files->put("zarkon.dat", std::span<const std::uint8_t>(data, size));
 
     SpritePack pack;
     std::memset(&pack, 0xA5, sizeof pack);
     const SpritePack before = pack;
     std::string error;
-    const bool loaded = loadSpritePack(file, pack, error);
+    const bool loaded = loadSpritePack(*files, pack, error);
 
     if (size < kSpritePackFileBytes) {
         // Refused with a message that names the file, and the pack in use stays.
         FUZZ_CHECK(!loaded);
         FUZZ_CHECK(error.find("zarkon.dat") != std::string::npos);
         FUZZ_CHECK(error.find(std::to_string(size)) != std::string::npos);
+        FUZZ_CHECK(std::memcmp(&pack, &before, sizeof pack) == 0);
+        return 0;
+    }
+    if (size > kSpritePackFileLimit) {
+        // Far too large to be the game's pack: refused as the directory
+        // found it, naming the file, and the pack in use stays.
+        FUZZ_CHECK(!loaded);
+        FUZZ_CHECK(error.starts_with("zarkon.dat "));
         FUZZ_CHECK(std::memcmp(&pack, &before, sizeof pack) == 0);
         return 0;
     }

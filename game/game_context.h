@@ -1,9 +1,9 @@
 // What every step of the frame loop works on: the World, the machine and its
-// services, and the source of random numbers.
+// machine, and the source of random numbers.
 #pragma once
 
 #include "game/world.h"
-#include "session/services.h"
+#include "session/machine.h"
 
 namespace zarkon {
 
@@ -19,7 +19,7 @@ private:
 
 struct GameContext {
     World& world;
-    Services& services;
+    Machine& machine;
     RandomSource& random;
 };
 

@@ -100,7 +100,7 @@ void addPoints(World& world, std::uint32_t points) {
 void fireLaser(GameContext& game) {
     World& world = game.world;
     if (world.laserEnergy < 1.0f) return;
-    game.services.speaker.playFireSound();
+    game.machine.speaker.playFireSound();
 
     LaserTable& lasers = world.lasers;
     int j = 0;
@@ -132,7 +132,7 @@ void moveBolts(GameContext& game) {
         const std::int16_t y = lasers.y[j];
         FrameBufferKit::drawLine(x, y, static_cast<std::int16_t>(x + flight.segmentX),
                                  static_cast<std::int16_t>(y + flight.segmentY), kBoltColour,
-                                 game.services.drawBuffer);
+                                 game.machine.drawBuffer);
         laserHit(game, static_cast<std::int16_t>(x + flight.hitX),
                  static_cast<std::int16_t>(y + flight.hitY), j);
         // The head moves on even when the hit freed the slot; nobody reads it then.
@@ -142,9 +142,9 @@ void moveBolts(GameContext& game) {
 }
 
 void hitPause(GameContext& game) {
-    float& frameDelay = game.services.program.frameDelay;
+    float& frameDelay = game.machine.program.frameDelay;
     if (frameDelay - 9.0f >= 1.0f) {
-        game.services.pc.delay(7);
+        game.machine.pc.delay(7);
         frameDelay -= 9.0f;
     }
 }
@@ -152,8 +152,8 @@ void hitPause(GameContext& game) {
 void laserHit(GameContext& game, std::int16_t px, std::int16_t py, std::int16_t slot) {
     World& world = game.world;
     RockTable& rocks = world.rocks;
-    FrameBufferKit& kit = game.services.kit;
-    const SpritePack& sprites = game.services.sprites;
+    FrameBufferKit& kit = game.machine.kit;
+    const SpritePack& sprites = game.machine.sprites;
 
     // Slot order matters: the half made by a split lies in a later slot, so
     // a point inside its small box destroys it later in this same scan.
@@ -211,7 +211,7 @@ void laserHit(GameContext& game, std::int16_t px, std::int16_t py, std::int16_t 
 
 void rechargeLasers(GameContext& game) {
     World& world = game.world;
-    const std::int32_t now = game.services.pc.time();
+    const std::int32_t now = game.machine.pc.time();
     if (now - world.rechargeTimer.start >= 5) {
         world.rechargeTimer.start = now;
         world.laserEnergy += 5.0f;

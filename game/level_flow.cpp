@@ -9,14 +9,12 @@
 #include "game/ship.h"
 #include "game/status_bar.h"
 #include "gfx/gif_loader.h"
+#include "input/key_codes.h"
+#include "session/screen_texts.h"
 
 namespace zarkon {
 
 namespace {
-
-constexpr std::int16_t kLevelTextColour = 4;
-constexpr std::int16_t kScoreColour = 12;
-constexpr int kEscape = 27;
 
 // Backgrounds by p = randomBelow(21): the first p of each row, then its file.
 struct Background {
@@ -40,9 +38,9 @@ std::int16_t rockKindFor(std::int16_t k) {
     return 3;
 }
 
-void showWholeBackground(Services& services) {
-    services.kit.blit(0, 0, kScreenWidth, kScreenHeight, services.backgroundBuffer.data());
-    services.kit.flipToScreen();
+void showWholeBackground(Machine& machine) {
+    machine.kit.blit(0, 0, kScreenWidth, kScreenHeight, machine.backgroundBuffer.data());
+    machine.kit.flipToScreen();
 }
 
 }  // namespace
@@ -75,14 +73,14 @@ unsigned wholeMilliseconds(float milliseconds) {
     return milliseconds >= 1.0f ? static_cast<unsigned>(milliseconds) : 0u;
 }
 
-GamePlay::GamePlay(World& world, Services& services)
-    : pcRandom_(services.pc), game_{world, services, pcRandom_} {}
+GamePlay::GamePlay(World& world, Machine& machine)
+    : pcRandom_(machine.pc), game_{world, machine, pcRandom_} {}
 
-GamePlay::GamePlay(World& world, Services& services, RandomSource& random)
-    : pcRandom_(services.pc), game_{world, services, random} {}
+GamePlay::GamePlay(World& world, Machine& machine, RandomSource& random)
+    : pcRandom_(machine.pc), game_{world, machine, random} {}
 
 void GamePlay::runGame() {
-    while (game_.services.program.gameRunning) {
+    while (game_.machine.program.gameRunning) {
         setUpLevel();
         while (game_.world.rocksLeft >= 1) runFrame();
     }
@@ -90,14 +88,14 @@ void GamePlay::runGame() {
 
 void GamePlay::setUpLevel() {
     World& world = game_.world;
-    Services& services = game_.services;
+    Machine& machine = game_.machine;
     RandomSource& random = game_.random;
-    const SpritePack& sprites = services.sprites;
+    const SpritePack& sprites = machine.sprites;
     Ship& ship = world.ship;
 
     world.shield += 5.0f;
     if (world.shield > kMaxShield) world.shield = kMaxShield;
-    services.fader.fadeOut();
+    machine.fader.fadeOut();
     ++world.level;
     world.rocksLeft = 5;  // so that the level runs at least one frame
     ship.x = kShipStartX;
@@ -110,19 +108,18 @@ void GamePlay::setUpLevel() {
         lasers.limitY[j] = lasers.y[j] = lasers.limitX[j] = lasers.x[j] = 0;
     }
 
-    loadGif(services.files(), backgroundPictureFor(randomBelow(random, 21)),
-            &services.backgroundBuffer, &services.masterPalette);
-    showWholeBackground(services);
-    services.fader.fadeIn(services.masterPalette);
+    loadGif(machine.files(), backgroundPictureFor(randomBelow(random, 21)),
+            &machine.backgroundBuffer, &machine.masterPalette);
+    showWholeBackground(machine);
+    machine.fader.fadeIn(machine.masterPalette);
 
-    services.text.loadFont(services.files(), "1.zkn");
-    services.text.setTextColour(kLevelTextColour);
-    services.text.setTextPosition(110, 90);
+    machine.text.loadFont(machine.files(), "1.zkn");
+    machine.text.setTextColour(screen_text::kLevelStart.colour);
     char levelText[24];
     std::snprintf(levelText, sizeof levelText, "Level  %d", world.level);
-    services.text.drawText(levelText);
+    drawAtItsPlace(machine.text, screen_text::kLevelStart, levelText);
 
-    setLevelFrameDelay(world, services.program);
+    setLevelFrameDelay(world, machine.program);
     world.rockCount = rockCountFor(world.level);
 
     RockTable& rocks = world.rocks;
@@ -139,12 +136,11 @@ void GamePlay::setUpLevel() {
         world.slotHasHeldRock[i] = true;
     }
 
-    services.text.setTextPosition(90, 110);
-    services.text.drawText("Get ready . . .");
-    services.kit.flipToScreen();
-    for (int i = 0; i < 4; ++i) services.speaker.playGetReadySound();
+    drawAtItsPlace(machine.text, screen_text::kGetReady);
+    machine.kit.flipToScreen();
+    for (int i = 0; i < 4; ++i) machine.speaker.playGetReadySound();
 
-    Pc& pc = services.pc;
+    Pc& pc = machine.pc;
     world.star.active = false;
     world.starTimer.start = pc.time();
     world.starTimer.interval = world.level > 3 ? randomBelow(random, 40) : std::int16_t{300};
@@ -159,32 +155,28 @@ void GamePlay::setUpLevel() {
     if (world.batteryTimer.interval < 15) world.batteryTimer.interval = 15;
     world.laserEnergy = kMaxLaserEnergy;
 
-    showWholeBackground(services);
-    services.text.loadFont(services.files(), "2.zkn");
-    services.text.setTextColour(kScoreColour);
+    showWholeBackground(machine);
+    machine.text.loadFont(machine.files(), "2.zkn");
+    machine.text.setTextColour(screen_text::kScore.colour);
 }
 
 void GamePlay::readEscape() {
-    Pc& pc = game_.services.pc;
+    Pc& pc = game_.machine.pc;
     if (!pc.kbhit()) return;
-    const int key = pc.getch();
-    if (key == 0) {
-        pc.getch();  // the scan code of an extended key, dropped
-        return;
-    }
-    if (key == kEscape) {
-        game_.services.program.gameRunning = false;
+    // A whole key: an extended key's scan code is read with it and dropped.
+    if (readKeyCode(pc) == kKeyEscape) {
+        game_.machine.program.gameRunning = false;
         game_.world.rocksLeft = 0;
     }
 }
 
 void GamePlay::runFrame() {
     World& world = game_.world;
-    Services& services = game_.services;
+    Machine& machine = game_.machine;
 
-    services.program.frameDelay = world.levelFrameDelay;
-    countRocksLeft(world, services.sprites);
-    FrameBufferKit::copyScreenBuffer(services.backgroundBuffer, services.drawBuffer);
+    machine.program.frameDelay = world.levelFrameDelay;
+    countRocksLeft(world, machine.sprites);
+    FrameBufferKit::copyScreenBuffer(machine.backgroundBuffer, machine.drawBuffer);
     drawScore(game_);
     awardExtraShip(world);
     drawLaserBar(game_);
@@ -194,7 +186,7 @@ void GamePlay::runFrame() {
         drawShieldBar(game_);
     }
     readEscape();
-    if (services.program.inputDevice == 1) services.joystick.pollJoystick();
+    if (machine.program.inputDevice == 1) machine.joystick.pollJoystick();
     steerShip(game_);
     moveAndDrawRocks(game_);
     drawShip(game_);
@@ -206,43 +198,42 @@ void GamePlay::runFrame() {
     rechargeLasers(game_);
     updateStar(game_);
     drawSpareShips(game_);
-    services.kit.flipToScreen();
-    services.pc.delay(wholeMilliseconds(services.program.frameDelay));
+    machine.kit.flipToScreen();
+    machine.pc.delay(wholeMilliseconds(machine.program.frameDelay));
 }
 
 void GamePlay::loseShip() {
     World& world = game_.world;
-    Services& services = game_.services;
-    FrameBufferKit& kit = services.kit;
+    Machine& machine = game_.machine;
+    FrameBufferKit& kit = machine.kit;
     Ship& ship = world.ship;
 
     --world.spareShips;
     // The explosion goes over what the frame holds so far: background, score
     // and laser bar, but none of this frame's rocks.
-    const unsigned explosionWait = wholeMilliseconds(services.program.frameDelay + 60.0f);
+    const unsigned explosionWait = wholeMilliseconds(machine.program.frameDelay + 60.0f);
     const std::array<unsigned, 3> waits = {explosionWait, explosionWait, 750};
     for (int frame = 0; frame < 3; ++frame) {
         kit.blitMasked(static_cast<std::int16_t>(ship.x - 5), static_cast<std::int16_t>(ship.y - 5),
-                       20, 20, services.sprites.shipExplosionImages[frame].data());
+                       20, 20, machine.sprites.shipExplosionImages[frame].data());
         kit.flipToScreen();
-        services.pc.delay(waits[frame]);
+        machine.pc.delay(waits[frame]);
     }
 
-    services.fader.fadeOut();
-    kit.blit(0, 0, kScreenWidth, kScreenHeight, services.backgroundBuffer.data());
+    machine.fader.fadeOut();
+    kit.blit(0, 0, kScreenWidth, kScreenHeight, machine.backgroundBuffer.data());
     kit.flipToScreen();
-    services.fader.fadeIn(services.masterPalette);
+    machine.fader.fadeIn(machine.masterPalette);
 
     if (world.spareShips >= 0) {
-        services.text.loadFont(services.files(), "1.zkn");
-        services.text.setTextColour(kLevelTextColour);
-        services.text.setTextPosition(90, 110);
-        services.text.drawText("Get ready . . .");
+        machine.text.loadFont(machine.files(), "1.zkn");
+        machine.text.setTextColour(screen_text::kGetReady.colour);
+        drawAtItsPlace(machine.text, screen_text::kGetReady);
         kit.flipToScreen();
-        services.pc.sleep(1);
-        for (int i = 0; i < 3; ++i) services.speaker.playGetReadySound();
-        services.text.loadFont(services.files(), "2.zkn");
-        services.text.setTextColour(kScoreColour);
+        machine.pc.sleep(1);
+        for (int i = 0; i < 3; ++i) machine.speaker.playGetReadySound();
+        machine.text.loadFont(machine.files(), "2.zkn");
+        machine.text.setTextColour(screen_text::kScore.colour);
         ship.x = kShipStartX;
         ship.y = kShipStartY;
         ship.speed = 0;
@@ -250,18 +241,17 @@ void GamePlay::loseShip() {
         world.laserEnergy = kMaxLaserEnergy;
     } else {
         // "Game Over" comes in the score's colour, which is still in force.
-        services.text.loadFont(services.files(), "1.zkn");
-        services.text.setTextPosition(100, 110);
-        services.text.drawText("Game Over");
+        machine.text.loadFont(machine.files(), "1.zkn");
+        drawAtItsPlace(machine.text, screen_text::kGameOver);
         kit.flipToScreen();
-        services.pc.sleep(4);
-        services.program.gameRunning = false;
+        machine.pc.sleep(4);
+        machine.program.gameRunning = false;
         world.rocksLeft = 0;
     }
 }
 
-void runGame(World& world, Services& services) {
-    GamePlay play(world, services);
+void runGame(World& world, Machine& machine) {
+    GamePlay play(world, machine);
     play.runGame();
 }
 

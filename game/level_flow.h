@@ -11,8 +11,8 @@ namespace zarkon {
 class GamePlay {
 public:
     // The game draws its random numbers from the PC's rand.
-    GamePlay(World& world, Services& services);
-    GamePlay(World& world, Services& services, RandomSource& random);
+    GamePlay(World& world, Machine& machine);
+    GamePlay(World& world, Machine& machine, RandomSource& random);
     GamePlay(const GamePlay&) = delete;
     GamePlay& operator=(const GamePlay&) = delete;
 
@@ -34,7 +34,7 @@ private:
 
 // Runs one game on the PC's random numbers; the new-game values
 // (startNewGame, gameRunning) are set by the caller.
-void runGame(World& world, Services& services);
+void runGame(World& world, Machine& machine);
 
 // The background picture of a level for p = randomBelow(21).
 const char* backgroundPictureFor(std::int16_t p);

@@ -38,7 +38,7 @@ bool timerFires(const Timer& timer, std::int32_t now) {
 void updateBattery(GameContext& game) {
     World& world = game.world;
     Battery& battery = world.battery;
-    const std::int32_t now = game.services.pc.time();
+    const std::int32_t now = game.machine.pc.time();
 
     if (timerFires(world.batteryTimer, now)) {
         world.batteryTimer.start = now;
@@ -56,8 +56,8 @@ void updateBattery(GameContext& game) {
     }
 
     if (!battery.active) return;
-    game.services.kit.blitMasked(battery.x, battery.y, 10, 6,
-                                 game.services.sprites.batteryImage.data());
+    game.machine.kit.blitMasked(battery.x, battery.y, 10, 6,
+                                game.machine.sprites.batteryImage.data());
     battery.x = static_cast<std::int16_t>(battery.x + battery.dx);
     battery.y = static_cast<std::int16_t>(battery.y + battery.dy);
     if (battery.x >= 305 || battery.y >= 185) battery.active = false;
@@ -80,7 +80,7 @@ void updateBattery(GameContext& game) {
 
 void updateStrayRockTimer(GameContext& game) {
     World& world = game.world;
-    const std::int32_t now = game.services.pc.time();
+    const std::int32_t now = game.machine.pc.time();
     if (!timerFires(world.strayRockTimer, now)) return;
 
     world.strayRockTimer.start = now;
@@ -91,7 +91,7 @@ void updateStrayRockTimer(GameContext& game) {
     for (int i = 0; i < kStraySlots; ++i) {
         if (rocks.state[i] != kFreeSlot) continue;
         rocks.state[i] = kStrayRock;
-        rocks.image[i] = game.services.sprites.strayRockImage.data();
+        rocks.image[i] = game.machine.sprites.strayRockImage.data();
         // A slot that held a rock goes on from where that rock would be now.
         // One that never did rests at (319, 180) with no velocity: a stray
         // rock there would never show, could not be shot and would keep the
@@ -110,7 +110,7 @@ void updateStrayRockTimer(GameContext& game) {
 void updateStar(GameContext& game) {
     World& world = game.world;
     Star& star = world.star;
-    const std::int32_t now = game.services.pc.time();
+    const std::int32_t now = game.machine.pc.time();
 
     if (timerFires(world.starTimer, now)) {
         world.starTimer.start = now;
@@ -137,12 +137,12 @@ void updateStar(GameContext& game) {
     const Ship& ship = world.ship;
     star.stepX = star.x < ship.x + 2 ? 3 : -3;
     star.stepY = star.y < ship.y + 2 ? 3 : -3;
-    game.services.kit.blitMasked(star.x, star.y, 5, 5, game.services.sprites.starImage.data());
+    game.machine.kit.blitMasked(star.x, star.y, 5, 5, game.machine.sprites.starImage.data());
     if (ship.y - 1 <= star.y && star.y <= ship.y + 9 && ship.x - 1 <= star.x &&
         star.x <= ship.x + 9) {
-        game.services.kit.blitMasked(static_cast<std::int16_t>(ship.x - 1),
-                                     static_cast<std::int16_t>(ship.y - 1), 11, 11,
-                                     game.services.sprites.shieldFlashImage.data());
+        game.machine.kit.blitMasked(static_cast<std::int16_t>(ship.x - 1),
+                                    static_cast<std::int16_t>(ship.y - 1), 11, 11,
+                                    game.machine.sprites.shieldFlashImage.data());
         star.active = false;
         world.shield -= 10.0f;
     }

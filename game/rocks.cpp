@@ -55,7 +55,7 @@ void countRocksLeft(World& world, const SpritePack& sprites) {
 
 void moveAndDrawRocks(GameContext& game) {
     RockTable& rocks = game.world.rocks;
-    FrameBufferKit& kit = game.services.kit;
+    FrameBufferKit& kit = game.machine.kit;
     for (int i = 0; i < kRockSlots; ++i) {
         // Free slots are drawn too, with the empty image.
         if (rocks.y[i] > 0 && rocks.y[i] < 180)
@@ -94,9 +94,9 @@ void checkRockContact(GameContext& game) {
         }
     }
     if (count >= 1) {
-        game.services.kit.blitMasked(static_cast<std::int16_t>(ship.x - 1),
-                                     static_cast<std::int16_t>(ship.y - 1), 11, 11,
-                                     game.services.sprites.shieldFlashImage.data());
+        game.machine.kit.blitMasked(static_cast<std::int16_t>(ship.x - 1),
+                                    static_cast<std::int16_t>(ship.y - 1), 11, 11,
+                                    game.machine.sprites.shieldFlashImage.data());
         world.shield -= 1.0f;
     }
 }

@@ -36,7 +36,7 @@ constexpr std::array<CourseStep, 8> kCourseSteps = {{
 void steerShip(GameContext& game) {
     World& world = game.world;
     Ship& ship = world.ship;
-    const auto& flags = game.services.keyboard.keyFlags;
+    const auto& flags = game.machine.keyboard.keyFlags;
     const std::int16_t threshold = world.repeatThreshold;
 
     if (flags[kUp]) {
@@ -108,8 +108,8 @@ void steerShip(GameContext& game) {
 
 void drawShip(GameContext& game) {
     const Ship& ship = game.world.ship;
-    game.services.kit.blitMasked(ship.x, ship.y, 9, 9,
-                                 game.services.sprites.shipImages[ship.heading & 7].data());
+    game.machine.kit.blitMasked(ship.x, ship.y, 9, 9,
+                                game.machine.sprites.shipImages[ship.heading & 7].data());
 }
 
 void moveShip(Ship& ship) {

@@ -2,6 +2,8 @@
 
 #include <cstdio>
 
+#include "session/screen_texts.h"
+
 namespace zarkon {
 
 namespace {
@@ -16,7 +18,7 @@ constexpr std::int16_t kShieldBarLeft = 215;
 void drawBar(GameContext& game, std::int16_t left, std::int16_t length, std::int16_t colour) {
     const auto right = static_cast<std::int16_t>(left + length);
     for (std::int16_t row = kBarTop; row <= kBarTop + 1; ++row)
-        FrameBufferKit::drawLine(left, row, right, row, colour, game.services.drawBuffer);
+        FrameBufferKit::drawLine(left, row, right, row, colour, game.machine.drawBuffer);
 }
 
 }  // namespace
@@ -24,8 +26,7 @@ void drawBar(GameContext& game, std::int16_t left, std::int16_t length, std::int
 void drawScore(GameContext& game) {
     char text[16];
     std::snprintf(text, sizeof text, "%07ld", static_cast<long>(game.world.score));
-    game.services.text.setTextPosition(0, 0);
-    game.services.text.drawText(text);
+    drawAtItsPlace(game.machine.text, screen_text::kScore, text);
 }
 
 void awardExtraShip(World& world) {
@@ -51,14 +52,14 @@ void drawShieldBar(GameContext& game) {
 }
 
 void drawSpareShips(GameContext& game) {
-    const Sprite icon = game.services.sprites.shipImages[0].data();
+    const Sprite icon = game.machine.sprites.shipImages[0].data();
     for (int i = 0; i < game.world.spareShips; ++i) {
         const int x = 2 + 10 * i;
         // Only whole icons: one past the right edge would wrap onto the next
         // rows and off the bottom of the screen. From the 32nd spare ship on
         // the count goes on but no more icons fit.
         if (x + 8 > kScreenWidth - 1) break;
-        game.services.kit.blitMasked(static_cast<std::int16_t>(x), 191, 9, 9, icon);
+        game.machine.kit.blitMasked(static_cast<std::int16_t>(x), 191, 9, 9, icon);
     }
 }
 

@@ -115,6 +115,7 @@ public:
         destination_[static_cast<std::size_t>(written_++)] = pixel;
         return true;
     }
+    int written() const { return written_; }
 
 private:
     ScreenBuffer& destination_;
@@ -235,7 +236,7 @@ bool skipExtension(ByteReader& file) {
 // pixels stops there and the call returns 1 with what was decoded, which is
 // what the player would have seen of it.
 int loadGif(std::span<const std::uint8_t> fileBytes, ScreenBuffer* destination, Palette* palette,
-            std::int16_t* widthOut, std::int16_t* heightOut) {
+            std::int16_t* widthOut, std::int16_t* heightOut, bool* cutShort) {
     ByteReader file(fileBytes);
     const auto header = file.take(6);
     if (header.size() < 3 || header[0] != 'G' || header[1] != 'I' || header[2] != 'F') return 0;
@@ -272,6 +273,8 @@ int loadGif(std::span<const std::uint8_t> fileBytes, ScreenBuffer* destination, 
     LzwCodeReader codes(file);
     PixelSink out(*destination);
     decodeImage(codes, minimumCodeSize, out);
+    const int pixels = std::min<int>(*width * *height, kMaxPixels);
+    if (cutShort != nullptr) *cutShort = out.written() < pixels;
     return 1;
 }
 
@@ -280,8 +283,14 @@ int loadGif(const GameDirectory& files, std::string_view fileName, ScreenBuffer*
     const auto bytes = files.readFile(fileName, kPictureFileLimit);
     files.reportUnusable(bytes, "the picture is not shown");
     if (!bytes) return 0;
-    const int result = loadGif(*bytes, destination, palette, widthOut, heightOut);
-    if (result == 0) PlayerMessage() << fileName << " is not a picture the game can show";
+    bool cutShort = false;
+    const int result = loadGif(*bytes, destination, palette, widthOut, heightOut, &cutShort);
+    // Each said once a run, however often the game shows the picture.
+    if (result == 0)
+        files.reportOnce(bytes.path.string() + " is not a picture the game can show");
+    else if (cutShort)
+        files.reportOnce(bytes.path.string() +
+                         " ends before its last pixel; the rest of the picture stays as it was");
     return result;
 }
 

@@ -17,9 +17,11 @@ namespace zarkon {
 inline constexpr std::size_t kPictureFileLimit = 1024 * 1024;
 
 // 1 on success, 0 on failure. destination, palette, widthOut and heightOut
-// may each be null.
+// may each be null. A picture whose data ends before its last pixel is
+// still shown as far as it goes; then `cutShort` (when given) is set.
 int loadGif(std::span<const std::uint8_t> file, ScreenBuffer* destination, Palette* palette,
-            std::int16_t* widthOut = nullptr, std::int16_t* heightOut = nullptr);
+            std::int16_t* widthOut = nullptr, std::int16_t* heightOut = nullptr,
+            bool* cutShort = nullptr);
 
 // The same for a file of the game directory; a missing file gives 0 and
 // leaves destination and palette untouched, and so does one that cannot be

@@ -70,7 +70,10 @@ int TextRenderer::loadFont(const GameDirectory& files, std::string_view fileName
     files.reportUnusable(bytes, "the text in this font is not drawn");
     if (!bytes) return 0;
     const int result = loadFont(*bytes);
-    if (result == 0) PlayerMessage() << fileName << " is not a font the game can use";
+    // Said once a run, however often the game loads the font.
+    if (result == 0)
+        files.reportOnce(bytes.path.string() + " is not a font the game can use; " +
+                         "the text in this font is not drawn");
     return result;
 }
 

@@ -3,24 +3,13 @@
 #include <array>
 #include <string_view>
 
+#include "input/key_codes.h"
+
 namespace zarkon {
 
 namespace {
 
 constexpr std::uint16_t kGamePort = 0x201;
-constexpr int kEscape = 27;
-
-struct CalibrationStep {
-    StickPosition position;
-    std::string_view prompt;
-    std::int16_t x, y;
-};
-
-constexpr std::array<CalibrationStep, 3> kCalibrationSteps = {{
-    {StickPosition::centre, "Place joystick in the center. Press fire button.", 20, 190},
-    {StickPosition::upperLeft, "Place joystick in the upper left. Press fire button.", 5, 190},
-    {StickPosition::lowerRight, "Place joystick in the lower right. Press fire button.", 5, 190},
-}};
 
 // The bottom strip of the menu screen, where the prompts go.
 constexpr std::int16_t kPromptStripY = 180, kPromptStripHeight = 20;
@@ -62,14 +51,8 @@ std::uint8_t Joystick::readJoystickButton(std::uint8_t mask) {
 }
 
 bool Joystick::escapeWaiting() {
-    while (pc_.kbhit()) {
-        const int key = pc_.getch();
-        if (key == 0) {
-            pc_.getch();  // the scan code of an extended key
-            continue;
-        }
-        if (key == kEscape) return true;
-    }
+    while (pc_.kbhit())
+        if (readKeyCode(pc_) == kKeyEscape) return true;
     return false;
 }
 

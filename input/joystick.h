@@ -3,7 +3,9 @@
 // frame the stick and its two buttons set the ActionFlags.
 #pragma once
 
+#include <array>
 #include <cstdint>
+#include <string_view>
 
 #include "gfx/frame_buffer_kit.h"
 #include "gfx/text_renderer.h"
@@ -26,6 +28,20 @@ struct CalibrationReadings {
 };
 
 enum class StickPosition { centre, upperLeft, lowerRight };
+
+// The calibration's three steps and their prompts, at their baselines in
+// the menu's bottom strip (session/screen_texts.h lists them with the rest).
+struct CalibrationStep {
+    StickPosition position;
+    std::string_view prompt;
+    std::int16_t x, y;
+};
+
+inline constexpr std::array<CalibrationStep, 3> kCalibrationSteps = {{
+    {StickPosition::centre, "Place joystick in the center. Press fire button.", 20, 190},
+    {StickPosition::upperLeft, "Place joystick in the upper left. Press fire button.", 5, 190},
+    {StickPosition::lowerRight, "Place joystick in the lower right. Press fire button.", 5, 190},
+}};
 
 class Joystick {
 public:

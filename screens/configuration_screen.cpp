@@ -2,8 +2,10 @@
 
 #include <array>
 
+#include "input/key_codes.h"
 #include "platform/game_files/messages.h"
-#include "screens/key_codes.h"
+#include "screens/framed_panel.h"
+#include "session/screen_texts.h"
 
 namespace zarkon {
 
@@ -11,122 +13,84 @@ namespace {
 
 enum class ConfigEntry { keyboard = 0, joystick = 1, mainMenu = 2 };
 
-struct ConfigLine {
-    std::string_view label;
-    std::int16_t textX, textY;  // baseline position
-    std::int16_t barX, barY;    // highlight bar, 120 x 15
-};
-
-constexpr std::array<ConfigLine, 3> kConfigLines = {{
-    {"KEYBOARD", 150, 70, 105, 60},
-    {"JOYSTICK", 150, 90, 105, 80},
-    {"MAIN MENU   ", 130, 130, 105, 120},
-}};
+using namespace screen_text;
 
 constexpr std::int16_t kBarWidth = 120;
 constexpr std::int16_t kBarHeight = 15;
-constexpr std::string_view kMark = "[]";
-constexpr std::int16_t kMarkX = 130;
 
-constexpr std::int16_t kTitleColour = 2;
 constexpr std::int16_t kBoxColour = 1;
-constexpr std::int16_t kFrameColour = 12;
-constexpr std::int16_t kLabelColour = 3;
-constexpr std::int16_t kHighlightColour = 14;
 
-const ConfigLine& lineOf(ConfigEntry entry) { return kConfigLines[static_cast<int>(entry)]; }
+const ScreenText& lineOf(ConfigEntry entry) {
+    return kConfigurationEntries[static_cast<int>(entry)];
+}
 
 // Only 0 puts the mark at KEYBOARD; the game itself writes nothing but 0
 // or 1 to config.dat.
 std::int16_t markY(std::int16_t inputDevice) {
-    return inputDevice == kKeyboardDevice ? lineOf(ConfigEntry::keyboard).textY
-                                          : lineOf(ConfigEntry::joystick).textY;
+    return inputDevice == kKeyboardDevice ? lineOf(ConfigEntry::keyboard).y
+                                          : lineOf(ConfigEntry::joystick).y;
 }
 
-void drawLabel(Services& s, const ConfigLine& line) {
-    s.text.setTextPosition(line.textX, line.textY);
-    s.text.drawText(line.label);
+void drawLabels(Machine& m) {
+    for (const ScreenText& line : kConfigurationEntries) drawAtItsPlace(m.text, line);
 }
 
-void drawConfigurationPage(Services& s) {
-    s.fader.fadeOut();
-    s.kit.blit(0, 0, kScreenWidth, kScreenHeight, s.backgroundBuffer.data());
-    s.kit.fillRect(0, 180, 320, 20, 0);
+void drawConfigurationPage(Machine& m) {
+    m.fader.fadeOut();
+    m.kit.blit(0, 0, kScreenWidth, kScreenHeight, m.backgroundBuffer.data());
+    m.kit.fillRect(0, 180, 320, 20, 0);
 
-    s.text.loadFont(s.files(), "1.zkn");
-    s.text.boldOff();
-    s.text.setTextColour(kTitleColour);
-    s.text.setTextPosition(80, 20);
-    s.text.drawText("CONFIGURATION");
+    m.text.loadFont(m.files(), "1.zkn");
+    m.text.boldOff();
+    m.text.setTextColour(kConfigurationTitle.colour);
+    drawAtItsPlace(m.text, kConfigurationTitle);
 
-    s.kit.fillRect(80, 50, 165, 105, kBoxColour);
-    FrameBufferKit::drawLine(87, 56, 238, 56, kFrameColour, s.drawBuffer);
-    FrameBufferKit::drawLine(87, 56, 87, 147, kFrameColour, s.drawBuffer);
-    FrameBufferKit::drawLine(87, 147, 238, 147, kFrameColour, s.drawBuffer);
-    FrameBufferKit::drawLine(238, 56, 238, 147, kFrameColour, s.drawBuffer);
+    drawFramedPanel(m, kConfigurationPanel);
 
-    s.text.loadFont(s.files(), "2.zkn");
-    s.text.setTextColour(kLabelColour);
-    for (const ConfigLine& line : kConfigLines) drawLabel(s, line);
+    m.text.loadFont(m.files(), "2.zkn");
+    m.text.setTextColour(kConfigurationEntries[0].colour);
+    drawLabels(m);
 
     // The highlight and the mark come with the first pass of the loop.
-    s.kit.flipToScreen();
-    s.fader.fadeIn(s.masterPalette);
+    m.kit.flipToScreen();
+    m.fader.fadeIn(m.masterPalette);
 }
 
-void drawConfigurationBox(Services& s, ConfigEntry selected) {
-    const std::int16_t device = s.program.inputDevice;
+void drawConfigurationBox(Machine& m, ConfigEntry selected) {
+    const std::int16_t device = m.program.inputDevice;
 
-    s.kit.fillRect(100, 60, 130, 80, kBoxColour);
-    s.text.setTextColour(kLabelColour);
-    for (const ConfigLine& line : kConfigLines) drawLabel(s, line);
-    s.text.setTextPosition(kMarkX, markY(device));
-    s.text.drawText(kMark);
+    m.kit.fillRect(100, 60, 130, 80, kBoxColour);
+    m.text.setTextColour(kConfigurationEntries[0].colour);
+    drawLabels(m);
+    m.text.setTextPosition(kDeviceMarkX, markY(device));
+    m.text.drawText(kDeviceMark);
 
-    const ConfigLine& line = lineOf(selected);
-    s.kit.fillRect(line.barX, line.barY, kBarWidth, kBarHeight, 0);
-    s.text.setTextColour(kHighlightColour);
-    drawLabel(s, line);
+    const ScreenText& line = lineOf(selected);
+    const ScreenArea bar = highlightBar(line.y);
+    m.kit.fillRect(static_cast<std::int16_t>(bar.left), static_cast<std::int16_t>(bar.top),
+                   kBarWidth, kBarHeight, 0);
+    m.text.setTextColour(line.highlighted().colour);
+    drawAtItsPlace(m.text, line);
     if ((selected == ConfigEntry::keyboard && device == kKeyboardDevice) ||
         (selected == ConfigEntry::joystick && device == kJoystickDevice)) {
-        s.text.setTextPosition(kMarkX, line.textY);
-        s.text.drawText(kMark);
+        m.text.setTextPosition(kDeviceMarkX, line.y);
+        m.text.drawText(kDeviceMark);
     }
 
-    s.kit.flipToScreen();
+    m.kit.flipToScreen();
 }
 
 }  // namespace
 
-void readConfigFile(Services& s) {
-    s.program.inputDevice = kKeyboardDevice;
-    const auto bytes = s.files().readFile(kConfigFileName, kSmallFileLimit);
-    s.files().reportUnusable(bytes, "playing with the keyboard");
-    if (!bytes) return;
-    if (bytes->size() < 2) {
-        PlayerMessage() << kConfigFileName << " holds " << bytes->size()
-                        << " bytes, 2 are needed; playing with the keyboard";
-        return;
-    }
-    s.program.inputDevice = static_cast<std::int16_t>((*bytes)[0] | ((*bytes)[1] << 8));
-}
-
-bool writeConfigFile(Services& s) {
-    const auto device = static_cast<std::uint16_t>(s.program.inputDevice);
-    const std::array<std::uint8_t, 2> bytes = {static_cast<std::uint8_t>(device & 0xFF),
-                                               static_cast<std::uint8_t>(device >> 8)};
-    return s.files().writeFile(kConfigFileName, bytes);
-}
-
-void showConfiguration(Services& s) {
+void showConfiguration(Machine& m) {
     ConfigEntry selected = ConfigEntry::keyboard;
     bool running = true;
-    drawConfigurationPage(s);
+    drawConfigurationPage(m);
 
     // Like the main menu, the loop never waits: every pass redraws the box.
     while (running) {
-        if (s.pc.kbhit()) {
-            switch (readKeyCode(s.pc)) {
+        if (m.pc.kbhit()) {
+            switch (readKeyCode(m.pc)) {
                 case kKeyUp:
                     selected = selected == ConfigEntry::keyboard
                                    ? ConfigEntry::mainMenu
@@ -142,9 +106,9 @@ void showConfiguration(Services& s) {
                         running = false;
                     } else {
                         // Saved at once, even when the choice stays the same.
-                        s.program.inputDevice =
+                        m.program.inputDevice =
                             selected == ConfigEntry::keyboard ? kKeyboardDevice : kJoystickDevice;
-                        writeConfigFile(s);
+                        writeConfigFile(m.files(), m.program.inputDevice);
                     }
                     break;
                 case kKeyEscape:
@@ -154,7 +118,7 @@ void showConfiguration(Services& s) {
                     break;
             }
         }
-        drawConfigurationBox(s, selected);
+        drawConfigurationBox(m, selected);
     }
 }
 

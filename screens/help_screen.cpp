@@ -4,8 +4,9 @@
 #include <cstdint>
 #include <string_view>
 
-#include "screens/key_codes.h"
-#include "screens/page_frame.h"
+#include "input/key_codes.h"
+#include "screens/framed_panel.h"
+#include "session/screen_texts.h"
 
 namespace zarkon {
 
@@ -13,64 +14,61 @@ namespace {
 
 enum class HelpPicture { none, ship, battery, star };
 
-struct HelpLine {
-    std::int16_t x, y;  // baseline position of the text
-    std::string_view text;
+// The picture beside each line of the page (session/screen_texts.h), line
+// for line; a "<-" line points at the picture drawn just before it.
+struct HelpPictureAt {
     HelpPicture picture;
-    std::int16_t pictureX, pictureY;  // top-left corner
+    std::int16_t x, y;  // top-left corner
 };
 
-// The spaces inside the texts line the arrows and words up; they are part of
-// the page. The "<-" lines point at the picture drawn just before them.
-constexpr std::array<HelpLine, 12> kHelpLines = {{
-    {15, 35, "LEFT Key  -> Rotate   counter clockwise.", HelpPicture::ship, 127, 28},
-    {15, 50, "RIGHT Key -> Rotate   clockwise.", HelpPicture::ship, 127, 43},
-    {15, 65, "UP Key    -> Move   forward in the direction it", HelpPicture::ship, 121, 58},
-    {15, 75, "             is pointing.", HelpPicture::none, 0, 0},
-    {15, 90, "DOWN Key  -> Stop   from moving.", HelpPicture::ship, 121, 83},
-    {15, 105, "CTRL Key  -> Jump to a position on the screen.", HelpPicture::none, 0, 0},
-    {15, 120, "SPACE Key -> Fire.", HelpPicture::none, 0, 0},
-    {15, 135, "Extra ship every 50,000 points.", HelpPicture::battery, 15, 145},
-    {35, 155, "<- Run into battery and gain back shield.", HelpPicture::star, 20, 165},
-    {35, 170, "<- Star of Destruction.  Loose shield.", HelpPicture::none, 0, 0},
-    {15, 185, "Object: Use your ship to shoot all of the zarkons", HelpPicture::none, 0, 0},
-    {15, 195, "        before they run into you.", HelpPicture::none, 0, 0},
+constexpr std::array<HelpPictureAt, std::size(screen_text::kHelpLines)> kHelpPictures = {{
+    {HelpPicture::ship, 127, 28},
+    {HelpPicture::ship, 127, 43},
+    {HelpPicture::ship, 121, 58},
+    {HelpPicture::none, 0, 0},
+    {HelpPicture::ship, 121, 83},
+    {HelpPicture::none, 0, 0},
+    {HelpPicture::none, 0, 0},
+    {HelpPicture::battery, 15, 145},
+    {HelpPicture::star, 20, 165},
+    {HelpPicture::none, 0, 0},
+    {HelpPicture::none, 0, 0},
+    {HelpPicture::none, 0, 0},
 }};
 
-constexpr std::int16_t kTextColour = 14;
-
-void drawPicture(Services& s, const HelpLine& line) {
+void drawPicture(Machine& m, const HelpPictureAt& line) {
     switch (line.picture) {
         case HelpPicture::none:
             break;
         case HelpPicture::ship:  // heading 0, pointing up
-            s.kit.blitMasked(line.pictureX, line.pictureY, 9, 9, s.sprites.shipImages[0].data());
+            m.kit.blitMasked(line.x, line.y, 9, 9, m.sprites.shipImages[0].data());
             break;
         case HelpPicture::battery:
-            s.kit.blitMasked(line.pictureX, line.pictureY, 10, 6, s.sprites.batteryImage.data());
+            m.kit.blitMasked(line.x, line.y, 10, 6, m.sprites.batteryImage.data());
             break;
         case HelpPicture::star:
-            s.kit.blitMasked(line.pictureX, line.pictureY, 5, 5, s.sprites.starImage.data());
+            m.kit.blitMasked(line.x, line.y, 5, 5, m.sprites.starImage.data());
             break;
     }
 }
 
 }  // namespace
 
-void showHelp(Services& s) {
-    openFramedPage(s, 90, 17, "ON-LINE HELP");
+void showHelp(Machine& m) {
+    using screen_text::kHelpLines;
+    using screen_text::kHelpTitle;
+    openFramedPage(m, kHelpTitle.x, kHelpTitle.y, kHelpTitle.text);
 
-    s.text.loadFont(s.files(), "2.zkn");
-    s.text.setTextColour(kTextColour);
-    for (const HelpLine& line : kHelpLines) {
-        s.text.setTextPosition(line.x, line.y);
-        s.text.drawText(line.text);
-        drawPicture(s, line);
+    m.text.loadFont(m.files(), "2.zkn");
+    m.text.setTextColour(kHelpLines[0].colour);
+    for (std::size_t i = 0; i < std::size(kHelpLines); ++i) {
+        drawAtItsPlace(m.text, kHelpLines[i]);
+        drawPicture(m, kHelpPictures[i]);
     }
 
-    s.kit.flipToScreen();
-    s.fader.fadeIn(s.masterPalette);
-    waitForAnyKey(s.pc);
+    m.kit.flipToScreen();
+    m.fader.fadeIn(m.masterPalette);
+    waitForAnyKey(m.pc);
 }
 
 }  // namespace zarkon

@@ -2,11 +2,11 @@
 // the object of the game, with the sprites they describe.
 #pragma once
 
-#include "session/services.h"
+#include "session/machine.h"
 
 namespace zarkon {
 
 // Draws the page, fades it in and returns after one key.
-void showHelp(Services& services);
+void showHelp(Machine& machine);
 
 }  // namespace zarkon

@@ -3,18 +3,15 @@
 #include <cstdio>
 #include <string>
 
-#include "screens/key_codes.h"
-#include "screens/page_frame.h"
+#include "input/key_codes.h"
+#include "screens/framed_panel.h"
+#include "session/screen_texts.h"
 
 namespace zarkon {
 
 namespace {
 
-constexpr std::int16_t kSubtitleColour = 12;
-constexpr std::int16_t kEntryColour = 12;  // the new score, its underline and the initials
-constexpr std::int16_t kRowColour = 14;
-constexpr std::int16_t kMessageColour = 1;
-constexpr std::int16_t kLabelColour = 16;
+using namespace screen_text;
 
 // Scores show as at least seven digits, zero-filled, as a 32-bit long.
 std::string scoreText(std::uint32_t score) {
@@ -27,7 +24,9 @@ std::string scoreText(std::uint32_t score) {
 std::string initialsLine(std::string_view initials) { return std::string(initials) + "\n"; }
 
 // Common to both screens: black page, title, frame.
-void openHighScorePage(Services& s) { openFramedPage(s, 90, 20, "HIGH SCORES"); }
+void openHighScorePage(Machine& m) {
+    openFramedPage(m, kHighScoresTitle.x, kHighScoresTitle.y, kHighScoresTitle.text);
+}
 
 // One keystroke that may become an initial. Keys without a character code
 // and the line feed of Ctrl-Enter are passed over: names.dat has no
@@ -41,73 +40,65 @@ std::uint8_t readInitial(Pc& pc) {
 
 }  // namespace
 
-void showHighScores(Services& s, const HighScoreTable& table) {
-    openHighScorePage(s);
+void showHighScores(Machine& m, const HighScoreTable& table) {
+    openHighScorePage(m);
 
-    s.text.setTextColour(kSubtitleColour);
-    s.text.loadFont(s.files(), "2.zkn");
-    s.text.setTextPosition(90, 40);
-    s.text.drawText("THE BEST OF THE BEST");
+    m.text.setTextColour(kBestOfTheBest.colour);
+    m.text.loadFont(m.files(), "2.zkn");
+    drawAtItsPlace(m.text, kBestOfTheBest);
 
-    s.text.setTextColour(kRowColour);
+    m.text.setTextColour(kFirstRowInitials.colour);
     for (std::size_t i = 0; i < kHighScoreRows; ++i) {
-        const auto y = static_cast<std::int16_t>(75 + 25 * i);
-        s.text.setTextPosition(60, y);
-        s.text.drawText(initialsLine(initialsText(table.rows[i].initials)));
-        s.text.setTextPosition(200, y);
-        s.text.drawText(scoreText(table.rows[i].score));
+        const auto y = static_cast<std::int16_t>(kFirstRowInitials.y + kHighScoreRowStep * i);
+        m.text.setTextPosition(kFirstRowInitials.x, y);
+        m.text.drawText(initialsLine(initialsText(table.rows[i].initials)));
+        m.text.setTextPosition(kFirstRowScore.x, y);
+        m.text.drawText(scoreText(table.rows[i].score));
     }
 
-    s.kit.flipToScreen();
-    s.fader.fadeIn(s.masterPalette);
-    waitForAnyKey(s.pc);
+    m.kit.flipToScreen();
+    m.fader.fadeIn(m.masterPalette);
+    waitForAnyKey(m.pc);
 }
 
-void enterHighScore(Services& s, HighScoreTable& table, std::uint32_t score) {
+void enterHighScore(Machine& m, HighScoreTable& table, std::uint32_t score) {
     Initials entry = makeInitials("   ");
     // Keys pressed during the game's last moments must not become initials.
-    discardWaitingKeys(s.pc);
+    discardWaitingKeys(m.pc);
 
-    openHighScorePage(s);
-    s.text.setTextColour(kRowColour);
-    s.text.setTextPosition(55, 45);
-    s.text.drawText("CONGRATULATIONS");
+    openHighScorePage(m);
+    m.text.setTextColour(kCongratulations.colour);
+    drawAtItsPlace(m.text, kCongratulations);
 
-    s.text.loadFont(s.files(), "2.zkn");
-    s.text.setTextColour(kMessageColour);
-    s.text.setTextPosition(40, 65);
-    s.text.drawText("You have made the high scores honors list");
-    s.text.setTextPosition(50, 100);
-    s.text.setTextColour(kLabelColour);
-    s.text.drawText("Initials");
-    s.text.setTextPosition(170, 100);
-    s.text.drawText("Score");
-    s.text.setTextPosition(170, 120);
-    s.text.setTextColour(kEntryColour);
-    s.text.drawText(scoreText(score));
+    m.text.loadFont(m.files(), "2.zkn");
+    m.text.setTextColour(kHonorsList.colour);
+    drawAtItsPlace(m.text, kHonorsList);
+    m.text.setTextColour(kInitialsLabel.colour);
+    drawAtItsPlace(m.text, kInitialsLabel);
+    drawAtItsPlace(m.text, kScoreLabel);
+    // The new score, its underline and the initials share one colour.
+    m.text.setTextColour(kNewScore.colour);
+    drawAtItsPlace(m.text, kNewScore, scoreText(score));
 
-    s.kit.flipToScreen();
-    s.fader.fadeIn(s.masterPalette);
+    m.kit.flipToScreen();
+    m.fader.fadeIn(m.masterPalette);
 
     const std::int16_t row = table.placeScore(score);
 
-    s.text.setTextPosition(60, 127);
-    s.text.drawText("===");
+    drawAtItsPlace(m.text, kInitialsUnderline);
 
     // Each pass draws the whole entry over the last without clearing; the
     // spaces ink nothing, so only the newest initial adds to the page.
     for (std::size_t position = 0; position < 3; ++position) {
-        s.text.setTextPosition(60, 120);
-        s.text.drawText(initialsLine(initialsText(entry)));
-        s.kit.flipToScreen();
-        entry[position] = readInitial(s.pc);
+        drawAtItsPlace(m.text, kNewInitials, initialsLine(initialsText(entry)));
+        m.kit.flipToScreen();
+        entry[position] = readInitial(m.pc);
     }
-    s.text.setTextPosition(60, 120);
-    s.text.drawText(initialsLine(initialsText(entry)));
-    s.kit.flipToScreen();
+    drawAtItsPlace(m.text, kNewInitials, initialsLine(initialsText(entry)));
+    m.kit.flipToScreen();
 
-    table.saveHighScores(s.files(), row, entry);
-    showHighScores(s, table);
+    table.saveHighScores(m.files(), row, entry);
+    showHighScores(m, table);
 }
 
 }  // namespace zarkon

@@ -5,17 +5,17 @@
 
 #include <cstdint>
 
-#include "screens/high_score_table.h"
-#include "session/services.h"
+#include "session/high_score_table.h"
+#include "session/machine.h"
 
 namespace zarkon {
 
 // The five rows under "HIGH SCORES"; returns after one key.
-void showHighScores(Services& services, const HighScoreTable& table);
+void showHighScores(Machine& machine, const HighScoreTable& table);
 
 // "CONGRATULATIONS", the score of the game just played and three typed
 // initials, which are saved with the score; then the view screen. The score
 // must qualify (HighScoreTable::scoreQualifies).
-void enterHighScore(Services& services, HighScoreTable& table, std::uint32_t score);
+void enterHighScore(Machine& machine, HighScoreTable& table, std::uint32_t score);
 
 }  // namespace zarkon

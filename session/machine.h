@@ -14,7 +14,6 @@
 #include "input/speaker.h"
 #include "platform/pc/pc.h"
 #include "session/program_state.h"
-#include "session/services.h"
 #include "session/sprite_pack.h"
 
 namespace zarkon {
@@ -27,19 +26,7 @@ struct Machine {
           text(kit),
           keyboard(pc),
           joystick(pc, keyboard, kit, text),
-          speaker(pc),
-          services{pc,
-                   kit,
-                   fader,
-                   text,
-                   keyboard,
-                   joystick,
-                   speaker,
-                   sprites,
-                   drawBuffer,
-                   backgroundBuffer,
-                   masterPalette,
-                   program} {}
+          speaker(pc) {}
     Machine(const Machine&) = delete;
     Machine& operator=(const Machine&) = delete;
 
@@ -55,7 +42,8 @@ struct Machine {
     ScreenBuffer backgroundBuffer{};
     Palette masterPalette{};  // all zero until the first picture is loaded
     ProgramState program{};
-    Services services;
+
+    GameDirectory& files() { return pc.files(); }
 };
 
 }  // namespace zarkon

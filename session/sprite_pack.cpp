@@ -79,15 +79,21 @@ bool loadSpritePack(std::span<const std::uint8_t> file, SpritePack& pack, std::s
 
 bool loadSpritePack(const GameDirectory& files, SpritePack& pack, std::string& error) {
     const auto bytes = files.readFile(kSpritePackName, kSpritePackFileLimit);
+    // Each message names the directory the file was found in (or looked for).
     if (bytes.unusable()) {
-        error = std::string(kSpritePackName) + " " + bytes.reason;
+        error = std::string(kSpritePackName) + " " + bytes.reason + " in " +
+                bytes.path.parent_path().string();
         return false;
     }
     if (!bytes) {
-        error = sizeError(0, true);
+        error = sizeError(0, true) + " in " + files.dataRoot().string();
         return false;
     }
-    return loadSpritePack(*bytes, pack, error);
+    if (!loadSpritePack(*bytes, pack, error)) {
+        error += " in " + bytes.path.parent_path().string();
+        return false;
+    }
+    return true;
 }
 
 }  // namespace zarkon

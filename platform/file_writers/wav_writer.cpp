@@ -3,7 +3,6 @@
 #include <algorithm>
 #include <cerrno>
 #include <cstring>
-#include <fstream>
 #include <limits>
 #include <system_error>
 
@@ -13,6 +12,10 @@ namespace {
 constexpr std::uint16_t kChannels = 1;
 constexpr std::uint16_t kBitsPerSample = 16;
 constexpr std::uint32_t kHeaderBytes = 44;
+// RIFF counts its size in 32 bits.
+constexpr std::uint64_t kLargestData = std::numeric_limits<std::uint32_t>::max() - kHeaderBytes;
+// What a stream of unknown length says in its size fields.
+constexpr std::uint32_t kUnknownSize = std::numeric_limits<std::uint32_t>::max();
 
 void putU16(std::vector<char>& out, std::uint16_t v) {
     out.push_back(static_cast<char>(v & 0xFF));
@@ -26,27 +29,12 @@ void putU32(std::vector<char>& out, std::uint32_t v) {
 
 void putTag(std::vector<char>& out, const char (&tag)[5]) { out.insert(out.end(), tag, tag + 4); }
 
-}  // namespace
-
-bool writeWav(const std::filesystem::path& path, const std::vector<std::int16_t>& samples,
-              int sampleRate, std::string& error) {
-    if (sampleRate <= 0) {
-        error = path.string() + ": bad sample rate " + std::to_string(sampleRate);
-        return false;
-    }
-    // RIFF counts its size in 32 bits.
-    constexpr std::uint64_t kLargestData = std::numeric_limits<std::uint32_t>::max() - kHeaderBytes;
-    std::uint64_t dataBytes = static_cast<std::uint64_t>(samples.size()) * 2;
-    if (dataBytes > kLargestData) {
-        error = path.string() + ": too much sound for one WAV file";
-        return false;
-    }
-
+std::vector<char> header(int sampleRate, std::uint32_t riffBytes, std::uint32_t dataBytes) {
     std::vector<char> bytes;
     bytes.reserve(kHeaderBytes);
     const auto blockAlign = static_cast<std::uint16_t>(kChannels * kBitsPerSample / 8);
     putTag(bytes, "RIFF");
-    putU32(bytes, static_cast<std::uint32_t>(kHeaderBytes - 8 + dataBytes));
+    putU32(bytes, riffBytes);
     putTag(bytes, "WAVE");
     putTag(bytes, "fmt ");
     putU32(bytes, 16);
@@ -57,31 +45,99 @@ bool writeWav(const std::filesystem::path& path, const std::vector<std::int16_t>
     putU16(bytes, blockAlign);
     putU16(bytes, kBitsPerSample);
     putTag(bytes, "data");
-    putU32(bytes, static_cast<std::uint32_t>(dataBytes));
+    putU32(bytes, dataBytes);
+    return bytes;
+}
 
-    std::ofstream file(path, std::ios::binary | std::ios::trunc);
-    if (!file) {
-        error = path.string() + ": cannot write: " + std::strerror(errno);
+std::string systemError() { return errno != 0 ? std::strerror(errno) : "the write failed"; }
+
+}  // namespace
+
+WavStream::~WavStream() {
+    std::string ignored;
+    if (file_ != nullptr) finish(ignored);
+}
+
+bool WavStream::open(const std::filesystem::path& path, int sampleRate, std::string& error) {
+    path_ = path;
+    if (sampleRate <= 0) {
+        error = path.string() + ": bad sample rate " + std::to_string(sampleRate);
         return false;
     }
-    file.write(bytes.data(), static_cast<std::streamsize>(bytes.size()));
-    // A long run holds minutes of sound: write it a piece at a time rather
-    // than build a second copy of it.
-    constexpr std::size_t kPiece = 32768;
-    for (std::size_t at = 0; at < samples.size() && file; at += kPiece) {
-        bytes.clear();
-        std::size_t end = std::min(samples.size(), at + kPiece);
-        for (std::size_t i = at; i < end; ++i)
-            putU16(bytes, static_cast<std::uint16_t>(samples[i]));
-        file.write(bytes.data(), static_cast<std::streamsize>(bytes.size()));
+    errno = 0;
+    file_ = std::fopen(path.c_str(), "wb");
+    if (file_ == nullptr) {
+        error = path.string() + ": cannot write: " + systemError();
+        return false;
     }
-    file.close();
-    if (file) return true;
-    error = path.string() + ": cannot write: " + std::strerror(errno);
+    const auto bytes = header(sampleRate, kUnknownSize, kUnknownSize);
+    sampleRate_ = sampleRate;
+    if (std::fwrite(bytes.data(), 1, bytes.size(), file_) != bytes.size()) failure_ = systemError();
+    return true;
+}
+
+void WavStream::append(const std::int16_t* samples, std::size_t count) {
+    if (file_ == nullptr || !failure_.empty() || count == 0) return;
+    if (dataBytes_ + count * 2 > kLargestData) {
+        failure_ = "too much sound for one WAV file";
+        return;
+    }
+    char bytes[2 * 4096];
+    for (std::size_t at = 0; at < count;) {
+        const std::size_t piece = std::min<std::size_t>(count - at, sizeof bytes / 2);
+        for (std::size_t i = 0; i < piece; ++i) {
+            const auto v = static_cast<std::uint16_t>(samples[at + i]);
+            bytes[2 * i] = static_cast<char>(v & 0xFF);
+            bytes[2 * i + 1] = static_cast<char>(v >> 8);
+        }
+        errno = 0;
+        if (std::fwrite(bytes, 1, piece * 2, file_) != piece * 2) {
+            failure_ = systemError();
+            return;
+        }
+        at += piece;
+    }
+    dataBytes_ += count * 2;
+}
+
+bool WavStream::finish(std::string& error) {
+    if (file_ == nullptr) {
+        error = failure_.empty() ? std::string() : path_.string() + ": cannot write: " + failure_;
+        return failure_.empty();
+    }
+    errno = 0;
+    if (failure_.empty() && std::fflush(file_) != 0) failure_ = systemError();
+    if (failure_.empty()) {
+        const auto bytes =
+            header(sampleRate_, static_cast<std::uint32_t>(kHeaderBytes - 8 + dataBytes_),
+                   static_cast<std::uint32_t>(dataBytes_));
+        // A pipe cannot go back: there the stream's header stays.
+        if (std::fseek(file_, 0, SEEK_SET) == 0) {
+            if (std::fwrite(bytes.data(), 1, bytes.size(), file_) != bytes.size())
+                failure_ = systemError();
+        }
+    }
+    errno = 0;
+    if (std::fclose(file_) != 0 && failure_.empty()) failure_ = systemError();
+    file_ = nullptr;
+    if (failure_.empty()) return true;
+    error = path_.string() + ": cannot write: " + failure_;
     // A cut-off recording would mislead; a device is left alone.
     std::error_code ignored;
-    if (std::filesystem::is_regular_file(path, ignored)) std::filesystem::remove(path, ignored);
+    if (std::filesystem::is_regular_file(path_, ignored)) std::filesystem::remove(path_, ignored);
     return false;
+}
+
+bool writeWav(const std::filesystem::path& path, const std::vector<std::int16_t>& samples,
+              int sampleRate, std::string& error) {
+    if (static_cast<std::uint64_t>(samples.size()) * 2 > kLargestData) {
+        error = path.string() + ": too much sound for one WAV file";
+        return false;
+    }
+    WavStream stream;
+    if (!stream.open(path, sampleRate, error)) return false;
+    stream.append(samples.data(), samples.size());
+    return stream.finish(error);
 }
 
 }  // namespace zarkon

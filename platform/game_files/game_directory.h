@@ -42,14 +42,21 @@ public:
     // The whole file when it is a plain file of at most maxBytes bytes, from
     // the user root when anything of that name is there, else from the data
     // root. A missing file is Outcome::missing; anything else that stands in
-    // its place is Outcome::unusable with the reason. Names are plain file
-    // names; anything that would leave the directory counts as missing.
+    // its place is Outcome::unusable with the reason. One in the user root
+    // that cannot be used gives way to a usable copy in the data root, with
+    // one line saying so. In a directory that other users can write to, only
+    // a plain file of the player's or root's with one name is read, never
+    // through a link. Names are plain file names; anything that would leave
+    // the directory counts as missing.
     virtual FileRead readFile(std::string_view name, std::size_t maxBytes) const;
 
     // When the file is there but cannot be used, says on standard error, in
     // one line, which file, why, and what the game does instead; the same problem is told only once
     // a run, however often the game tries the file.
     void reportUnusable(const FileRead& read, std::string_view consequence) const;
+
+    // Says `line` on standard error unless it was said before this run.
+    void reportOnce(const std::string& line) const;
 
     // Writes the whole file atomically into the user root, making that
     // directory (mode 0700) on the first save. On failure says so on standard
@@ -64,11 +71,18 @@ public:
                                std::string_view secondName,
                                std::span<const std::uint8_t> secondBytes);
 
-    // Run once at start-up, before any game file is read: completes a pair
-    // save that was committed when the program was stopped, undoes one that
-    // was not, and removes the temporary files that a kill left behind. Only
-    // the game's own temporaries of the given file names are touched.
+    // Run once at start-up, before any game file is read: checks that the
+    // user root can be used (else says so in one line, and the game plays on
+    // with the data root, without saving), completes a pair save that was
+    // committed when the program was stopped, undoes one that was not, and
+    // removes the temporary files (or links under their names) that a kill
+    // left behind. Only the game's own temporaries of the given file names
+    // are touched.
     void finishInterruptedSaves(std::span<const std::string_view> savedNames);
+
+    // False once the user root has been found unusable: nothing is read from
+    // it or saved in it.
+    bool userRootUsable() const { return userRootProblem_.empty(); }
 
     // Makes the user root (mode 0700 for each directory made) unless it is
     // there; for a back end that writes its own files into it (screenshots,
@@ -91,6 +105,12 @@ protected:
 
 private:
     struct PairSave;
+    FileRead readIn(const std::filesystem::path& dir, std::string_view name,
+                    std::size_t maxBytes) const;
+    void checkUserRoot();
+    // Completes or undoes the pair save that `markName` stands for when no
+    // running game holds its lock; false when one does.
+    bool finishMark(std::string_view markName, std::span<const std::string_view> savedNames);
     bool completePairSave(const PairSave& save, std::string& problem);
     bool undoPairSave(const PairSave& save, std::string& problem);
     void syncDirectory();
@@ -99,14 +119,23 @@ private:
     bool readyToSave(const std::string& what);
 
     std::filesystem::path dataRoot_;
-    std::filesystem::path root_;  // the user root
+    std::filesystem::path root_;   // the user root
+    std::string userRootProblem_;  // why the user root cannot be used
     mutable std::set<std::string> reported_;
 };
 
 // A game file is a plain name inside the game directory, never a path.
 bool isPlainFileName(std::string_view name);
 
-// The temporary file that a save of `name` writes first, e.g. ".score.dat.tmp123".
-std::string temporaryNameFor(std::string_view name, long pid);
+// The temporary file that a save of `name` writes first, e.g.
+// ".score.dat.tmp123"; when that name is taken (by a link someone planted,
+// say), a fresh `attempt` number gives ".score.dat.tmp123.4711".
+std::string temporaryNameFor(std::string_view name, long pid, unsigned long attempt = 0);
+
+// The pid-and-attempt tail that the names of one save share.
+std::string saveTag(long pid, unsigned long attempt);
+
+// A number for a fresh attempt that nobody can guess beforehand.
+unsigned long freshAttempt();
 
 }  // namespace zarkon

@@ -14,7 +14,15 @@ namespace {
 
 std::optional<long> pidAfter(std::string_view fileName, std::string_view prefix) {
     if (!fileName.starts_with(prefix)) return std::nullopt;
-    const std::string_view digits = fileName.substr(prefix.size());
+    std::string_view digits = fileName.substr(prefix.size());
+    // A fresh attempt's number after the pid (see temporaryNameFor).
+    if (const auto dot = digits.find('.'); dot != std::string_view::npos) {
+        const std::string_view attempt = digits.substr(dot + 1);
+        if (attempt.empty() || attempt.size() > 10 || attempt[0] < '1' || attempt[0] > '9' ||
+            attempt.find_first_not_of("0123456789") != std::string_view::npos)
+            return std::nullopt;
+        digits = digits.substr(0, dot);
+    }
     if (digits.empty() || digits.size() > 10 || digits[0] < '1' || digits[0] > '9')
         return std::nullopt;
     long pid = 0;
@@ -49,7 +57,10 @@ void GameDirectory::removeLeftovers(std::span<const std::string_view> savedNames
         const std::filesystem::path& path = entries->path();
         const auto pid = leftoverPid(path.filename().string(), savedNames);
         if (!pid || isAnotherRunningGame(*pid)) continue;
-        if (os::entryKind(path) != os::EntryKind::plainFile) continue;
+        // A link under one of these names is removed too (never what it
+        // points at): it would only stand in the way of a save.
+        const auto kind = os::entryKind(path);
+        if (kind != os::EntryKind::plainFile && kind != os::EntryKind::link) continue;
         std::error_code ignored;
         removeFile(path, ignored);
     }

@@ -1,7 +1,9 @@
 // The temporary files a save leaves behind when the program is killed in the
 // middle of it: ".NAME.tmpPID" (and ".NAME.oldPID" of a pair save) for the
-// files the game writes, and the pair save's own ".pair-save.commit.tmpPID".
-// Start-up removes them; nothing else in the directory is ever touched.
+// files the game writes, and the pair save's own ".pair-save.commit.tmpPID",
+// each perhaps with a fresh attempt's number after the pid (".tmpPID.N").
+// Start-up removes them, and links under their names; nothing else in the
+// directory is ever touched.
 #pragma once
 
 #include <optional>

@@ -39,14 +39,22 @@ std::vector<std::string_view> linesOf(std::string_view text) {
     return lines;
 }
 
+// Written in the plain decimal form only.
+template <typename Number>
+bool positiveNumber(std::string_view digits, Number& out) {
+    if (digits.empty() || digits[0] < '1' || digits[0] > '9') return false;
+    const auto [end, error] = std::from_chars(digits.data(), digits.data() + digits.size(), out);
+    return error == std::errc{} && end == digits.data() + digits.size() && out > 0;
+}
+
 }  // namespace
 
-std::string keptNameFor(std::string_view name, long pid) {
-    return "." + std::string(name) + ".old" + std::to_string(pid);
+std::string keptNameFor(std::string_view name, long pid, unsigned long attempt) {
+    return "." + std::string(name) + ".old" + saveTag(pid, attempt);
 }
 
 std::string pairMarkText(const PairSaveRecord& record) {
-    return std::string(kMarkTitle) + "\npid " + std::to_string(record.pid) + "\n" +
+    return std::string(kMarkTitle) + "\npid " + saveTag(record.pid, record.attempt) + "\n" +
            record.firstName + (record.firstKept ? " kept\n" : " new\n") + record.secondName + "\n";
 }
 
@@ -55,12 +63,14 @@ std::optional<PairSaveRecord> parsePairMark(std::string_view text) {
     if (lines.size() != 4 || lines[0] != kMarkTitle || !lines[1].starts_with("pid "))
         return std::nullopt;
     PairSaveRecord record;
-    const std::string_view pid = lines[1].substr(4);
-    // Written in the plain decimal form only.
-    if (pid.empty() || pid[0] < '1' || pid[0] > '9') return std::nullopt;
-    const auto [end, error] = std::from_chars(pid.data(), pid.data() + pid.size(), record.pid);
-    if (error != std::errc{} || end != pid.data() + pid.size() || record.pid <= 0)
-        return std::nullopt;
+    std::string_view pid = lines[1].substr(4);
+    std::string_view attempt;
+    if (const auto dot = pid.find('.'); dot != std::string_view::npos) {
+        attempt = pid.substr(dot + 1);
+        pid = pid.substr(0, dot);
+        if (!positiveNumber(attempt, record.attempt)) return std::nullopt;
+    }
+    if (!positiveNumber(pid, record.pid)) return std::nullopt;
     const auto space = lines[2].rfind(' ');
     if (space == std::string_view::npos) return std::nullopt;
     const std::string_view state = lines[2].substr(space + 1);
@@ -76,14 +86,23 @@ std::optional<PairSaveRecord> parsePairMark(std::string_view text) {
 
 struct GameDirectory::PairSave {
     PairSaveRecord record;
-    std::filesystem::path first, second, newFirst, newSecond, keptFirst, commitMark, undoMark;
+    std::filesystem::path first, second, newFirst, newSecond, keptFirst, markTemp, commitMark,
+        undoMark;
+
+    // None of the names this save makes is taken.
+    bool namesFree() const {
+        for (const auto& name : {newFirst, newSecond, keptFirst, markTemp})
+            if (os::entryKind(name) != os::EntryKind::missing) return false;
+        return true;
+    }
 
     PairSave(const std::filesystem::path& root, PairSaveRecord r) : record(std::move(r)) {
         first = root / record.firstName;
         second = root / record.secondName;
-        newFirst = root / temporaryNameFor(record.firstName, record.pid);
-        newSecond = root / temporaryNameFor(record.secondName, record.pid);
-        keptFirst = root / keptNameFor(record.firstName, record.pid);
+        newFirst = root / temporaryNameFor(record.firstName, record.pid, record.attempt);
+        newSecond = root / temporaryNameFor(record.secondName, record.pid, record.attempt);
+        keptFirst = root / keptNameFor(record.firstName, record.pid, record.attempt);
+        markTemp = root / temporaryNameFor(kPairCommitMark.substr(1), record.pid, record.attempt);
         commitMark = root / kPairCommitMark;
         undoMark = root / kPairUndoMark;
     }
@@ -99,21 +118,32 @@ bool GameDirectory::writeFilePair(std::string_view firstName,
         return false;
     }
     if (!readyToSave(names)) return false;
-    const PairSave save(root_, PairSaveRecord{os::currentProcessId(), std::string(firstName),
-                                              std::string(secondName), false});
-    const std::filesystem::path markTemp =
-        root_ / temporaryNameFor(kPairCommitMark.substr(1), save.record.pid);
     // A save that could not be finished or undone is still on the disk, with
     // the only copy of the old first file: it goes first, at the next start.
-    if (isPresent(save.commitMark) || isPresent(save.undoMark)) {
+    if (isPresent(root_ / kPairCommitMark) || isPresent(root_ / kPairUndoMark)) {
         PlayerMessage()
             << "could not save " << names << " in " << root_.string()
             << ": an earlier save of them is not finished (the files are left as they are)";
         return false;
     }
+    PairSaveRecord record{os::currentProcessId(), std::string(firstName), std::string(secondName),
+                          false};
+    PairSave save(root_, record);
+    // Names that are taken are never written through nor taken over.
+    for (int tries = 1; !save.namesFree(); ++tries) {
+        if (tries == 8) {
+            PlayerMessage() << "could not save " << names << " in " << root_.string()
+                            << ": the names of its temporary files are taken (the previous "
+                               "files are unchanged)";
+            return false;
+        }
+        record.attempt = freshAttempt();
+        save = PairSave(root_, record);
+    }
     auto giveUp = [&](const std::string& what, const std::error_code& error) {
         std::error_code ignored;
-        for (const auto& leftover : {save.newFirst, save.newSecond, save.keptFirst, markTemp})
+        // All of these are this save's: their names were free when it began.
+        for (const auto& leftover : {save.newFirst, save.newSecond, save.keptFirst, save.markTemp})
             if (isRegularFile(leftover)) removeFile(leftover, ignored);
         PlayerMessage() << "could not save " << names << " in " << root_.string() << ": " << what
                         << ": " << error.message() << " (the previous files are unchanged)";
@@ -126,9 +156,6 @@ bool GameDirectory::writeFilePair(std::string_view firstName,
     if (!writeTemporary(save.newSecond, secondBytes, error))
         return giveUp(save.record.secondName, error);
     PairSave committed = save;
-    std::error_code ignored;
-    // Without a mark, a kept copy of ours is one a finished save failed to remove.
-    if (isRegularFile(save.keptFirst)) removeFile(save.keptFirst, ignored);
     if (isPresent(save.first)) {
         if (!keepCopy(save.first, save.keptFirst, error))
             return giveUp(save.record.firstName, error);
@@ -136,9 +163,14 @@ bool GameDirectory::writeFilePair(std::string_view firstName,
     }
     const std::string mark = pairMarkText(committed.record);
     const auto* markBytes = reinterpret_cast<const std::uint8_t*>(mark.data());
-    if (!writeTemporary(markTemp, {markBytes, mark.size()}, error) ||
-        !replace(markTemp, save.commitMark, error))
+    // Locked before it is the mark, held until the save is done: a start-up
+    // meanwhile leaves it alone.
+    os::FileLock lock;
+    if (!writeTemporary(save.markTemp, {markBytes, mark.size()}, error))
         return giveUp("the commit mark", error);
+    if (lock.take(save.markTemp) != os::FileLock::Taken::taken)
+        return giveUp("the commit mark", std::make_error_code(std::errc::no_lock_available));
+    if (!replace(save.markTemp, save.commitMark, error)) return giveUp("the commit mark", error);
     syncDirectory();
 
     std::string problem;
@@ -205,44 +237,64 @@ bool GameDirectory::undoPairSave(const PairSave& save, std::string& problem) {
     return true;
 }
 
-void GameDirectory::finishInterruptedSaves(std::span<const std::string_view> savedNames) {
+bool GameDirectory::finishMark(std::string_view markName,
+                               std::span<const std::string_view> savedNames) {
+    const std::filesystem::path markPath = root_ / markName;
+    if (!isPresent(markPath)) return true;
+    std::error_code ignored;
+    os::FileLock lock;
+    switch (lock.take(markPath)) {
+        case os::FileLock::Taken::heldElsewhere:
+            return false;  // another copy of the game is in the middle of this save
+        case os::FileLock::Taken::failed:
+            // A link, a directory: no mark this game wrote.
+            if (!isRegularFile(markPath)) removeFile(markPath, ignored);
+            return true;
+        case os::FileLock::Taken::taken:
+            break;
+    }
+    // A mark is never a link, nor another user's.
+    const FileRead mark = readRegularFile(markPath, kSmallFileLimit, FileTrust::shared);
+    const auto record =
+        mark ? parsePairMark({reinterpret_cast<const char*>(mark->data()), mark->size()})
+             : std::nullopt;
     auto ours = [&](const PairSaveRecord& r) {
         auto known = [&](const std::string& name) {
             return std::find(savedNames.begin(), savedNames.end(), name) != savedNames.end();
         };
         return known(r.firstName) && known(r.secondName);
     };
-    std::error_code ignored;
-    for (const std::string_view markName : {kPairUndoMark, kPairCommitMark}) {
-        const std::filesystem::path markPath = root_ / markName;
-        if (!isRegularFile(markPath)) continue;
-        const FileRead mark = readRegularFile(markPath, kSmallFileLimit);
-        const auto record =
-            mark ? parsePairMark({reinterpret_cast<const char*>(mark->data()), mark->size()})
-                 : std::nullopt;
-        if (!record || !ours(*record)) {
-            // Not a mark this game wrote whole: it stands for no save.
-            removeFile(markPath, ignored);
-            continue;
-        }
-        if (isAnotherRunningGame(record->pid)) continue;
-        const PairSave save(root_, *record);
-        const std::string names = record->firstName + " and " + record->secondName;
-        std::string problem;
-        if (markName == kPairUndoMark) {
-            if (undoPairSave(save, problem))
-                PlayerMessage() << "an unfinished save of " << names
-                                << " was undone; the previous files are back";
-            else
-                PlayerMessage() << "an unfinished save of " << names << ": " << problem;
-        } else if (completePairSave(save, problem)) {
-            PlayerMessage() << "an interrupted save of " << names << " was finished";
-        } else {
-            PlayerMessage() << "an interrupted save of " << names
-                            << " could not be finished: " << problem;
-        }
-        break;  // one pair save at a time
+    if (!record || !ours(*record)) {
+        // Not a mark this game wrote whole: it stands for no save.
+        removeFile(markPath, ignored);
+        return true;
     }
+    const PairSave save(root_, *record);
+    const std::string names = record->firstName + " and " + record->secondName;
+    std::string problem;
+    if (markName == kPairUndoMark) {
+        if (undoPairSave(save, problem))
+            PlayerMessage() << "an unfinished save of " << names
+                            << " was undone; the previous files are back";
+        else
+            PlayerMessage() << "an unfinished save of " << names << ": " << problem;
+    } else if (completePairSave(save, problem)) {
+        PlayerMessage() << "an interrupted save of " << names << " was finished";
+    } else {
+        PlayerMessage() << "an interrupted save of " << names
+                        << " could not be finished: " << problem;
+    }
+    return true;
+}
+
+void GameDirectory::finishInterruptedSaves(std::span<const std::string_view> savedNames) {
+    checkUserRoot();
+    if (root_.empty() || !userRootUsable()) return;
+    // One pair save at a time: an undo first, as it holds the only copy of
+    // the old first file.
+    const bool undoing = isPresent(root_ / kPairUndoMark);
+    finishMark(kPairUndoMark, savedNames);
+    if (!undoing) finishMark(kPairCommitMark, savedNames);
     removeLeftovers(savedNames);
 }
 

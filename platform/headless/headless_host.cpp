@@ -1,9 +1,6 @@
 #include "platform/headless/headless_host.h"
 
 #include <algorithm>
-#include <cmath>
-#include <fstream>
-#include <limits>
 #include <system_error>
 
 #include "platform/file_writers/png_writer.h"
@@ -15,12 +12,6 @@
 namespace zarkon {
 namespace {
 
-// Scripts are short texts; anything this big is the wrong file.
-constexpr std::uintmax_t kLargestScriptBytes = 16u << 20;
-// Over a hundred days of emulated time: no run is meant to be longer, and
-// the limit keeps the microsecond count well inside 64 bits.
-constexpr double kLongestRunSeconds = 1e7;
-
 std::uint64_t sampleAt(std::uint64_t micros) { return micros * kAudioSampleRate / 1'000'000; }
 
 }  // namespace
@@ -29,7 +20,8 @@ HeadlessHost::HeadlessHost(Script script, HeadlessOptions options)
     : script_(std::move(script)),
       options_(std::move(options)),
       maxMicros_(static_cast<std::uint64_t>(
-          std::clamp(options_.maxSeconds, 0.0, kLongestRunSeconds) * 1e6)) {}
+          std::clamp(options_.maxSeconds, 0.0, static_cast<double>(kLongestHeadlessRunSeconds)) *
+          1e6)) {}
 
 std::int64_t HeadlessHost::epochSeconds() const { return options_.epoch; }
 
@@ -80,7 +72,11 @@ std::uint64_t HeadlessHost::nextInputMicros(std::uint64_t nowMicros) {
     return std::max(next, nowMicros);
 }
 
-void HeadlessHost::advanceTo(std::uint64_t micros) { noteTime(micros); }
+void HeadlessHost::advanceTo(std::uint64_t micros) {
+    noteTime(micros);
+    // No change to come can land before now: the sound so far goes to its file.
+    if (options_.audioOut) renderAudioUpTo(micros);
+}
 
 void HeadlessHost::present(std::uint64_t nowMicros, const std::uint8_t* videoMemory,
                            const std::uint8_t* dac) {
@@ -134,12 +130,20 @@ void HeadlessHost::writeShot(const ScriptEvent& shot) {
     }
 }
 
+bool HeadlessHost::openAudioOut(std::string& error) {
+    return !options_.audioOut || wav_.open(*options_.audioOut, kAudioSampleRate, error);
+}
+
 void HeadlessHost::renderAudioUpTo(std::uint64_t micros) {
-    std::uint64_t target = sampleAt(micros);
-    if (target <= samples_.size()) return;
-    std::size_t done = samples_.size();
-    samples_.resize(target);
-    synth_.render(samples_.data() + done, samples_.size() - done);
+    const std::uint64_t target = sampleAt(micros);
+    std::int16_t piece[4096];
+    while (renderedSamples_ < target) {
+        const auto count = static_cast<std::size_t>(
+            std::min<std::uint64_t>(target - renderedSamples_, std::size(piece)));
+        synth_.render(piece, count);
+        wav_.append(piece, count);
+        renderedSamples_ += count;
+    }
 }
 
 bool HeadlessHost::finish(std::string& error) {
@@ -148,7 +152,7 @@ bool HeadlessHost::finish(std::string& error) {
         // A burst of tones at the very end of a run is spread out past it.
         renderAudioUpTo(std::max(latestMicros_, synth_.timelineEndMicros()));
         std::string wavError;
-        if (!writeWav(*options_.audioOut, samples_, kAudioSampleRate, wavError)) error = wavError;
+        if (!wav_.finish(wavError)) error = wavError;
     }
     if (!failedShots_.empty()) {
         if (!error.empty()) error += "; ";
@@ -158,74 +162,56 @@ bool HeadlessHost::finish(std::string& error) {
     return error.empty();
 }
 
-std::unique_ptr<HeadlessHost> makeHeadlessHost(std::string_view scriptText,
-                                               std::string_view sourceName,
-                                               const HeadlessOptions& options, std::string& error) {
-    if (!std::isfinite(options.maxSeconds) || options.maxSeconds <= 0 ||
-        options.maxSeconds > kLongestRunSeconds) {
-        error = "--max-seconds must be more than 0 and at most " +
-                std::to_string(static_cast<long long>(kLongestRunSeconds));
-        return nullptr;
-    }
-    // The PC's clock counts seconds since 1970 in 32 bits.
-    if (options.epoch < 0 || options.epoch > std::numeric_limits<std::int32_t>::max()) {
-        error = "--epoch must be 0.." + std::to_string(std::numeric_limits<std::int32_t>::max());
-        return nullptr;
-    }
+namespace {
+
+// The options a headless run cannot use; empty when they are fine.
+std::string checkOptions(const HeadlessOptions& options) {
     if (options.shotsDir) {
         std::error_code ec;
         std::filesystem::create_directories(*options.shotsDir, ec);
         if (ec || !std::filesystem::is_directory(*options.shotsDir, ec)) {
-            error = options.shotsDir->string() + ": cannot use as the screenshot directory" +
-                    (ec ? ": " + ec.message() : std::string());
-            return nullptr;
+            return options.shotsDir->string() + ": cannot use as the screenshot directory" +
+                   (ec ? ": " + ec.message() : std::string());
         }
     }
     if (options.audioOut) {
         std::filesystem::path parent = options.audioOut->parent_path();
         std::error_code ec;
-        if (!parent.empty() && !std::filesystem::is_directory(parent, ec)) {
-            error = options.audioOut->string() + ": there is no directory " + parent.string();
-            return nullptr;
-        }
-        if (std::filesystem::is_directory(*options.audioOut, ec)) {
-            error = options.audioOut->string() + ": is a directory, not a file to write";
-            return nullptr;
-        }
+        if (!parent.empty() && !std::filesystem::is_directory(parent, ec))
+            return options.audioOut->string() + ": there is no directory " + parent.string();
+        if (std::filesystem::is_directory(*options.audioOut, ec))
+            return options.audioOut->string() + ": is a directory, not a file to write";
     }
-    auto script = parseScript(scriptText, sourceName, error);
-    if (!script) return nullptr;
+    return {};
+}
+
+std::unique_ptr<HeadlessHost> hostFor(Script script, std::string_view sourceName,
+                                      const HeadlessOptions& options, std::string& error) {
     HeadlessOptions kept = options;
     if (kept.script.empty()) kept.script = std::string(sourceName);  // names it in notes
-    return std::make_unique<HeadlessHost>(std::move(*script), std::move(kept));
+    auto host = std::make_unique<HeadlessHost>(std::move(script), std::move(kept));
+    if (!host->openAudioOut(error)) return nullptr;
+    return host;
+}
+
+}  // namespace
+
+std::unique_ptr<HeadlessHost> makeHeadlessHost(std::string_view scriptText,
+                                               std::string_view sourceName,
+                                               const HeadlessOptions& options, std::string& error) {
+    error = checkOptions(options);
+    if (!error.empty()) return nullptr;
+    auto script = parseScript(scriptText, sourceName, error);
+    if (!script) return nullptr;
+    return hostFor(std::move(*script), sourceName, options, error);
 }
 
 std::unique_ptr<HeadlessHost> makeHeadlessHost(const HeadlessOptions& options, std::string& error) {
-    const std::string name = options.script.string();
-    std::error_code ec;
-    if (std::filesystem::is_directory(options.script, ec)) {
-        error = name + ": is a directory, not a script";
-        return nullptr;
-    }
-    std::ifstream file(options.script, std::ios::binary);
-    if (!file) {
-        error = name + ": cannot read the script";
-        return nullptr;
-    }
-    std::string text;
-    char buffer[4096];
-    while (file.read(buffer, sizeof buffer) || file.gcount() > 0) {
-        text.append(buffer, static_cast<std::size_t>(file.gcount()));
-        if (text.size() > kLargestScriptBytes) {
-            error = name + ": too large for a script";
-            return nullptr;
-        }
-    }
-    if (file.bad()) {
-        error = name + ": cannot read the script";
-        return nullptr;
-    }
-    return makeHeadlessHost(text, name, options, error);
+    error = checkOptions(options);
+    if (!error.empty()) return nullptr;
+    auto script = readScriptFile(options.script, error);
+    if (!script) return nullptr;
+    return hostFor(std::move(*script), options.script.string(), options, error);
 }
 
 }  // namespace zarkon

@@ -11,6 +11,7 @@
 #include <string_view>
 #include <vector>
 
+#include "platform/file_writers/wav_writer.h"
 #include "platform/headless/script.h"
 #include "platform/host_common/speaker_synth.h"
 #include "platform/pc/host.h"
@@ -20,6 +21,11 @@ namespace zarkon {
 // Without --epoch the clock starts at 2001-09-09 01:46:40 UTC, so that every
 // headless run has the same random seed and timers.
 inline constexpr std::int64_t kDefaultEpochSeconds = 1'000'000'000;
+// The PC's clock counts seconds since 1970 in 32 bits.
+inline constexpr std::int64_t kLatestEpochSeconds = 2'147'483'647;
+// Over a hundred days of emulated time: no run is meant to be longer, and
+// the limit keeps the microsecond count well inside 64 bits.
+inline constexpr std::int64_t kLongestHeadlessRunSeconds = 10'000'000;
 inline constexpr int kAudioSampleRate = 44100;
 
 struct HeadlessOptions {
@@ -27,12 +33,15 @@ struct HeadlessOptions {
     std::int64_t epoch = kDefaultEpochSeconds;
     std::optional<std::filesystem::path> shotsDir;  // where `shot NAME` writes NAME.png
     std::optional<std::filesystem::path> audioOut;  // the WAV of the whole run
-    double maxSeconds = 600;                        // of emulated time
+    double maxSeconds = 600;  // of emulated time, more than 0 and at most the longest run
 };
 
 class HeadlessHost : public Host {
 public:
     HeadlessHost(Script script, HeadlessOptions options);
+
+    // Makes the --audio-out file; false with the reason when it cannot.
+    bool openAudioOut(std::string& error);
 
     std::int64_t epochSeconds() const override;
     // Throws ProgramExit at `quit`, at the end of the script and once the
@@ -72,11 +81,13 @@ private:
 
     std::uint64_t latestMicros_ = 0;
     SpeakerSynth synth_{kAudioSampleRate};
-    std::vector<std::int16_t> samples_;
+    WavStream wav_;  // open for --audio-out: the sound goes there as it is made
+    std::uint64_t renderedSamples_ = 0;
 };
 
 // Reads and checks the script file and the options. Nothing, with the file
 // and line at fault in `error`, when they cannot be used.
+// A stop signal ends the wait for a script that is a FIFO.
 std::unique_ptr<HeadlessHost> makeHeadlessHost(const HeadlessOptions& options, std::string& error);
 
 // The same from script text already in memory; `sourceName` names it in errors.

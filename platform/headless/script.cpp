@@ -6,7 +6,8 @@
 #include <cstdio>
 #include <system_error>
 
-#include "platform/game_files/text_input.h"
+#include "platform/game_files/player_text.h"
+#include "platform/game_files/text_lines.h"
 #include "platform/headless/key_names.h"
 
 namespace zarkon {
@@ -208,6 +209,9 @@ private:
 
     void type(std::string_view text) {
         if (text.empty()) throw LineFault{"type needs text"};
+        if (text.size() > kLongestTypedText)
+            throw LineFault{"type takes at most " + std::to_string(kLongestTypedText) +
+                            " characters a line"};
         std::vector<TypedCharacter> keys;
         for (char c : text) {
             auto typed = keyForCharacter(c);
@@ -244,6 +248,35 @@ std::optional<Script> parseScript(std::string_view text, std::string_view source
             return std::nullopt;
         }
         start = end + 1;
+    }
+    parser.finish();
+    return std::move(parser.script);
+}
+
+}  // namespace zarkon
+
+namespace zarkon {
+
+std::optional<Script> readScriptFile(const std::filesystem::path& file, std::string& error) {
+    TextLines lines;
+    const std::string name = file.string();
+    if (!lines.open(file, {kLargestScriptBytes, kLongestScriptLine, "script"}, error))
+        return std::nullopt;
+    Parser parser;
+    std::string line;
+    for (;;) {
+        const auto got = lines.next(line, error);
+        if (got == TextLines::Got::failed) return std::nullopt;
+        if (got == TextLines::Got::end) break;
+        parser.lineNumber = lines.lineNumber();
+        try {
+            parser.line(parser.lineNumber == 1 ? withoutByteOrderMark(line)
+                                               : std::string_view(line));
+        } catch (const LineFault& fault) {
+            error = name + ":" + std::to_string(parser.lineNumber) + ": " + fault.message;
+            return std::nullopt;
+        }
+        if (got == TextLines::Got::cutLine) break;
     }
     parser.finish();
     return std::move(parser.script);

@@ -4,6 +4,7 @@
 #pragma once
 
 #include <cstdint>
+#include <filesystem>
 #include <optional>
 #include <string>
 #include <string_view>
@@ -39,5 +40,15 @@ struct Script {
 // "SOURCE:LINE: what is wrong".
 std::optional<Script> parseScript(std::string_view text, std::string_view sourceName,
                                   std::string& error);
+
+// The most a script file may hold, and a line of it; the text of one `type`
+// line. A script is a page of key presses: these are far past any real one.
+inline constexpr std::uintmax_t kLargestScriptBytes = 1u << 20;
+inline constexpr std::size_t kLongestScriptLine = 4096;
+inline constexpr std::size_t kLongestTypedText = 1000;
+
+// Reads a script file (a FIFO too) a line at a time; a stop signal ends the
+// wait for it. On a fault, nothing, with the reason in `error`.
+std::optional<Script> readScriptFile(const std::filesystem::path& file, std::string& error);
 
 }  // namespace zarkon

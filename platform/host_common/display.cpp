@@ -1,6 +1,43 @@
 #include "platform/host_common/display.h"
 
+#include <algorithm>
+#include <cstring>
+
 namespace zarkon {
+
+namespace {
+constexpr int kAspectWidth = 4;
+constexpr int kAspectHeight = 3;
+}  // namespace
+
+DisplayRect fitDisplay(int width, int height) {
+    if (width <= 0 || height <= 0) return {};
+    const std::int64_t w = width, h = height;
+    DisplayRect r;
+    if (w * kAspectHeight >= h * kAspectWidth) {  // wider than 4:3: bars left and right
+        r.h = height;
+        r.w = static_cast<int>(std::min<std::int64_t>(w, (h * kAspectWidth + 1) / kAspectHeight));
+    } else {  // taller: bars above and below
+        r.w = width;
+        r.h = static_cast<int>(std::min<std::int64_t>(h, (w * kAspectHeight + 2) / kAspectWidth));
+    }
+    r.x = (width - r.w) / 2;
+    r.y = (height - r.h) / 2;
+    return r;
+}
+
+IntegerFit integerFit(int width, int height) {
+    if (width <= 0 || height <= 0) return {1, 1, {}};
+    const DisplayRect area = fitDisplay(width, height);
+    IntegerFit f;
+    f.scaleX = std::max(1, area.w / kDisplayWidth);
+    f.scaleY = std::max(1, area.h / kDisplayHeight);
+    f.rect.w = kDisplayWidth * f.scaleX;
+    f.rect.h = kDisplayHeight * f.scaleY;
+    f.rect.x = (width - f.rect.w) / 2;
+    f.rect.y = (height - f.rect.h) / 2;
+    return f;
+}
 
 std::vector<std::uint8_t> displayToRgb(const std::uint8_t* videoMemory, const std::uint8_t* dac) {
     std::vector<std::uint8_t> rgb(kDisplayPixels * 3);
@@ -17,6 +54,22 @@ void displayToRgba(const std::uint8_t* videoMemory, const std::uint8_t* dac, std
         for (int c = 0; c < 3; ++c) *rgba++ = dacTo8Bits(entry[c]);
         *rgba++ = 0xFF;
     }
+}
+
+DisplayChange DisplayChange::between(const std::uint8_t* before, const std::uint8_t* after) {
+    DisplayChange c;
+    for (int y = 0; y < kDisplayHeight; ++y) {
+        const std::uint8_t* a = before + y * kDisplayWidth;
+        const std::uint8_t* b = after + y * kDisplayWidth;
+        if (std::memcmp(a, b, kDisplayWidth) == 0) continue;
+        c.rows[static_cast<std::size_t>(y)] = true;
+        int x0 = 0, x1 = kDisplayWidth - 1;
+        while (a[x0] == b[x0]) ++x0;
+        while (a[x1] == b[x1]) --x1;
+        c.x0 = std::min(c.x0, x0);
+        c.x1 = std::max(c.x1, x1);
+    }
+    return c;
 }
 
 }  // namespace zarkon

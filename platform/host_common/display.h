@@ -24,6 +24,37 @@ std::vector<std::uint8_t> displayToRgb(const std::uint8_t* videoMemory, const st
 // The same into `rgba`, kDisplayPixels * 4 bytes, each pixel opaque.
 void displayToRgba(const std::uint8_t* videoMemory, const std::uint8_t* dac, std::uint8_t* rgba);
 
+// Where a back end puts the display in its output: the 4:3 of a CRT (each
+// pixel 1.2 times as tall as wide), and the whole-pixel blocks that sharp
+// and integer scaling draw, the same rule for the window and the page.
+struct DisplayRect {
+    int x = 0, y = 0, w = 0, h = 0;
+    bool operator==(const DisplayRect&) const = default;
+};
+
+// The largest 4:3 area centred in an output of `width` x `height` pixels.
+DisplayRect fitDisplay(int width, int height);
+
+// Whole-pixel scaling: each axis gets the largest whole multiple of the
+// display that fits the 4:3 area (5x6 at 1600x1200, 4x5 at 1920x1080, 3x3 at
+// 960x720), centred in the output.
+struct IntegerFit {
+    int scaleX = 1, scaleY = 1;
+    DisplayRect rect;
+    bool operator==(const IntegerFit&) const = default;
+};
+IntegerFit integerFit(int width, int height);
+
+// The part of the display that changed since the frame before: which rows,
+// and the columns from `x0` to `x1` (inclusive) over all of them.
+struct DisplayChange {
+    std::array<bool, kDisplayHeight> rows{};
+    int x0 = kDisplayWidth, x1 = -1;
+    bool any() const { return x0 <= x1; }
+    // The change from `before` to `after`, two frames of video memory.
+    static DisplayChange between(const std::uint8_t* before, const std::uint8_t* after);
+};
+
 // The picture a back end shows now, so that a frame the same as it (the
 // menus redraw theirs a hundred times a second) is not drawn again.
 class ShownFrame {

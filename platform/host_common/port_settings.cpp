@@ -6,14 +6,11 @@
 #include <system_error>
 
 #include "platform/game_files/messages.h"
-#include "platform/host_common/parse_number.h"
+#include "platform/game_files/player_text.h"
 
 namespace zarkon {
 
 namespace {
-
-// A settings file is a few lines; anything much larger is not one.
-constexpr std::size_t kLargestFile = 64 * 1024;
 
 std::string_view trim(std::string_view s) {
     while (!s.empty() && (s.front() == ' ' || s.front() == '\t')) s.remove_prefix(1);
@@ -42,6 +39,7 @@ PortSettings parsePortSettings(std::string_view text, std::string& problem) {
     PortSettings s;
     problem.clear();
     int lineNumber = 0;
+    bool placed[2] = {false, false};
     while (!text.empty()) {
         const std::size_t end = text.find('\n');
         const std::string_view line = trim(text.substr(0, end));
@@ -58,13 +56,20 @@ PortSettings parsePortSettings(std::string_view text, std::string& problem) {
         const std::string_view value = trim(line.substr(eq + 1));
         bool ok = true;
         if (key == "window_width")
-            ok = parseIntInRange(value, kSmallestWindowWidth, kLargestWindowSide, s.windowWidth);
+            ok = parseWholeInRange(value, kSmallestWindowWidth, kLargestWindowSide, s.windowWidth);
         else if (key == "window_height")
-            ok = parseIntInRange(value, kSmallestWindowHeight, kLargestWindowSide, s.windowHeight);
+            ok =
+                parseWholeInRange(value, kSmallestWindowHeight, kLargestWindowSide, s.windowHeight);
+        else if (key == "window_x" || key == "window_y") {
+            ok = parseWholeInRange(value, -kFarthestWindowPosition, kFarthestWindowPosition,
+                                   key == "window_x" ? s.windowX : s.windowY);
+            placed[key == "window_y"] = ok;
+        } else if (key == "window_display")
+            ok = parseWholeInRange(value, 0, kMostDisplays - 1, s.windowDisplay);
         else if (key == "fullscreen")
             ok = toBool(value, s.fullScreen);
         else if (key == "volume")
-            ok = parseIntInRange(value, 0, 100, s.volume);
+            ok = parseWholeInRange(value, 0, 100, s.volume);
         else if (key == "mute_unfocused")
             ok = toBool(value, s.muteUnfocused);
         else if (key == "pause_unfocused")
@@ -85,6 +90,11 @@ PortSettings parsePortSettings(std::string_view text, std::string& problem) {
         problem = "window_width and window_height go together";
         return PortSettings{};
     }
+    if (placed[0] != placed[1]) {
+        problem = "window_x and window_y go together";
+        return PortSettings{};
+    }
+    s.windowPlaced = placed[0];
     return s;
 }
 
@@ -94,6 +104,11 @@ std::string formatPortSettings(const PortSettings& s) {
         out += "window_width=" + std::to_string(s.windowWidth) + "\n";
         out += "window_height=" + std::to_string(s.windowHeight) + "\n";
     }
+    if (s.windowPlaced) {
+        out += "window_x=" + std::to_string(s.windowX) + "\n";
+        out += "window_y=" + std::to_string(s.windowY) + "\n";
+    }
+    out += "window_display=" + std::to_string(s.windowDisplay) + "\n";
     out += "fullscreen=" + std::string(s.fullScreen ? "1" : "0") + "\n";
     out += "volume=" + std::to_string(s.volume) + "\n";
     out += "mute_unfocused=" + std::string(s.muteUnfocused ? "1" : "0") + "\n";
@@ -104,7 +119,7 @@ std::string formatPortSettings(const PortSettings& s) {
 }
 
 PortSettings loadPortSettings(const GameDirectory& files) {
-    const FileRead read = files.readFile(kPortSettingsFile, kLargestFile);
+    const FileRead read = files.readFile(kPortSettingsFile, kPortSettingsFileLimit);
     files.reportUnusable(read, "using the default settings");
     if (!read) return {};
     std::string problem;

@@ -4,6 +4,9 @@
 //
 //   window_width=960
 //   window_height=720
+//   window_x=480                 (where the window was on the desktop, and
+//   window_y=180                  on which display; none: centred)
+//   window_display=0
 //   fullscreen=0
 //   volume=100
 //   mute_unfocused=0
@@ -15,6 +18,7 @@
 // key_ line costs only that game key: it keeps its default.
 #pragma once
 
+#include <cstddef>
 #include <string>
 #include <string_view>
 
@@ -26,10 +30,15 @@
 namespace zarkon {
 
 inline constexpr std::string_view kPortSettingsFile = "settings.ini";
+// A settings file is a few lines; anything much larger is not one.
+inline constexpr std::size_t kPortSettingsFileLimit = 64 * 1024;
 
 struct PortSettings {
     int windowWidth = 0;  // 0: not yet known, the back end chooses
     int windowHeight = 0;
+    bool windowPlaced = false;  // window_x and window_y were saved
+    int windowX = 0, windowY = 0;
+    int windowDisplay = 0;
     bool fullScreen = false;
     int volume = 100;
     bool muteUnfocused = false;
@@ -46,6 +55,10 @@ struct PortSettings {
 inline constexpr int kSmallestWindowWidth = 320;
 inline constexpr int kSmallestWindowHeight = 240;
 inline constexpr int kLargestWindowSide = 16384;
+// How far from the desktop's origin a saved window may be, and how many
+// displays there can be.
+inline constexpr int kFarthestWindowPosition = 65536;
+inline constexpr int kMostDisplays = 64;
 
 // Reads the text of a settings file. A line that is not `key=value`, or a
 // value out of its range, makes the whole file unusable: defaults, and why

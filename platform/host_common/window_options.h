@@ -1,14 +1,13 @@
 // How the player wants the window, its picture and its sound: what the
-// command line says, handed to a windowed back end. Unset fields leave the
-// remembered settings (port_settings.h) as they are.
+// command line says (app/command_line.cpp), handed to a windowed back end.
+// Unset fields leave the remembered settings (port_settings.h) as they are.
 #pragma once
 
 #include <optional>
-#include <string>
-#include <string_view>
 
 namespace zarkon {
 
+// The command line's choices name these in their order.
 enum class RendererChoice { automatic, gpu, framebuffer };
 
 // sharp: the largest whole-pixel image, then scaled smoothly the last bit to
@@ -30,16 +29,6 @@ struct WindowOptions {
 };
 
 inline constexpr int kLargestWindowScale = 16;
-
-enum class OptionMatch { notMine, taken, bad };
-
-// Takes argv[i] (and its value, moving `i` past it) when it is a window
-// option; `bad` with a message in `error` for a wrong value.
-OptionMatch parseWindowOption(int argc, char** argv, int& i, WindowOptions& options,
-                              std::string& error);
-
-// The window options' lines of --help.
-extern const std::string_view kWindowOptionsHelp;
 
 const char* scalingName(ScalingMode mode);
 

@@ -15,10 +15,41 @@ namespace zarkon::os {
 
 // --- Files. Every call says what went wrong in `error` and returns false. ---
 
-// Writes `bytes` as the whole of the new file `path` and makes sure they are
-// on the disk before it returns.
-bool writeWholeFile(const std::filesystem::path& path, std::span<const std::uint8_t> bytes,
-                    std::error_code& error);
+// Creates `path` as a new file (never through a link, never over anything
+// already there: then `error` is file_exists), writes `bytes` as the whole
+// of it and makes sure they are on the disk before it returns.
+bool writeNewFile(const std::filesystem::path& path, std::span<const std::uint8_t> bytes,
+                  std::error_code& error);
+
+// A lock on a file that the system lets go of when the process ends, however
+// it ends (a kill, a crash), so that a lock that is free says that nobody is
+// working on the file any more. It goes with the file through a rename.
+class FileLock {
+public:
+    FileLock() = default;
+    ~FileLock() { release(); }
+    FileLock(FileLock&& other) noexcept : handle_(other.handle_) { other.handle_ = -1; }
+    FileLock& operator=(FileLock&& other) noexcept;
+    FileLock(const FileLock&) = delete;
+    FileLock& operator=(const FileLock&) = delete;
+
+    bool held() const { return handle_ >= 0; }
+    void release();
+
+    enum class Taken { taken, heldElsewhere, failed };
+    // Locks the existing plain file `path` (never through a link) without
+    // waiting for it.
+    Taken take(const std::filesystem::path& path);
+
+private:
+    std::intptr_t handle_ = -1;
+};
+
+// Whether users other than the player can change what stands in
+// `directory`: every user, or a group that is not the player's own, may
+// write to it, or it has the sticky bit (a shared directory such as /tmp).
+// Then `why` says which. A missing directory is not shared.
+bool isSharedDirectory(const std::filesystem::path& directory, std::string& why);
 
 // Puts `from` in the place of `to` in one step: whoever looks sees the old
 // file or the new one, never neither.
@@ -43,8 +74,15 @@ EntryKind entryKind(const std::filesystem::path& path);
 void syncDirectory(const std::filesystem::path& directory);
 
 // Makes `directory` and every missing directory above it, private to the
-// player (mode 0700 where modes exist).
+// player (mode 0700 where modes exist); never one at the top of the file
+// system (then `error` is operation_not_permitted).
 bool makePrivateDirectories(const std::filesystem::path& directory, std::error_code& error);
+
+// Why the existing directory cannot hold the player's files (not a
+// directory, no way in, a name too long, ...), worded to follow its name;
+// empty when it can, or when it is not there yet (it is made at the first
+// save).
+std::string unusableDirectory(const std::filesystem::path& directory);
 
 // An existing directory this process may write into.
 bool isWritableDirectory(const std::filesystem::path& directory);
@@ -65,7 +103,13 @@ std::filesystem::path defaultUserRoot();
 // --- The stop signals (a terminal's Ctrl-C, a kill): they only note that
 // the run should end; the next safe point ends it. ---
 
+// SIGTERM, SIGINT, SIGHUP, SIGQUIT, SIGUSR1 and SIGALRM stop the run; a
+// wait for a FIFO is cut short by them. Also ignores broken pipes.
 void installStopSignalHandlers();
+
+// A write to a pipe whose reader has gone fails instead of ending the
+// program (nothing to do where there is no such signal).
+void ignoreBrokenPipes();
 
 // The signal that asked the run to stop, or 0.
 int stopSignal();

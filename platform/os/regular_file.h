@@ -20,7 +20,8 @@ struct FileRead {
     Outcome outcome = Outcome::missing;
     std::vector<std::uint8_t> bytes;
     std::filesystem::path path;
-    std::string reason;  // e.g. "is a directory", worded to follow the file's name
+    std::string reason;       // e.g. "is a directory", worded to follow the file's name
+    bool passedOver = false;  // refused only because other users can write where it is
 
     explicit operator bool() const { return outcome == Outcome::read; }
     const std::vector<std::uint8_t>& operator*() const { return bytes; }
@@ -31,9 +32,17 @@ struct FileRead {
     std::string problem() const { return path.string() + " " + reason; }
 };
 
-// Reads the file at `path` when it is a plain file (or a link to one) of at
-// most `maxBytes` bytes. Never throws, never blocks on a FIFO or device, and
-// never reads more than maxBytes + 1 bytes.
-FileRead readRegularFile(const std::filesystem::path& path, std::size_t maxBytes) noexcept;
+// How far a read may trust the directory the file is in.
+enum class FileTrust {
+    own,     // the player's own directory: a link is followed (to a synced folder, say)
+    shared,  // others may write there: only a plain file with one name, the
+             // player's or root's, is read, and never through a link
+};
+
+// Reads the file at `path` when it is a plain file (or, when trusted, a link
+// to one) of at most `maxBytes` bytes. Never throws, never blocks on a FIFO
+// or device, and never reads more than maxBytes + 1 bytes.
+FileRead readRegularFile(const std::filesystem::path& path, std::size_t maxBytes,
+                         FileTrust trust = FileTrust::own) noexcept;
 
 }  // namespace zarkon

@@ -340,8 +340,10 @@ std::int32_t Pc::time() {
     State& s = *state_;
     CallScope scope(s.depth);
     if (scope.outermost()) safePoint();
-    return static_cast<std::int32_t>(s.host.epochSeconds() +
-                                     static_cast<std::int64_t>(s.now / 1000000));
+    // DOS's time_t is 32 bits: the low 32 bits of the sum, which wraps
+    // rather than overflows whatever start the clock was given.
+    return static_cast<std::int32_t>(static_cast<std::uint64_t>(s.host.epochSeconds()) +
+                                     s.now / 1000000);
 }
 
 void Pc::delay(unsigned milliseconds) {

@@ -1,18 +1,18 @@
 #include "platform/recording/recording.h"
 
 #include <cerrno>
+#include <charconv>
 #include <cinttypes>
 #include <cstdio>
 #include <cstring>
+#include <limits>
 #include <sstream>
 
 #include "platform/game_files/messages.h"
-#include "platform/game_files/text_input.h"
+#include "platform/game_files/player_text.h"
+#include "platform/game_files/text_lines.h"
 #include "platform/pc/pc.h"
-
-#ifndef ZARKON_BUILD_ID
-#define ZARKON_BUILD_ID "unknown"
-#endif
+#include "platform/recording/build_id.h"  // made at build time
 
 namespace zarkon {
 namespace {
@@ -31,9 +31,26 @@ bool sameStick(const JoystickState& a, const JoystickState& b) {
     return stickText(a) == stickText(b);
 }
 
+// A number as the recording writes it: decimal digits only, nothing after.
+bool wholeNumber(const std::string& word, std::uint64_t largest, std::uint64_t& out) {
+    if (word.empty() || word[0] < '0' || word[0] > '9') return false;
+    const auto [end, error] = std::from_chars(word.data(), word.data() + word.size(), out);
+    return error == std::errc{} && end == word.data() + word.size() && out <= largest;
+}
+
 }  // namespace
 
 std::string buildId() { return ZARKON_BUILD_ID; }
+
+std::string describeBuild() {
+    if (!ZARKON_BUILT_FROM_GIT)
+        return std::string("build ") + ZARKON_BUILD_ID +
+               ": built from a source tree without git, so no commit to name";
+    std::string id = ZARKON_BUILD_ID;
+    const auto mark = id.find("-modified");
+    if (mark == std::string::npos) return "build " + id;
+    return "build " + id + ": commit " + id.substr(0, mark) + " with changes not committed";
+}
 
 // --- recording -------------------------------------------------------------
 
@@ -147,11 +164,9 @@ JoystickState RecordingHost::joystick(std::uint64_t now) {
 
 std::unique_ptr<ReplayHost> ReplayHost::open(const std::filesystem::path& file, Host& inner,
                                              std::string& error) {
-    std::ifstream in(file);
-    if (!in) {
-        error = "cannot read the recording " + file.string();
+    TextLines in;
+    if (!in.open(file, {kLargestRecordingBytes, kLongestRecordingLine, "recording"}, error))
         return nullptr;
-    }
     std::unique_ptr<ReplayHost> host(new ReplayHost(inner));
     std::string line;
     int lineNumber = 0;
@@ -160,12 +175,15 @@ std::unique_ptr<ReplayHost> ReplayHost::open(const std::filesystem::path& file, 
         return nullptr;
     };
     bool sawHeader = false, sawEpoch = false;
-    while (std::getline(in, line)) {
-        ++lineNumber;
+    for (;;) {
+        const auto got = in.next(line, error);
+        if (got == TextLines::Got::failed) return nullptr;
+        if (got == TextLines::Got::end) break;
+        lineNumber = in.lineNumber();
         if (lineNumber == 1) line = std::string(withoutByteOrderMark(line));
         // A last line without its newline is where a write stopped: the
         // recording was cut there, and what the line holds may be part of it.
-        if (in.eof()) {
+        if (got == TextLines::Got::cutLine) {
             // Only the end line reads as itself when cut anywhere short of
             // its last character; every other line is taken as cut.
             std::istringstream last(line);
@@ -183,20 +201,31 @@ std::unique_ptr<ReplayHost> ReplayHost::open(const std::filesystem::path& file, 
         std::string first;
         if (!(words >> first)) continue;
         if (first == "zarkon-recording") {
-            int version = 0;
-            if (!(words >> version) || (version != 1 && version != 2))
+            std::string version, extra;
+            if (!(words >> version) || (version != "1" && version != "2") || (words >> extra))
                 return bad("not a recording this program can play");
-            host->version_ = version;
+            host->version_ = version == "2" ? 2 : 1;
             sawHeader = true;
             continue;
         }
         if (!sawHeader) return bad("not a zarkon recording");
         if (first == "build") {
-            words >> host->build_;
+            // Shown to the player beside this program's build: as a message
+            // quotes text, whatever the file holds.
+            std::string id;
+            words >> id;
+            host->build_ = cutForMessage(id);
             continue;
         }
         if (first == "epoch") {
-            if (!(words >> host->epoch_)) return bad("bad epoch");
+            // The PC's clock counts seconds since 1970 in 32 bits.
+            std::string seconds, extra;
+            std::uint64_t epoch = 0;
+            if (!(words >> seconds) || (words >> extra) ||
+                !wholeNumber(seconds, std::numeric_limits<std::int32_t>::max(), epoch))
+                return bad("bad epoch " + inQuotes(seconds) + " (seconds since 1970, 0 to " +
+                           std::to_string(std::numeric_limits<std::int32_t>::max()) + ")");
+            host->epoch_ = static_cast<std::int64_t>(epoch);
             sawEpoch = true;
             continue;
         }
@@ -256,10 +285,6 @@ std::unique_ptr<ReplayHost> ReplayHost::open(const std::filesystem::path& file, 
         } else {
             return bad("unknown record " + inQuotes(kind));
         }
-    }
-    if (in.bad()) {
-        error = "cannot read the recording " + file.string();
-        return nullptr;
     }
     if (!sawHeader || !sawEpoch) {
         error = file.string() + ": not a complete zarkon recording";

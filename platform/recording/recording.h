@@ -28,6 +28,9 @@
 // stops, saying at which line the recording ends. A byte-order mark before
 // the first line is skipped.
 //
+// A recording may hold at most kLargestRecordingBytes (over a hundred hours
+// of play) and a line kLongestRecordingLine characters.
+//
 // Version 1, before keyboard layouts, has no characters: its keys are the US
 // keyboard's, and it plays as it always did.
 #pragma once
@@ -45,8 +48,16 @@
 
 namespace zarkon {
 
-// The build that makes or plays a recording.
+inline constexpr std::uintmax_t kLargestRecordingBytes = 16u << 20;
+inline constexpr std::size_t kLongestRecordingLine = 65536;
+
+// The build that makes or plays a recording: the commit it was built from
+// (12 hex digits), with "-modified" when the tree had changes not committed,
+// or "no-git" when built from a source tree without git.
 std::string buildId();
+
+// The same, said plainly for --version.
+std::string describeBuild();
 
 // Passes everything through to the real back end and writes it down. The
 // first write that fails is reported on standard error; the game goes on.
@@ -102,6 +113,7 @@ struct ReplayEndsEarly {
 class ReplayHost : public HostOver {
 public:
     // Nothing, with the reason in `error`, when the file cannot be read.
+    // The file may be a FIFO; a stop signal ends the wait for it.
     static std::unique_ptr<ReplayHost> open(const std::filesystem::path& file, Host& inner,
                                             std::string& error);
 

@@ -62,6 +62,11 @@ bool GpuPresenter::recreate(std::string& error) {
     return make(error);
 }
 
+void GpuPresenter::outputSize(int& width, int& height) const {
+    width = height = 0;
+    if (renderer_ != nullptr) SDL_GetRendererOutputSize(renderer_, &width, &height);
+}
+
 std::string GpuPresenter::rendererName() const {
     SDL_RendererInfo info;
     if (renderer_ == nullptr || SDL_GetRendererInfo(renderer_, &info) != 0) return {};

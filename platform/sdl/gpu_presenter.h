@@ -25,6 +25,7 @@ public:
     void draw(const std::uint8_t* videoMemory, const std::uint8_t* dac) override;
     void redraw() override;
     bool recreate(std::string& error) override;
+    void outputSize(int& width, int& height) const override;
 
     // SDL's name of the renderer ("opengl", "software", ...).
     std::string rendererName() const;

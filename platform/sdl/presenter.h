@@ -17,6 +17,9 @@ public:
     virtual void redraw() = 0;
     // The GPU lost its textures; true when they could be made again.
     virtual bool recreate(std::string& error) { return true; }
+    // The pixels the picture is scaled to: on a HiDPI display the window's
+    // real pixels, more than its size in desktop coordinates.
+    virtual void outputSize(int& width, int& height) const = 0;
 };
 
 // The DAC's 256 entries as 0xFFRRGGBB (dacTo8Bits for each channel).

@@ -51,6 +51,9 @@ constexpr const char* kMappingsFile = "gamecontrollerdb.txt";
 // SDL's whole community list is well under a megabyte.
 constexpr std::size_t kMappingsFileLimit = 4 * 1024 * 1024;
 constexpr const char* kIconFile = "icon-64.png";
+// The desktop entry's name (dist/io.zarkon.Zarkon.desktop), which the
+// window's class must equal.
+constexpr const char* kDesktopId = "io.zarkon.Zarkon";
 
 // SDL falls back to drivers that draw nowhere when there is no display
 // server; a window there would be a game nobody sees. They are used only
@@ -69,14 +72,24 @@ bool drawsNowhere(std::string& why) {
     return true;
 }
 
+// What the program is called, set before SDL's video starts, which reads it.
+void nameTheProgram() {
+#ifdef SDL_HINT_APP_NAME
+    SDL_SetHint(SDL_HINT_APP_NAME, "ZARKON");
+#endif
+    // Desktops match a window to its launcher by its X11 class or its
+    // Wayland app id: the desktop entry's name. SDL reads both from the
+    // environment; a class the player set there is left alone.
+    SDL_setenv("SDL_VIDEO_X11_WMCLASS", kDesktopId, 0);
+    SDL_setenv("SDL_VIDEO_WAYLAND_WMCLASS", kDesktopId, 0);
+}
+
 // SDL itself, up for as long as the host lives. SDL's own signal handlers
 // stay in place, so Ctrl-C in the terminal arrives as SDL_QUIT.
 class SdlLibrary {
 public:
     SdlLibrary() {
-#ifdef SDL_HINT_APP_NAME
-        SDL_SetHint(SDL_HINT_APP_NAME, "ZARKON");
-#endif
+        nameTheProgram();
         up_ = SDL_Init(SDL_INIT_VIDEO | SDL_INIT_EVENTS) == 0;
         if (!up_) error_ = SDL_GetError();
     }
@@ -127,8 +140,14 @@ public:
     ~SdlHost() override {
         if (!video_) return;
         settings_.fullScreen = video_->fullScreen();
-        if (!settings_.fullScreen)
+        const WindowPlace place = video_->windowPlace();
+        settings_.windowDisplay = place.display;
+        if (!settings_.fullScreen) {
             video_->windowSize(settings_.windowWidth, settings_.windowHeight);
+            settings_.windowPlaced = true;
+            settings_.windowX = place.x;
+            settings_.windowY = place.y;
+        }
         if (sticks_) settings_.gamepad = sticks_->chosenGuid();
         // Nowhere to save (no user root): the settings last for this run.
         if (!files_.userRoot().empty()) savePortSettings(files_, settings_);
@@ -148,6 +167,8 @@ public:
         setup.width = settings_.windowWidth;
         setup.height = settings_.windowHeight;
         setup.fullScreen = settings_.fullScreen;
+        setup.placed = settings_.windowPlaced;
+        setup.place = {settings_.windowX, settings_.windowY, settings_.windowDisplay};
         setup.icon = files_.dataRoot() / kIconFile;
         video_ = SdlVideo::open(setup, error);
         if (!video_) return false;
@@ -545,6 +566,7 @@ bool sdlDisplayAvailable(std::string& why) {
         why = "neither DISPLAY nor WAYLAND_DISPLAY is set";
         return false;
     }
+    nameTheProgram();
     const bool up = SDL_InitSubSystem(SDL_INIT_VIDEO) == 0;
     bool available = up;
     if (!up) {

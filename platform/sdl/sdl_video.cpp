@@ -19,12 +19,14 @@ namespace zarkon {
 
 namespace {
 
-constexpr int kAspectWidth = 4;
-constexpr int kAspectHeight = 3;
 constexpr int kLogicalWidth = kDisplayWidth;  // 320x200 shown as 320x240 square pixels
 constexpr int kLogicalHeight = 240;
 // Room left for the title bar and frame that the window manager adds.
 constexpr int kDecorationAllowance = 64;
+// How much of a window must lie on a display for the player to take hold of
+// it and drag it back.
+constexpr int kGraspWidth = 64;
+constexpr int kGraspHeight = 32;
 constexpr int kLargestDefaultScale = 3;
 
 // OpenGL that Mesa runs on the CPU: every pixel of the scaled picture is
@@ -56,35 +58,6 @@ void dacToArgb(const std::uint8_t* dac, std::uint32_t* colours) {
                      std::uint32_t{dacTo8Bits(dac[3 * i + 1])} << 8 | dacTo8Bits(dac[3 * i + 2]);
 }
 
-DisplayRect fitDisplay(int width, int height) {
-    if (width <= 0 || height <= 0) return {};
-    const std::int64_t w = width, h = height;
-    DisplayRect r;
-    if (w * kAspectHeight >= h * kAspectWidth) {  // wider than 4:3: bars left and right
-        r.h = height;
-        r.w = static_cast<int>(std::min<std::int64_t>(w, (h * kAspectWidth + 1) / kAspectHeight));
-    } else {  // taller: bars above and below
-        r.w = width;
-        r.h = static_cast<int>(std::min<std::int64_t>(h, (w * kAspectHeight + 2) / kAspectWidth));
-    }
-    r.x = (width - r.w) / 2;
-    r.y = (height - r.h) / 2;
-    return r;
-}
-
-IntegerFit integerFit(int width, int height) {
-    if (width <= 0 || height <= 0) return {1, 1, {}};
-    const DisplayRect area = fitDisplay(width, height);
-    IntegerFit f;
-    f.scaleX = std::max(1, area.w / kDisplayWidth);
-    f.scaleY = std::max(1, area.h / kDisplayHeight);
-    f.rect.w = kDisplayWidth * f.scaleX;
-    f.rect.h = kDisplayHeight * f.scaleY;
-    f.rect.x = (width - f.rect.w) / 2;
-    f.rect.y = (height - f.rect.h) / 2;
-    return f;
-}
-
 void defaultWindowSize(int desktopWidth, int desktopHeight, int& width, int& height) {
     int scale = kLargestDefaultScale;
     while (scale > 1 && (kLogicalWidth * scale > desktopWidth ||
@@ -92,6 +65,25 @@ void defaultWindowSize(int desktopWidth, int desktopHeight, int& width, int& hei
         --scale;
     width = kLogicalWidth * scale;
     height = kLogicalHeight * scale;
+}
+
+WindowPlace placeWindow(const WindowPlace* saved, int width, int height,
+                        const std::vector<DisplayRect>& displays) {
+    auto onDisplay = [&](const DisplayRect& d) {
+        const int w = std::min(saved->x + width, d.x + d.w) - std::max(saved->x, d.x);
+        const int h = std::min(saved->y + height, d.y + d.h) - std::max(saved->y, d.y);
+        return w >= std::min(kGraspWidth, width) && h >= std::min(kGraspHeight, height);
+    };
+    if (saved != nullptr)
+        for (const DisplayRect& d : displays)
+            if (onDisplay(d)) return *saved;
+    int display = 0;
+    if (saved != nullptr && saved->display >= 0 &&
+        saved->display < static_cast<int>(displays.size()))
+        display = saved->display;
+    if (displays.empty()) return {};
+    const DisplayRect& d = displays[static_cast<std::size_t>(display)];
+    return {d.x + (d.w - width) / 2, d.y + (d.h - height) / 2, display};
 }
 
 std::unique_ptr<SdlVideo> SdlVideo::open(const VideoSetup& setup, std::string& error) {
@@ -107,8 +99,19 @@ std::unique_ptr<SdlVideo> SdlVideo::open(const VideoSetup& setup, std::string& e
     }
     Uint32 flags = SDL_WINDOW_RESIZABLE | SDL_WINDOW_ALLOW_HIGHDPI;
     if (setup.fullScreen) flags |= SDL_WINDOW_FULLSCREEN_DESKTOP;
-    video->window_ = SDL_CreateWindow("ZARKON", SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED,
-                                      width, height, flags);
+    std::vector<DisplayRect> displays;
+    for (int i = 0; i < SDL_GetNumVideoDisplays(); ++i) {
+        SDL_Rect b;
+        if (SDL_GetDisplayBounds(i, &b) == 0) displays.push_back({b.x, b.y, b.w, b.h});
+    }
+    int x = SDL_WINDOWPOS_CENTERED, y = SDL_WINDOWPOS_CENTERED;
+    if (!displays.empty()) {
+        const WindowPlace place =
+            placeWindow(setup.placed ? &setup.place : nullptr, width, height, displays);
+        x = place.x;
+        y = place.y;
+    }
+    video->window_ = SDL_CreateWindow("ZARKON", x, y, width, height, flags);
     if (video->window_ == nullptr) {
         error = std::string("cannot open the window: ") + SDL_GetError();
         return nullptr;
@@ -117,7 +120,19 @@ std::unique_ptr<SdlVideo> SdlVideo::open(const VideoSetup& setup, std::string& e
     if (setup.fullScreen) SDL_ShowCursor(SDL_DISABLE);
     setWindowIcon(video->window_, setup.icon);
     if (!video->choosePresenter(setup, error)) return nullptr;
-    if (setup.verbose) PlayerMessage(PlayerMessage::Stream::output) << video->description_;
+    if (setup.verbose) {
+        // The picture is scaled to the pixels the path draws in; a window
+        // surface of fewer pixels than the window has is enlarged by the
+        // desktop, which a player should be told.
+        int w = 0, h = 0, pixelsW = 0, pixelsH = 0;
+        video->presenter_->outputSize(w, h);
+        SDL_GetWindowSizeInPixels(video->window_, &pixelsW, &pixelsH);
+        std::string size = "; the picture scaled to " + std::to_string(w) + "x" + std::to_string(h);
+        if (w < pixelsW || h < pixelsH)
+            size += " of the window's " + std::to_string(pixelsW) + "x" + std::to_string(pixelsH) +
+                    " pixels (the desktop enlarges it)";
+        PlayerMessage(PlayerMessage::Stream::output) << video->description_ << size;
+    }
     return video;
 }
 
@@ -128,8 +143,7 @@ bool SdlVideo::choosePresenter(const VideoSetup& setup, std::string& error) {
         auto surface = SurfacePresenter::open(window_, setup.scaling, surfaceError);
         if (!surface) return false;
         presenter_ = std::move(surface);
-        const char* shown = setup.scaling == ScalingMode::nearest ? "nearest" : "integer";
-        description_ = std::string("drawing straight into the window (framebuffer path, ") + shown +
+        description_ = "drawing straight into the window (framebuffer path, " + scaling +
                        " scaling)" + (why.empty() ? "" : ": " + why);
         return true;
     };
@@ -180,6 +194,13 @@ bool SdlVideo::fullScreen() const {
 
 void SdlVideo::windowSize(int& width, int& height) const {
     SDL_GetWindowSize(window_, &width, &height);
+}
+
+WindowPlace SdlVideo::windowPlace() const {
+    WindowPlace p;
+    SDL_GetWindowPosition(window_, &p.x, &p.y);
+    p.display = std::max(0, SDL_GetWindowDisplayIndex(window_));
+    return p;
 }
 
 void SdlVideo::toggleFullScreen() {

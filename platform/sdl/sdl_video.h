@@ -7,6 +7,7 @@
 #include <filesystem>
 #include <memory>
 #include <string>
+#include <vector>
 
 #include "platform/host_common/display.h"
 #include "platform/host_common/window_options.h"
@@ -17,27 +18,22 @@ namespace zarkon {
 
 class Presenter;
 
-struct DisplayRect {
-    int x = 0, y = 0, w = 0, h = 0;
-    bool operator==(const DisplayRect&) const = default;
-};
-
-// The largest 4:3 area centred in an output of `width` x `height` pixels.
-DisplayRect fitDisplay(int width, int height);
-
-// Whole-pixel scaling: each axis gets the largest whole multiple of the
-// display that fits the 4:3 area (5x6 at 1600x1200, 4x5 at 1920x1080, 3x3 at
-// 960x720), centred in the output.
-struct IntegerFit {
-    int scaleX = 1, scaleY = 1;
-    DisplayRect rect;
-    bool operator==(const IntegerFit&) const = default;
-};
-IntegerFit integerFit(int width, int height);
-
 // The window size to start with: 960x720, or the largest multiple of
 // 320x240 that fits the usable desktop.
 void defaultWindowSize(int desktopWidth, int desktopHeight, int& width, int& height);
+
+// Where a window is on the desktop, and the display it is on.
+struct WindowPlace {
+    int x = 0, y = 0, display = 0;
+    bool operator==(const WindowPlace&) const = default;
+};
+
+// Where a window of `width` x `height` opens, given the `displays`' bounds
+// (the first is the primary): where it was (`saved`) while enough of it is
+// still on a display to take hold of, else centred on the display it was on,
+// or on the primary when that is gone too or nothing was saved.
+WindowPlace placeWindow(const WindowPlace* saved, int width, int height,
+                        const std::vector<DisplayRect>& displays);
 
 struct VideoSetup {
     RendererChoice renderer = RendererChoice::automatic;
@@ -46,6 +42,8 @@ struct VideoSetup {
     bool verbose = false;       // one line on how the picture is drawn
     int width = 0, height = 0;  // 0: the default size
     bool fullScreen = false;
+    bool placed = false;  // `place` was remembered
+    WindowPlace place;
     std::filesystem::path icon;  // a PNG; none when missing
 };
 
@@ -69,6 +67,7 @@ public:
     bool fullScreen() const;
     // The window's size when not on the whole screen.
     void windowSize(int& width, int& height) const;
+    WindowPlace windowPlace() const;
 
 private:
     SdlVideo() = default;

@@ -3,6 +3,7 @@
 #include <SDL.h>
 
 #include <cstring>
+#include <vector>
 
 #include "platform/sdl/sdl_video.h"
 
@@ -22,28 +23,42 @@ std::unique_ptr<SurfacePresenter> SurfacePresenter::open(SDL_Window* window, Sca
         error = "the window's pixels are not 32-bit";
         return nullptr;
     }
-    std::unique_ptr<SurfacePresenter> p(new SurfacePresenter(
-        window, scaling == ScalingMode::nearest ? ScalingMode::nearest : ScalingMode::integer));
+    std::unique_ptr<SurfacePresenter> p(new SurfacePresenter(window, scaling));
     p->redraw();
     return p;
 }
 
 void SurfacePresenter::draw(const std::uint8_t* videoMemory, const std::uint8_t* dac) {
+    // In play most of the field stays as it was: only what changed is drawn
+    // again, unless the colours changed (a fade) and with them everything.
+    const bool sameColours = std::memcmp(dac_.data(), dac, dac_.size()) == 0;
+    const DisplayChange change = DisplayChange::between(video_.data(), videoMemory);
     std::memcpy(video_.data(), videoMemory, video_.size());
     std::memcpy(dac_.data(), dac, dac_.size());
-    show(false);
+    show(false, sameColours ? &change : nullptr);
 }
 
-void SurfacePresenter::redraw() { show(true); }
+void SurfacePresenter::redraw() { show(true, nullptr); }
 
-void SurfacePresenter::show(bool whole) {
+void SurfacePresenter::outputSize(int& width, int& height) const {
+    const SDL_Surface* surface = SDL_GetWindowSurface(window_);
+    width = surface != nullptr ? surface->w : 0;
+    height = surface != nullptr ? surface->h : 0;
+}
+
+void SurfacePresenter::show(bool whole, const DisplayChange* change) {
     // A resize gives the window a new surface; SDL hands it out here.
     SDL_Surface* surface = SDL_GetWindowSurface(window_);
-    if (surface == nullptr || surface->format->BytesPerPixel != 4) return;
+    if (surface == nullptr || surface->format->BytesPerPixel != 4) {
+        surfaceWidth_ = -1;  // what is there now is not known: draw it all next time
+        return;
+    }
     if (surface->w != surfaceWidth_ || surface->h != surfaceHeight_) whole = true;
-    const DisplayRect dest = scaling_ == ScalingMode::nearest
-                                 ? fitDisplay(surface->w, surface->h)
-                                 : integerFit(surface->w, surface->h).rect;
+    if (whole) change = nullptr;
+    const IntegerFit blocks = integerFit(surface->w, surface->h);
+    const DisplayRect dest =
+        scaling_ == ScalingMode::integer ? blocks.rect : fitDisplay(surface->w, surface->h);
+    const bool sharp = scaling_ == ScalingMode::sharp;
 
     std::uint32_t argb[256];
     dacToArgb(dac_.data(), argb);
@@ -52,23 +67,29 @@ void SurfacePresenter::show(bool whole) {
         colours[i] = SDL_MapRGB(surface->format, static_cast<Uint8>(argb[i] >> 16),
                                 static_cast<Uint8>(argb[i] >> 8), static_cast<Uint8>(argb[i]));
 
-    if (SDL_MUSTLOCK(surface) && SDL_LockSurface(surface) != 0) return;
+    if (SDL_MUSTLOCK(surface) && SDL_LockSurface(surface) != 0) {
+        surfaceWidth_ = -1;
+        return;
+    }
     if (whole) {
         SDL_FillRect(surface, nullptr, SDL_MapRGB(surface->format, 0, 0, 0));
         surfaceWidth_ = surface->w;
         surfaceHeight_ = surface->h;
     }
-    scaler_.scale(video_.data(), colours, static_cast<std::uint8_t*>(surface->pixels),
-                  surface->pitch, surface->w, surface->h, dest);
+    const std::vector<DisplayRect> written = scaler_.scale(
+        video_.data(), colours, static_cast<std::uint8_t*>(surface->pixels), surface->pitch,
+        surface->w, surface->h, dest, sharp ? blocks.scaleX : 0, sharp ? blocks.scaleY : 0, change);
     if (SDL_MUSTLOCK(surface)) SDL_UnlockSurface(surface);
 
-    // Only the picture changed: the X server copies no more than that.
-    SDL_Rect r{dest.x, dest.y, dest.w, dest.h};
-    SDL_IntersectRect(&r, &surface->clip_rect, &r);
-    if (whole || r.w <= 0 || r.h <= 0)
+    // Only what was drawn changed: the X server copies no more than that.
+    if (whole) {
         SDL_UpdateWindowSurface(window_);
-    else
-        SDL_UpdateWindowSurfaceRects(window_, &r, 1);
+        return;
+    }
+    std::vector<SDL_Rect> rects;
+    for (const DisplayRect& d : written) rects.push_back({d.x, d.y, d.w, d.h});
+    if (!rects.empty())
+        SDL_UpdateWindowSurfaceRects(window_, rects.data(), static_cast<int>(rects.size()));
 }
 
 }  // namespace zarkon

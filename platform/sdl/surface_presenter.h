@@ -1,7 +1,8 @@
 // The display written straight into the window's own pixels (SDL's window
 // surface, with no OpenGL beneath it): on a machine without a GPU this costs
-// a fraction of what OpenGL on the CPU does. Integer or nearest scaling;
-// only changed frames are drawn, and the borders only after a resize.
+// a fraction of what OpenGL on the CPU does. Sharp, integer or nearest
+// scaling (surface_scaler.h); only changed frames are drawn, and the borders
+// only after a resize.
 #pragma once
 
 #include <array>
@@ -20,17 +21,17 @@ namespace zarkon {
 class SurfacePresenter final : public Presenter {
 public:
     // Null, with a message in `error`, when the window has no 32-bit surface.
-    // Sharp scaling is drawn as integer here.
     static std::unique_ptr<SurfacePresenter> open(SDL_Window* window, ScalingMode scaling,
                                                   std::string& error);
 
     void draw(const std::uint8_t* videoMemory, const std::uint8_t* dac) override;
     void redraw() override;
+    void outputSize(int& width, int& height) const override;
 
 private:
     SurfacePresenter(SDL_Window* window, ScalingMode scaling)
         : window_(window), scaling_(scaling) {}
-    void show(bool whole);
+    void show(bool whole, const DisplayChange* change);
 
     SDL_Window* window_;
     ScalingMode scaling_;

@@ -8,9 +8,9 @@
 #include <fstream>
 
 #include "app/program_flow.h"
-#include "support/faulty_directory.h"
-#include "support/game_data.h"
-#include "support/test_host.h"
+#include "tests/support/faulty_directory.h"
+#include "tests/support/game_data.h"
+#include "tests/support/test_host.h"
 
 namespace zarkon {
 namespace {
@@ -92,8 +92,8 @@ TEST_P(FaultInjectionTest, FailedSavesKeepEveryOldFileAndTheGameGoesOn) {
 
     // The game went on with what the player chose.
     EXPECT_EQ(initialsText(program->highScores().rows[0].initials), "xyz");
-    EXPECT_EQ(program->services().program.frameDelay, 35.0f);
-    EXPECT_EQ(program->services().program.inputDevice, 1);
+    EXPECT_EQ(program->machine().program.frameDelay, 35.0f);
+    EXPECT_EQ(program->machine().program.inputDevice, 1);
     EXPECT_EQ(pc.videoMemory()[52 * 320 + 82], 1);  // back in the menu: its panel
 }
 

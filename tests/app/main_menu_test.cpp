@@ -41,7 +41,7 @@ Bytes wordBytes(int value) {
 void runUntil(ScreenRig& rig, std::uint64_t quitMs) {
     rig.quitAt(quitMs);
     HighScoreTable table;
-    EXPECT_THROW(runMainMenu(rig.services, table), ProgramExit);
+    EXPECT_THROW(runMainMenu(rig.machine, table), ProgramExit);
 }
 
 TEST(MainMenu, SpeedKeysStepByFiveWithinTheirBoundsAndSaveEachTime) {
@@ -64,11 +64,11 @@ TEST(MainMenu, SpeedKeysStepByFiveWithinTheirBoundsAndSaveEachTime) {
     for (const Case& c : cases) {
         ScreenRig rig;
         rig.putFile("speed.dat", {0x63, 0x00});  // something else, to see it rewritten
-        rig.program.frameDelay = c.start;
+        rig.machine.program.frameDelay = c.start;
         press(rig, c.keys + kExit);
         HighScoreTable table;
-        runMainMenu(rig.services, table);
-        EXPECT_EQ(rig.program.frameDelay, c.end) << c.what;
+        runMainMenu(rig.machine, table);
+        EXPECT_EQ(rig.machine.program.frameDelay, c.end) << c.what;
         EXPECT_EQ(rig.file("speed.dat"), wordBytes(static_cast<int>(c.end))) << c.what;
         EXPECT_EQ(rig.files.writes, static_cast<int>(c.keys.size())) << c.what;
     }
@@ -79,14 +79,14 @@ TEST(MainMenu, SpeedKeysWithShiftCtrlOrAltAreOtherKeys) {
     for (std::uint8_t modifier : {kScanLeftShift, kScanCtrl, kScanAlt}) {
         for (std::uint8_t fkey : {kScanF9, kScanF10}) {
             ScreenRig rig;
-            rig.program.frameDelay = 100.0f;
+            rig.machine.program.frameDelay = 100.0f;
             rig.host.pushKeys(100 * kMs, {modifier});
             rig.tap(105, fkey);
             rig.host.pushKeys(140 * kMs, {static_cast<std::uint8_t>(modifier | kBreak)});
             press(rig, kExit, 200);
             HighScoreTable table;
-            runMainMenu(rig.services, table);
-            EXPECT_EQ(rig.program.frameDelay, 100.0f) << int(modifier) << " " << int(fkey);
+            runMainMenu(rig.machine, table);
+            EXPECT_EQ(rig.machine.program.frameDelay, 100.0f) << int(modifier) << " " << int(fkey);
             EXPECT_EQ(rig.files.writes, 0) << int(modifier) << " " << int(fkey);
         }
     }
@@ -94,11 +94,11 @@ TEST(MainMenu, SpeedKeysWithShiftCtrlOrAltAreOtherKeys) {
 
 TEST(MainMenu, SpeedFileHoldsTheDelayTruncatedToWholeMilliseconds) {
     ScreenRig rig;
-    rig.program.frameDelay = 17.9f;  // a level may leave such a value behind
-    EXPECT_TRUE(writeSpeedFile(rig.services));
+    rig.machine.program.frameDelay = 17.9f;  // a level may leave such a value behind
+    EXPECT_TRUE(writeSpeedFile(rig.files, rig.machine.program.frameDelay));
     EXPECT_EQ(rig.file("speed.dat"), wordBytes(17));
-    rig.program.frameDelay = 200.0f;
-    writeSpeedFile(rig.services);
+    rig.machine.program.frameDelay = 200.0f;
+    writeSpeedFile(rig.files, rig.machine.program.frameDelay);
     EXPECT_EQ(rig.file("speed.dat"), (Bytes{0xC8, 0x00}));
 }
 
@@ -110,11 +110,13 @@ TEST(MainMenu, SpeedBarAlongTheBottomRowShowsHowFastTheGameRuns) {
     for (const Case c : {Case{100.0f, 160}, Case{0.0f, 300}, Case{200.0f, 20}, Case{20.0f, 272},
                          Case{195.0f, 27}}) {
         ScreenRig rig;
-        rig.program.frameDelay = c.delay;
-        rig.drawBuffer.fill(59);  // the row must be cleared, not just drawn on
+        rig.machine.program.frameDelay = c.delay;
+        rig.machine.drawBuffer.fill(59);  // the row must be cleared, not just drawn on
         runUntil(rig, 100);
-        EXPECT_EQ(countInRow(rig.drawBuffer, 199, 20, c.lastX, 59), c.lastX - 19) << c.delay;
-        EXPECT_EQ(countInRow(rig.drawBuffer, 199, c.lastX + 1, 300, 0), 300 - c.lastX) << c.delay;
+        EXPECT_EQ(countInRow(rig.machine.drawBuffer, 199, 20, c.lastX, 59), c.lastX - 19)
+            << c.delay;
+        EXPECT_EQ(countInRow(rig.machine.drawBuffer, 199, c.lastX + 1, 300, 0), 300 - c.lastX)
+            << c.delay;
     }
 }
 
@@ -123,30 +125,30 @@ TEST(MainMenu, UpAndDownWrapRoundTheFiveEntries) {
         ScreenRig rig;
         press(rig, {Key::up});
         runUntil(rig, 500);
-        EXPECT_EQ(rig.program.menuItem, 5);
-        EXPECT_EQ(pixelAt(rig.drawBuffer, 106, 141), 0);  // the bar behind EXIT TO DOS
-        EXPECT_EQ(pixelAt(rig.drawBuffer, 106, 61), 1);
+        EXPECT_EQ(rig.machine.program.menuItem, 5);
+        EXPECT_EQ(pixelAt(rig.machine.drawBuffer, 106, 141), 0);  // the bar behind EXIT TO DOS
+        EXPECT_EQ(pixelAt(rig.machine.drawBuffer, 106, 61), 1);
     }
     {
         ScreenRig rig;
-        rig.program.menuItem = 5;
+        rig.machine.program.menuItem = 5;
         press(rig, {Key::down});
         runUntil(rig, 500);
-        EXPECT_EQ(rig.program.menuItem, 1);
+        EXPECT_EQ(rig.machine.program.menuItem, 1);
     }
     {
         ScreenRig rig;
         press(rig, {Key::down, Key::down, Key::up, Key::escape});  // Escape does nothing here
         runUntil(rig, 1000);
-        EXPECT_EQ(rig.program.menuItem, 2);
-        EXPECT_TRUE(rig.program.menuRunning);
+        EXPECT_EQ(rig.machine.program.menuItem, 2);
+        EXPECT_TRUE(rig.machine.program.menuRunning);
     }
 }
 
 TEST(MainMenu, HighlightedEntryShowsOnABlackBarAndTheOthersOnThePanel) {
     ScreenRig rig;
-    rig.program.menuItem = 3;
-    drawMenuScreen(rig.services);
+    rig.machine.program.menuItem = 3;
+    drawMenuScreen(rig.machine);
     runUntil(rig, rig.nowMs() + 100);
 
     const std::string_view texts[] = {"START NEW GAME", "ON-LINE HELP  ", "HIGH SCORES   ",
@@ -159,29 +161,29 @@ TEST(MainMenu, HighlightedEntryShowsOnABlackBarAndTheOthersOnThePanel) {
     for (int k = 0; k < 5; ++k)
         overlay(panel, rig.textAlone("2.zkn", 120, static_cast<std::int16_t>(70 + 20 * k), texts[k],
                                      k == 2 ? 14 : 3));
-    EXPECT_TRUE(sameRegion(rig.drawBuffer, panel, 100, 60, 230, 155));
+    EXPECT_TRUE(sameRegion(rig.machine.drawBuffer, panel, 100, 60, 230, 155));
     // The speed-key labels at the bottom.
     ScreenBuffer labels{};
     overlay(labels, rig.textAlone("2.zkn", 2, 197, "<F9> Slower", 4));
     overlay(labels, rig.textAlone("2.zkn", 250, 197, "<F10> Faster", 4));
-    EXPECT_TRUE(sameRegion(rig.drawBuffer, labels, 0, 185, 320, 198));
-    EXPECT_EQ(rig.host.lastVideo,
-              std::vector<std::uint8_t>(rig.drawBuffer.begin(), rig.drawBuffer.end()));
+    EXPECT_TRUE(sameRegion(rig.machine.drawBuffer, labels, 0, 185, 320, 198));
+    EXPECT_EQ(rig.host.lastVideo, std::vector<std::uint8_t>(rig.machine.drawBuffer.begin(),
+                                                            rig.machine.drawBuffer.end()));
 }
 
 TEST(MainMenu, MenuScreenIsBuiltFromTheMenuPicture) {
     ScreenRig rig;
-    drawMenuScreen(rig.services);
-    EXPECT_EQ(pixelAt(rig.drawBuffer, 5, 100), 77);
-    EXPECT_EQ(countInRow(rig.drawBuffer, 185, 0, 319, 0), 320);
-    EXPECT_EQ(countInRow(rig.drawBuffer, 52, 80, 244, 1), 165);
-    EXPECT_EQ(countInRow(rig.drawBuffer, 164, 80, 244, 1), 165);
-    EXPECT_EQ(countInRow(rig.drawBuffer, 56, 87, 238, 12), 152);
-    EXPECT_EQ(countInRow(rig.drawBuffer, 157, 87, 238, 12), 152);
+    drawMenuScreen(rig.machine);
+    EXPECT_EQ(pixelAt(rig.machine.drawBuffer, 5, 100), 77);
+    EXPECT_EQ(countInRow(rig.machine.drawBuffer, 185, 0, 319, 0), 320);
+    EXPECT_EQ(countInRow(rig.machine.drawBuffer, 52, 80, 244, 1), 165);
+    EXPECT_EQ(countInRow(rig.machine.drawBuffer, 164, 80, 244, 1), 165);
+    EXPECT_EQ(countInRow(rig.machine.drawBuffer, 56, 87, 238, 12), 152);
+    EXPECT_EQ(countInRow(rig.machine.drawBuffer, 157, 87, 238, 12), 152);
     ScreenBuffer title{};
     title.fill(77);
     overlay(title, rig.textAlone("1.zkn", 125, 20, "ZARKON", 2));
-    EXPECT_TRUE(sameRegion(rig.drawBuffer, title, 0, 0, 320, 50));
+    EXPECT_TRUE(sameRegion(rig.machine.drawBuffer, title, 0, 0, 320, 50));
     ScreenBuffer entries{};
     entries.fill(1);
     for (int k = 0; k < 5; ++k)
@@ -190,12 +192,29 @@ TEST(MainMenu, MenuScreenIsBuiltFromTheMenuPicture) {
                                            "START NEW GAME", "ON-LINE HELP", "HIGH SCORES",
                                            "CONFIGURATION", "EXIT TO DOS"}[k],
                                        3));
-    EXPECT_TRUE(sameRegion(rig.drawBuffer, entries, 100, 60, 230, 155));
+    EXPECT_TRUE(sameRegion(rig.machine.drawBuffer, entries, 100, 60, 230, 155));
     std::vector<std::uint8_t> shown;
-    for (auto v : rig.masterPalette) shown.push_back(static_cast<std::uint8_t>((31 * v) >> 5));
+    for (auto v : rig.machine.masterPalette)
+        shown.push_back(static_cast<std::uint8_t>((31 * v) >> 5));
     EXPECT_EQ(rig.host.lastDac, shown);
     // The body font stays resident for the menu's passes and prompts.
-    EXPECT_EQ(rig.text.font().lineHeight, kBodyFontShape.lineHeight);
+    EXPECT_EQ(rig.machine.text.font().lineHeight, kBodyFontShape.lineHeight);
+}
+
+TEST(MainMenu, EachDownFromStartNewGameIsTheNextEntryAndTheFourthIsExitToDos) {
+    for (int downs = 0; downs <= 4; ++downs) {
+        SCOPED_TRACE(downs);
+        ScreenRig rig;
+        press(rig, times(downs, Key::down));
+        runUntil(rig, 1000);
+        EXPECT_EQ(rig.machine.program.menuItem, downs + 1);
+    }
+    ScreenRig rig;
+    press(rig, times(4, Key::down) + std::vector<Key>{Key::enter});
+    HighScoreTable table;
+    runMainMenu(rig.machine, table);
+    EXPECT_FALSE(rig.machine.program.gameRunning);
+    EXPECT_FALSE(rig.machine.program.programRunning);
 }
 
 TEST(MainMenu, StartNewGameAndExitToDosEndTheMenu) {
@@ -203,36 +222,37 @@ TEST(MainMenu, StartNewGameAndExitToDosEndTheMenu) {
         ScreenRig rig;
         press(rig, {Key::up, Key::down, Key::enter});
         HighScoreTable table;
-        runMainMenu(rig.services, table);
-        EXPECT_FALSE(rig.program.menuRunning);
-        EXPECT_TRUE(rig.program.gameRunning);
-        EXPECT_TRUE(rig.program.programRunning);
+        runMainMenu(rig.machine, table);
+        EXPECT_FALSE(rig.machine.program.menuRunning);
+        EXPECT_TRUE(rig.machine.program.gameRunning);
+        EXPECT_TRUE(rig.machine.program.programRunning);
     }
     {
         ScreenRig rig;
         press(rig, kExit);
         HighScoreTable table;
-        runMainMenu(rig.services, table);
-        EXPECT_FALSE(rig.program.menuRunning);
-        EXPECT_FALSE(rig.program.gameRunning);
-        EXPECT_FALSE(rig.program.programRunning);
+        runMainMenu(rig.machine, table);
+        EXPECT_FALSE(rig.machine.program.menuRunning);
+        EXPECT_FALSE(rig.machine.program.gameRunning);
+        EXPECT_FALSE(rig.machine.program.programRunning);
     }
 }
 
 TEST(MainMenu, EscapeAtACalibrationPromptReturnsToTheMenuWithoutAGame) {
     ScreenRig rig;
-    rig.program.inputDevice = 1;
-    drawMenuScreen(rig.services);
+    rig.machine.program.inputDevice = 1;
+    drawMenuScreen(rig.machine);
     const std::uint64_t start = rig.nowMs();
     press(rig, {Key::enter}, start + 100);
     press(rig, {Key::escape}, start + 400);
     runUntil(rig, start + 3000);
-    EXPECT_TRUE(rig.program.menuRunning);
-    EXPECT_TRUE(rig.program.programRunning);
-    EXPECT_EQ(rig.program.menuItem, 1);
+    EXPECT_TRUE(rig.machine.program.menuRunning);
+    EXPECT_TRUE(rig.machine.program.programRunning);
+    EXPECT_EQ(rig.machine.program.menuItem, 1);
     // The menu was built again: the prompt's strip is black once more.
-    EXPECT_EQ(countInRow(rig.drawBuffer, 187, 0, 319, 0), 320);
-    for (int y = 180; y < 190; ++y) EXPECT_EQ(countInRow(rig.drawBuffer, y, 0, 319, 14), 0) << y;
+    EXPECT_EQ(countInRow(rig.machine.drawBuffer, 187, 0, 319, 0), 320);
+    for (int y = 180; y < 190; ++y)
+        EXPECT_EQ(countInRow(rig.machine.drawBuffer, y, 0, 319, 14), 0) << y;
 }
 
 TEST(MainMenu, ScreensReturnToTheMenuWithTheEntryStillHighlighted) {
@@ -248,18 +268,18 @@ TEST(MainMenu, ScreensReturnToTheMenuWithTheEntryStillHighlighted) {
     };
     for (const Case& c : cases) {
         ScreenRig rig;
-        rig.program.menuItem = static_cast<std::int16_t>(c.item);
+        rig.machine.program.menuItem = static_cast<std::int16_t>(c.item);
         press(rig, {Key::enter});
         // The key that leaves the screen is not taken by the menu as well.
         press(rig, c.keysOnTheScreen, 2000);
         runUntil(rig, 5000);
-        EXPECT_EQ(rig.program.menuItem, c.item) << c.what;
-        EXPECT_TRUE(rig.program.menuRunning) << c.what;
+        EXPECT_EQ(rig.machine.program.menuItem, c.item) << c.what;
+        EXPECT_TRUE(rig.machine.program.menuRunning) << c.what;
         ScreenBuffer title{};
         title.fill(77);
         overlay(title, rig.textAlone("1.zkn", 125, 20, "ZARKON", 2));
-        EXPECT_TRUE(sameRegion(rig.drawBuffer, title, 0, 0, 320, 50)) << c.what;
-        EXPECT_EQ(pixelAt(rig.drawBuffer, 106, 61 + 20 * (c.item - 1)), 0) << c.what;
+        EXPECT_TRUE(sameRegion(rig.machine.drawBuffer, title, 0, 0, 320, 50)) << c.what;
+        EXPECT_EQ(pixelAt(rig.machine.drawBuffer, 106, 61 + 20 * (c.item - 1)), 0) << c.what;
     }
 }
 
@@ -268,20 +288,21 @@ TEST(MainMenu, AFailedSpeedSaveKeepsTheOldFileAndTheMenuGoesOn) {
         ScreenRig rig;
         rig.putFile("speed.dat", wordBytes(20));
         rig.files.fault = fault;
-        rig.program.frameDelay = 20.0f;
+        rig.machine.program.frameDelay = 20.0f;
         press(rig, std::vector<Key>{Key::f9, Key::f9} + kExit);
         ::testing::internal::CaptureStderr();
         HighScoreTable table;
-        runMainMenu(rig.services, table);
+        runMainMenu(rig.machine, table);
         const std::string said = ::testing::internal::GetCapturedStderr();
-        EXPECT_NE(said.find("could not save " + (rig.dir / "speed.dat").string()),
+        EXPECT_NE(said.find("could not save " + (rig.scratch.path() / "speed.dat").string()),
                   std::string::npos)
             << faultName(fault) << ": " << said;
         EXPECT_EQ(rig.files.writes, 2) << faultName(fault);
-        EXPECT_EQ(rig.program.frameDelay, 30.0f) << faultName(fault);
+        EXPECT_EQ(rig.machine.program.frameDelay, 30.0f) << faultName(fault);
         EXPECT_EQ(rig.file("speed.dat"), wordBytes(20)) << faultName(fault);
-        EXPECT_TRUE(holdsOnly(rig.dir, {"1.zkn", "2.zkn", "speed.dat"})) << faultName(fault);
-        EXPECT_FALSE(rig.program.programRunning) << faultName(fault);
+        EXPECT_TRUE(holdsOnly(rig.scratch.path(), {"1.zkn", "2.zkn", "speed.dat"}))
+            << faultName(fault);
+        EXPECT_FALSE(rig.machine.program.programRunning) << faultName(fault);
     }
 }
 
@@ -307,12 +328,12 @@ TEST(MainMenu, SpeedFileGivesTheDelayWithinItsRangeOrTheDefault) {
     };
     for (const Case& c : cases) {
         ScreenRig rig;
-        rig.program.frameDelay = 123.0f;
+        rig.machine.program.frameDelay = 123.0f;
         if (c.file) rig.putFile("speed.dat", *c.file);
         ::testing::internal::CaptureStderr();
-        readSpeedFile(rig.services);
+        rig.machine.program.frameDelay = readSpeedFile(rig.files);
         const std::string said = ::testing::internal::GetCapturedStderr();
-        EXPECT_EQ(rig.program.frameDelay, c.delay) << c.what;
+        EXPECT_EQ(rig.machine.program.frameDelay, c.delay) << c.what;
         EXPECT_EQ(said.find("speed.dat") != std::string::npos, c.complaint)
             << c.what << ": " << said;
     }

@@ -10,8 +10,8 @@
 #include <functional>
 
 #include "app/program_flow.h"
-#include "support/game_data.h"
-#include "support/test_host.h"
+#include "tests/support/game_data.h"
+#include "tests/support/test_host.h"
 
 namespace zarkon {
 namespace {
@@ -65,7 +65,7 @@ TEST(UnusableSettings, EachSmallFileThatCannotBeUsedGivesItsDefaults) {
             const std::string said = ::testing::internal::GetCapturedStderr();
             EXPECT_NE(said.find((root / file).string()), std::string::npos) << said;
 
-            const auto& state = program->services().program;
+            const auto& state = program->machine().program;
             const bool speedBad = std::string(file) == "speed.dat";
             const bool configBad = std::string(file) == "config.dat";
             const bool scoreBad = std::string(file) == "score.dat";

@@ -5,7 +5,7 @@
 
 #include <sys/wait.h>
 #include <unistd.h>
-#include "support/game_data.h"
+#include "tests/support/game_data.h"
 
 #include <cstdlib>
 #include <filesystem>
@@ -94,6 +94,35 @@ TEST_F(CommandLineTest, SavedirTakesThePlayersFilesAndTheStartUpLineNamesBothRoo
     EXPECT_EQ(fs::status(saves).permissions() & fs::perms::all, fs::perms::owner_all);
     EXPECT_EQ(fs::exists(gameDir / "speed.dat"), hadSpeed);
     if (hadSpeed) EXPECT_EQ(slurp(gameDir / "speed.dat"), speedBefore);
+}
+
+}  // namespace
+}  // namespace zarkon
+
+namespace zarkon {
+namespace {
+
+TEST_F(CommandLineTest, AnEpochTooLargeForTheClockIsRefusedBeforeAnyCast) {
+    for (const char* epoch : {"1e300", "nan", "inf"}) {
+        const Outcome o = run(std::string("--headless --script x --epoch ") + epoch);
+        EXPECT_EQ(o.code, 2) << epoch;
+        EXPECT_EQ(o.err.rfind(std::string("zarkon: --epoch: a whole number 0..2147483647, not \"") +
+                                  epoch + "\"\n",
+                              0),
+                  0u)
+            << o.err;
+    }
+}
+
+TEST_F(CommandLineTest, AnEmptyDirectoryNameIsRefusedByItsOption) {
+    for (const char* option : {"--dir", "--savedir", "--replay", "--record"}) {
+        const Outcome o = run(std::string(option) + " ''");
+        EXPECT_EQ(o.code, 2) << option;
+        EXPECT_EQ(
+            o.err.rfind("zarkon: " + std::string(option) + " needs a name, not an empty one\n", 0),
+            0u)
+            << o.err;
+    }
 }
 
 }  // namespace

@@ -4,6 +4,7 @@
 
 #include <fcntl.h>
 #include <signal.h>
+#include <sys/stat.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
@@ -14,9 +15,9 @@
 #include <thread>
 #include <vector>
 
-#include "support/game_data.h"
-#include "support/program_runner.h"
-#include "support/screenshot_checks.h"
+#include "tests/support/game_data.h"
+#include "tests/support/program_runner.h"
+#include "tests/support/screenshot_checks.h"
 
 namespace zarkon {
 namespace {
@@ -168,7 +169,63 @@ TEST_P(HeadlessSignalTest, EndsCleanlyWithEveryFileWhole) {
     EXPECT_EQ(fileBytes(replayShot), fileBytes(lastShot));
 }
 
-INSTANTIATE_TEST_SUITE_P(TermAndInt, HeadlessSignalTest, ::testing::Values(SIGTERM, SIGINT));
+INSTANTIATE_TEST_SUITE_P(EveryStopSignal, HeadlessSignalTest,
+                         ::testing::Values(SIGTERM, SIGINT, SIGHUP, SIGQUIT, SIGUSR1, SIGALRM));
+
+// A FIFO with no writer yet, as --replay or --script: the run waits for it,
+// and a stop signal ends the wait at once.
+TEST_F(HeadlessRunTest, AStopSignalEndsTheWaitForAFifo) {
+    for (const char* option : {"--replay", "--script"}) {
+        SCOPED_TRACE(option);
+        ProgramRun run(std::string("fifo") + option);
+        const fs::path fifo = run.root() / "input";
+        ASSERT_EQ(::mkfifo(fifo.c_str(), 0600), 0);
+        const pid_t pid = start(
+            {ZARKON_PROGRAM, "--headless", option, fifo.string(), "--dir", run.gameDir().string()},
+            run.root() / "out.txt");
+        std::this_thread::sleep_for(std::chrono::milliseconds(300));
+        ASSERT_EQ(::kill(pid, SIGTERM), 0);
+        int status = 0;
+        for (int i = 0; i < 100 && ::waitpid(pid, &status, WNOHANG) == 0; ++i)
+            std::this_thread::sleep_for(std::chrono::milliseconds(10));
+        if (::waitpid(pid, &status, WNOHANG) == 0) {
+            ::kill(pid, SIGKILL);
+            ::waitpid(pid, &status, 0);
+            FAIL() << "still waiting a second after SIGTERM";
+        }
+        ASSERT_TRUE(WIFEXITED(status)) << run.output();
+        EXPECT_EQ(WEXITSTATUS(status), 128 + SIGTERM) << run.output();
+    }
+}
+
+// The output piped into a reader that leaves at once (as `| head -1` does
+// after its line): the run goes on to its end with its files whole, and the
+// recording replays.
+TEST_F(HeadlessRunTest, AReaderThatLeavesEarlyCostsNoFile) {
+    ProgramRun run("pipe");
+    const fs::path recording = run.root() / "r.rec", wav = run.root() / "a.wav";
+    const std::string command = std::string("'") + ZARKON_PROGRAM + "' --headless --script " +
+                                quotedPath(fs::path(ZARKON_SOURCE_DIR) / "tests/scripts/tour.txt") +
+                                " --dir " + quotedPath(run.gameDir()) + " --audio-out " +
+                                quotedPath(wav) + " --record " + quotedPath(recording) +
+                                " 2>&1 | true; exit ${PIPESTATUS[0]}";
+    const int status = std::system(("bash -c " + quotedPath(command)).c_str());
+    ASSERT_TRUE(WIFEXITED(status));
+    EXPECT_EQ(WEXITSTATUS(status), 0);
+    const auto w = fileBytes(wav);
+    ASSERT_GT(w.size(), 44u);
+    EXPECT_EQ(le32(w, 40), w.size() - 44);
+    auto all = lines(recording);
+    ASSERT_FALSE(all.empty());
+    EXPECT_NE(all.back().find(" end"), std::string::npos) << all.back();
+    ProgramRun replay("pipe-replay");
+    const int replayed = std::system((std::string("'") + ZARKON_PROGRAM + "' --headless --replay " +
+                                      quotedPath(recording) + " --dir " +
+                                      quotedPath(replay.gameDir()) + " > /dev/null 2>&1")
+                                         .c_str());
+    ASSERT_TRUE(WIFEXITED(replayed));
+    EXPECT_EQ(WEXITSTATUS(replayed), 0);
+}
 
 }  // namespace
 }  // namespace zarkon

@@ -6,9 +6,9 @@
 #include <filesystem>
 
 #include "platform/game_files/pair_commit.h"
-#include "support/game_data.h"
-#include "support/program_runner.h"
-#include "support/screenshot_checks.h"
+#include "tests/support/game_data.h"
+#include "tests/support/program_runner.h"
+#include "tests/support/screenshot_checks.h"
 
 namespace zarkon {
 namespace {
@@ -20,6 +20,39 @@ using testing::ProgramRun;
 using testing::writeBytes;
 
 Bytes textBytes(std::string_view text) { return Bytes(text.begin(), text.end()); }
+
+// The killed save's pid is in use again (after a reboot, pid 1): its mark's
+// lock is free, so the save is finished all the same, and the next high
+// score is saved.
+TEST(InterruptedSave, AMarkWhosePidCameRoundAgainIsFinishedAndTheNextScoreSaved) {
+    ASSERT_TRUE(testing::gameDataBuilt());
+    ProgramRun run("pid-reused");
+    const fs::path game = run.gameDir();
+    const long reused = 1;
+    const std::string pid = std::to_string(reused);
+    const Bytes oldNames = textBytes("AAABBBCCCDDDEEE"), newNames = textBytes("xyzAAABBBCCCDDD");
+    const Bytes oldScore = Bytes(10, 0);
+    writeBytes(game / "names.dat", newNames);
+    writeBytes(game / (".names.dat.old" + pid), oldNames);
+    writeBytes(game / "score.dat", oldScore);
+    writeBytes(game / (".score.dat.tmp" + pid), oldScore);
+    const std::string mark = pairMarkText({reused, "names.dat", "score.dat", true});
+    writeBytes(game / std::string(kPairCommitMark), textBytes(mark));
+
+    // A game with a score of 0 enters the table of zeros: "abc".
+    ASSERT_EQ(run.run("wait 4500\ntap Enter\nwait 6000\ntap Escape\nwait 1500\n"
+                      "type abc\nwait 1500\ntap Space\nwait 1500\n"
+                      "tap Up\nwait 50\ntap Enter\nwait 2000\n"),
+              0)
+        << run.output();
+    EXPECT_NE(run.output().find("an interrupted save of names.dat and score.dat was finished"),
+              std::string::npos)
+        << run.output();
+    EXPECT_EQ(run.output().find("not finished"), std::string::npos) << run.output();
+    EXPECT_NE(fileBytes(game / "names.dat"), newNames) << run.output();  // the new entry
+    for (const auto& e : fs::directory_iterator(game))
+        EXPECT_NE(e.path().filename().string()[0], '.') << e.path();
+}
 
 TEST(InterruptedSave, TheNextStartFinishesOrUndoesItAndLeavesNoTemporary) {
     ASSERT_TRUE(testing::gameDataBuilt());

@@ -13,11 +13,11 @@
 #include "gfx/frame_buffer_kit.h"
 #include "gfx/gif_loader.h"
 #include "gfx/text_renderer.h"
-#include "support/game_data.h"
-#include "support/png_reader.h"
-#include "support/program_runner.h"
-#include "support/screenshot_checks.h"
-#include "support/test_host.h"
+#include "tests/support/game_data.h"
+#include "tests/support/png_reader.h"
+#include "tests/support/program_runner.h"
+#include "tests/support/screenshot_checks.h"
+#include "tests/support/test_host.h"
 
 namespace zarkon {
 namespace {

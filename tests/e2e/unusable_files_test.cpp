@@ -12,9 +12,9 @@
 #include <map>
 #include <sstream>
 
-#include "support/game_data.h"
-#include "support/program_runner.h"
-#include "support/screenshot_checks.h"
+#include "tests/support/game_data.h"
+#include "tests/support/program_runner.h"
+#include "tests/support/screenshot_checks.h"
 
 namespace zarkon {
 namespace {

@@ -1,6 +1,5 @@
-// A whole machine for game-play tests: the test host with virtual time, the
-// PC model, the kit, fader, text, keyboard, joystick, speaker, a sprite pack,
-// both screen buffers, and a World driven by chosen random numbers.
+// The game-play tests' fixture: the machine rig (tests/support/machine_rig.h)
+// with test sprites, and a World driven by chosen random numbers.
 #pragma once
 
 #include <gtest/gtest.h>
@@ -11,14 +10,10 @@
 #include <initializer_list>
 #include <string>
 
-#include <stdlib.h>
-
 #include "game/game_context.h"
 #include "game/level_flow.h"
 #include "game/world.h"
-#include "session/machine.h"
-#include "session/services.h"
-#include "tests/support/test_host.h"
+#include "tests/support/machine_rig.h"
 
 namespace zarkon::testing {
 
@@ -53,13 +48,6 @@ inline void pushVelocity(ScriptedRandom& random, int v) {
     }
 }
 
-// An empty directory of its own, so no stray file is taken for game data.
-inline std::filesystem::path makeEmptyGameDirectory() {
-    std::string pattern = (std::filesystem::temp_directory_path() / "zarkon-game-XXXXXX").string();
-    if (::mkdtemp(pattern.data()) == nullptr) return std::filesystem::temp_directory_path();
-    return pattern;
-}
-
 // Colours of the test sprites: each image a solid block of its own colour.
 inline constexpr std::uint8_t kShipColour = 30;
 inline constexpr std::uint8_t kBigRockColour = 20;
@@ -69,34 +57,29 @@ inline constexpr std::uint8_t kFlashColour = 45;
 inline constexpr std::uint8_t kBatteryColour = 40;
 inline constexpr std::uint8_t kStarColour = 50;
 
-class GameFixture : public ::testing::Test {
+// The game directory is an empty one of its own, so that no stray file is
+// taken for game data, or with `withGameData` the built game's.
+class GameFixture : public ::testing::Test, protected MachineRig<> {
 protected:
     explicit GameFixture(bool withGameData = false)
-        : ownDirectory(!withGameData),
-          directory(withGameData ? std::filesystem::path(ZARKON_GAME_DIR)
-                                 : makeEmptyGameDirectory()),
-          files(directory) {
-        kit.setGraphicsMode();
-        kit.setDrawTarget(drawBuffer);
-        keyboard.installKeyboardHandler();
+        : MachineRig(withGameData ? std::optional<std::filesystem::path>(ZARKON_GAME_DIR)
+                                  : std::nullopt) {
+        machine.kit.setGraphicsMode();
+        machine.kit.setDrawTarget(machine.drawBuffer);
+        machine.keyboard.installKeyboardHandler();
         fillTestSprites();
         clearField();
     }
 
-    ~GameFixture() override {
-        std::error_code ignored;
-        if (ownDirectory) std::filesystem::remove(directory, ignored);
-    }
-
     void fillTestSprites() {
-        for (auto& image : sprites.shipImages) image.fill(kShipColour);
-        for (auto& image : sprites.bigRockImages) image.fill(kBigRockColour);
-        for (auto& image : sprites.smallRockImages) image.fill(kSmallRockColour);
-        sprites.strayRockImage.fill(kStrayRockColour);
-        sprites.emptySlotImage.fill(0);
-        sprites.shieldFlashImage.fill(kFlashColour);
-        sprites.batteryImage.fill(kBatteryColour);
-        sprites.starImage.fill(kStarColour);
+        for (auto& image : machine.sprites.shipImages) image.fill(kShipColour);
+        for (auto& image : machine.sprites.bigRockImages) image.fill(kBigRockColour);
+        for (auto& image : machine.sprites.smallRockImages) image.fill(kSmallRockColour);
+        machine.sprites.strayRockImage.fill(kStrayRockColour);
+        machine.sprites.emptySlotImage.fill(0);
+        machine.sprites.shieldFlashImage.fill(kFlashColour);
+        machine.sprites.batteryImage.fill(kBatteryColour);
+        machine.sprites.starImage.fill(kStarColour);
     }
 
     // A level with nothing on it: every rock and laser slot free, the ship
@@ -104,7 +87,7 @@ protected:
     void clearField() {
         for (int i = 0; i < kRockSlots; ++i) {
             world.rocks.state[i] = kFreeSlot;
-            world.rocks.image[i] = sprites.emptySlotImage.data();
+            world.rocks.image[i] = machine.sprites.emptySlotImage.data();
             world.rocks.x[i] = world.rocks.y[i] = world.rocks.dx[i] = world.rocks.dy[i] = 0;
             world.slotHasHeldRock[i] = false;
         }
@@ -136,45 +119,27 @@ protected:
         world.rocks.dx[slot] = dx;
         world.rocks.dy[slot] = dy;
         if (state >= 1 && state <= 3) {
-            world.rocks.image[slot] = sprites.bigRockImages[state - 1].data();
+            world.rocks.image[slot] = machine.sprites.bigRockImages[state - 1].data();
         } else if (state >= 4 && state <= 6) {
-            world.rocks.image[slot] = sprites.smallRockImages[state - 4].data();
+            world.rocks.image[slot] = machine.sprites.smallRockImages[state - 4].data();
         } else if (state == kStrayRock) {
-            world.rocks.image[slot] = sprites.strayRockImage.data();
+            world.rocks.image[slot] = machine.sprites.strayRockImage.data();
         } else {
-            world.rocks.image[slot] = sprites.emptySlotImage.data();
+            world.rocks.image[slot] = machine.sprites.emptySlotImage.data();
         }
         world.slotHasHeldRock[slot] = true;
     }
 
-    std::uint8_t pixel(int x, int y) const { return drawBuffer[y * kScreenWidth + x]; }
+    std::uint8_t pixel(int x, int y) const { return machine.drawBuffer[y * kScreenWidth + x]; }
 
     // Pushes a key's make and break codes so that they arrive now.
     void tapKey(std::uint8_t make) {
         host.pushKeys(pc.nowMicros(), {make, static_cast<std::uint8_t>(make | 0x80)});
     }
 
-    TestHost host;
-    bool ownDirectory;
-    std::filesystem::path directory;
-    GameDirectory files;
-    Pc pc{host, files};
-    Machine machine{pc};
-    FrameBufferKit& kit = machine.kit;
-    PaletteFader& fader = machine.fader;
-    TextRenderer& text = machine.text;
-    KeyboardHandler& keyboard = machine.keyboard;
-    Joystick& joystick = machine.joystick;
-    Speaker& speaker = machine.speaker;
-    SpritePack& sprites = machine.sprites;
-    ScreenBuffer& drawBuffer = machine.drawBuffer;
-    ScreenBuffer& backgroundBuffer = machine.backgroundBuffer;
-    Palette& masterPalette = machine.masterPalette;
-    ProgramState& program = machine.program;
-    Services& services = machine.services;
     World world;
     ScriptedRandom random;
-    GameContext game{world, services, random};
+    GameContext game{world, machine, random};
 };
 
 }  // namespace zarkon::testing

@@ -168,7 +168,7 @@ TEST_F(LasersTest, SplitHalvesGoAfterEverySlotInUseSkippingTheSlotAfterTheBigRoc
     EXPECT_EQ(world.rockCount, 9);
     EXPECT_EQ(world.rocks.state[0], 5);
     EXPECT_EQ(world.rocks.state[9], 5);
-    EXPECT_EQ(world.rocks.image[9], sprites.smallRockImages[1].data());
+    EXPECT_EQ(world.rocks.image[9], machine.sprites.smallRockImages[1].data());
     EXPECT_EQ(world.rocks.x[9], 0);
     EXPECT_EQ(world.rocks.y[9], 30);
     laserHit(game, 33, 43, 1);
@@ -214,7 +214,7 @@ TEST_F(LasersTest, APointInBothBoxesSplitsTheRockAndDestroysTheNewHalf) {
     EXPECT_EQ(world.score, 500u);
     EXPECT_EQ(world.rocks.state[0], 4);
     EXPECT_EQ(world.rocks.state[9], kFreeSlot);
-    EXPECT_EQ(world.rocks.image[9], sprites.emptySlotImage.data());
+    EXPECT_EQ(world.rocks.image[9], machine.sprites.emptySlotImage.data());
     EXPECT_EQ(world.rockCount, 9);
 }
 
@@ -243,7 +243,7 @@ TEST_F(LasersTest, SmallAndStrayRocksFallOnlyToThePointsOfTheirSmallBox) {
         EXPECT_EQ(world.score, c.points) << c.state << " at " << c.px << "," << c.py;
         if (c.points > 0) {
             EXPECT_EQ(world.rocks.state[2], kFreeSlot);
-            EXPECT_EQ(world.rocks.image[2], sprites.emptySlotImage.data());
+            EXPECT_EQ(world.rocks.image[2], machine.sprites.emptySlotImage.data());
             EXPECT_EQ(world.lasers.direction[0], kFreeSlot);
         } else {
             EXPECT_EQ(world.rocks.state[2], c.state);
@@ -293,7 +293,7 @@ TEST_F(LasersTest, TheHitPauseTakesNineMillisecondsOffTheFrameWhileAtLeastOneIsL
     };
     // What two hits cost without any pause: their flips.
     clearField();
-    program.frameDelay = 0.0f;
+    machine.program.frameDelay = 0.0f;
     putRock(0, 4, 100, 100);
     putRock(1, 4, 100, 100);
     std::uint64_t start = pc.nowMicros();
@@ -302,14 +302,14 @@ TEST_F(LasersTest, TheHitPauseTakesNineMillisecondsOffTheFrameWhileAtLeastOneIsL
 
     for (const Case& c : cases) {
         clearField();
-        program.frameDelay = c.frameDelay;
+        machine.program.frameDelay = c.frameDelay;
         putRock(0, 4, 100, 100);
         putRock(1, 4, 200, 100);
         start = pc.nowMicros();
         laserHit(game, 105, 105, 0);
-        EXPECT_EQ(program.frameDelay, c.afterFirst) << c.frameDelay;
+        EXPECT_EQ(machine.program.frameDelay, c.afterFirst) << c.frameDelay;
         laserHit(game, 205, 105, 0);
-        EXPECT_EQ(program.frameDelay, c.afterSecond) << c.frameDelay;
+        EXPECT_EQ(machine.program.frameDelay, c.afterSecond) << c.frameDelay;
         EXPECT_EQ(pc.nowMicros() - start - flipsOnly, c.pausedMicros) << c.frameDelay;
     }
 }

@@ -2,13 +2,15 @@
 
 #include <gtest/gtest.h>
 
+#include <optional>
+
 #include <algorithm>
 #include <string>
 #include <vector>
 
 #include "game/rocks.h"
-#include "support/game_data.h"
 #include "tests/game/game_fixture.h"
+#include "tests/support/game_data.h"
 
 namespace zarkon {
 namespace {
@@ -76,7 +78,7 @@ TEST(LevelTables, TheClosingWaitIsTruncatedToWholeMilliseconds) {
 
 class LevelFlowTest : public GameFixture {
 protected:
-    GamePlay play{world, services, random};
+    GamePlay play{world, machine, random};
 };
 
 TEST_F(LevelFlowTest, SetUpPlacesTheLevelsRocksAndStartsItsTimers) {
@@ -90,7 +92,7 @@ TEST_F(LevelFlowTest, SetUpPlacesTheLevelsRocksAndStartsItsTimers) {
     world.lasers.x[2] = 50;
     world.battery.active = world.star.active = true;
     putRock(30, 5, 10, 10, 1, 1);
-    program.savedFrameDelay = 20.0f;
+    machine.program.savedFrameDelay = 20.0f;
 
     random.push({rFor(21, 8), rFor(10, 5)});  // picture, kind 2
     random.push({rFor(304, 10), rFor(184, 20)});
@@ -115,7 +117,7 @@ TEST_F(LevelFlowTest, SetUpPlacesTheLevelsRocksAndStartsItsTimers) {
         EXPECT_EQ(world.lasers.direction[j], kFreeSlot);
         EXPECT_EQ(world.lasers.x[j], 0);
     }
-    EXPECT_EQ(program.frameDelay, 19.0f);
+    EXPECT_EQ(machine.program.frameDelay, 19.0f);
     EXPECT_EQ(world.levelFrameDelay, 19.0f);
     EXPECT_EQ(world.rockCount, 8);
     EXPECT_EQ(world.rocks.x[0], 300);
@@ -125,12 +127,12 @@ TEST_F(LevelFlowTest, SetUpPlacesTheLevelsRocksAndStartsItsTimers) {
     for (int i = 0; i < kRockSlots; ++i) {
         if (i < 8) {
             EXPECT_EQ(world.rocks.state[i], 2) << i;
-            EXPECT_EQ(world.rocks.image[i], sprites.bigRockImages[1].data());
+            EXPECT_EQ(world.rocks.image[i], machine.sprites.bigRockImages[1].data());
             EXPECT_NE(world.rocks.dx[i], 0);
             EXPECT_NE(world.rocks.dy[i], 0);
         } else {
             EXPECT_EQ(world.rocks.state[i], kFreeSlot) << i;
-            EXPECT_EQ(world.rocks.image[i], sprites.emptySlotImage.data());
+            EXPECT_EQ(world.rocks.image[i], machine.sprites.emptySlotImage.data());
             EXPECT_EQ(world.rocks.x[i], 0);
             EXPECT_EQ(world.rocks.dy[i], 0);
         }
@@ -197,7 +199,8 @@ TEST_F(LevelFlowTest, TheLevelsRockKindComesFromOneDrawOfTen) {
         ASSERT_EQ(world.rockCount, 8);
         for (int i = 0; i < world.rockCount; ++i) {
             EXPECT_EQ(world.rocks.state[i], kind) << "k " << k << ", rock " << i;
-            EXPECT_EQ(world.rocks.image[i], sprites.bigRockImages[kind - 1].data()) << "k " << k;
+            EXPECT_EQ(world.rocks.image[i], machine.sprites.bigRockImages[kind - 1].data())
+                << "k " << k;
         }
     }
 }
@@ -205,7 +208,7 @@ TEST_F(LevelFlowTest, TheLevelsRockKindComesFromOneDrawOfTen) {
 class FrameTest : public LevelFlowTest {
 protected:
     FrameTest() {
-        program.savedFrameDelay = 0.0f;
+        machine.program.savedFrameDelay = 0.0f;
         play.setUpLevel();
         for (int i = 0; i < kRockSlots; ++i) putRock(i, kFreeSlot, 0, 0);
         for (int i = 0; i < kRockSlots; ++i) world.slotHasHeldRock[i] = false;
@@ -225,12 +228,12 @@ TEST_F(FrameTest, EscapeEndsTheGameAfterTheFrameAndOtherKeysAreDropped) {
     tapKey(kAMake);
     tapKey(kEscapeMake);
     play.runFrame();
-    EXPECT_TRUE(program.gameRunning);
+    EXPECT_TRUE(machine.program.gameRunning);
     play.runFrame();
-    EXPECT_TRUE(program.gameRunning);
+    EXPECT_TRUE(machine.program.gameRunning);
     EXPECT_EQ(world.rocksLeft, 1);
     play.runFrame();
-    EXPECT_FALSE(program.gameRunning);
+    EXPECT_FALSE(machine.program.gameRunning);
     EXPECT_EQ(world.rocksLeft, 0);
     EXPECT_EQ(world.spareShips, 0);  // no ship lost
     EXPECT_FALSE(pc.kbhit());
@@ -263,7 +266,7 @@ TEST_F(FrameTest, ALostShipWithOneSpareLeftPlaysOnFromTheStart) {
     world.lasers.limitX[4] = 300;
     const std::uint64_t frame = timeOfFrame();
     EXPECT_EQ(world.spareShips, 0);
-    EXPECT_TRUE(program.gameRunning);
+    EXPECT_TRUE(machine.program.gameRunning);
     EXPECT_EQ(world.shield, 40.0f);
     EXPECT_EQ(world.laserEnergy, 250.0f);
     EXPECT_EQ(world.ship.speed, 0);
@@ -283,7 +286,7 @@ TEST_F(FrameTest, ALostShipWithNoSpareEndsTheGame) {
     world.shield = 0.0f;
     const std::uint64_t frame = timeOfFrame();
     EXPECT_EQ(world.spareShips, -1);
-    EXPECT_FALSE(program.gameRunning);
+    EXPECT_FALSE(machine.program.gameRunning);
     EXPECT_EQ(world.rocksLeft, 0);
     EXPECT_GE(frame, 870'000u + 4'000'000u);
 }
@@ -303,9 +306,9 @@ TEST_F(FrameTest, TheFrameWaitsItsDelayTruncatedAndRestoresItAfterAHit) {
     world.lasers.limitY[0] = 10;
     play.runFrame();
     EXPECT_EQ(world.rocks.state[0], kFreeSlot);
-    EXPECT_EQ(program.frameDelay, 6.0f);
+    EXPECT_EQ(machine.program.frameDelay, 6.0f);
     play.runFrame();
-    EXPECT_EQ(program.frameDelay, 15.0f);
+    EXPECT_EQ(machine.program.frameDelay, 15.0f);
 }
 
 // A bolt in slot 0 that hits a rock put in slot 1 during this frame.
@@ -374,11 +377,12 @@ TEST_F(FrameTest, EachFrameLaysTheShipOverTheRocksAndFlipsTheResult) {
     EXPECT_EQ(world.shield, 40.0f);
     EXPECT_EQ(pixel(161, 100), kShipColour);
     EXPECT_EQ(pixel(164, 100), kSmallRockColour);
-    EXPECT_TRUE(std::equal(drawBuffer.begin(), drawBuffer.end(), pc.videoMemory().begin()));
+    EXPECT_TRUE(
+        std::equal(machine.drawBuffer.begin(), machine.drawBuffer.end(), pc.videoMemory().begin()));
 }
 
 TEST_F(FrameTest, ABoltFiredThisFrameIsDrawnAtItsStart) {
-    keyboard.keyFlags[kFire] = 1;
+    machine.keyboard.keyFlags[kFire] = 1;
     world.ship.fireRepeat = 1;
     play.runFrame();
     EXPECT_EQ(world.lasers.direction[0], 0);
@@ -397,18 +401,18 @@ protected:
 TEST_F(WholeLevelTest, ALevelEndsAfterItsLastRockAndEscapeEndsTheGame) {
     ASSERT_TRUE(testing::gameDataBuilt());
     std::string error;
-    ASSERT_TRUE(loadSpritePack(files, sprites, error)) << error;
+    ASSERT_TRUE(loadSpritePack(files, machine.sprites, error)) << error;
     pc.srand(12345);
-    program.savedFrameDelay = 20.0f;
-    program.gameRunning = true;
+    machine.program.savedFrameDelay = 20.0f;
+    machine.program.gameRunning = true;
     startNewGame(world);
-    GamePlay game(world, services);
+    GamePlay game(world, machine);
 
     game.setUpLevel();
     EXPECT_EQ(world.level, 1);
-    EXPECT_TRUE(std::any_of(backgroundBuffer.begin(), backgroundBuffer.end(),
+    EXPECT_TRUE(std::any_of(machine.backgroundBuffer.begin(), machine.backgroundBuffer.end(),
                             [](std::uint8_t p) { return p != 0; }));
-    EXPECT_TRUE(std::any_of(masterPalette.begin(), masterPalette.end(),
+    EXPECT_TRUE(std::any_of(machine.masterPalette.begin(), machine.masterPalette.end(),
                             [](std::uint8_t p) { return p != 0; }));
     for (int frame = 0; frame < 20; ++frame) game.runFrame();
     EXPECT_EQ(world.rocksLeft, 8);
@@ -419,9 +423,9 @@ TEST_F(WholeLevelTest, ALevelEndsAfterItsLastRockAndEscapeEndsTheGame) {
     }
 
     // Leave one small rock straight ahead and keep the fire key down.
-    for (int i = 1; i < kRockSlots; ++i) freeRockSlot(world, sprites, i);
+    for (int i = 1; i < kRockSlots; ++i) freeRockSlot(world, machine.sprites, i);
     world.rocks.state[0] = 4;
-    world.rocks.image[0] = sprites.smallRockImages[0].data();
+    world.rocks.image[0] = machine.sprites.smallRockImages[0].data();
     world.rocks.x[0] = 152;
     world.rocks.y[0] = 50;
     world.rocks.dx[0] = world.rocks.dy[0] = 0;
@@ -437,17 +441,57 @@ TEST_F(WholeLevelTest, ALevelEndsAfterItsLastRockAndEscapeEndsTheGame) {
     }
     EXPECT_EQ(world.score, score + 300);
     EXPECT_EQ(frames, hitFrame + 1);  // the next frame still runs in full
-    EXPECT_TRUE(program.gameRunning);
-    EXPECT_TRUE(std::equal(drawBuffer.begin(), drawBuffer.end(), pc.videoMemory().begin()));
+    EXPECT_TRUE(machine.program.gameRunning);
+    EXPECT_TRUE(
+        std::equal(machine.drawBuffer.begin(), machine.drawBuffer.end(), pc.videoMemory().begin()));
     host.pushKeys(pc.nowMicros(), {0xB9});
 
     // The next level; Escape some seconds into it ends the game, as it stands.
     host.pushKeys(pc.nowMicros() + 5'000'000, {kEscapeMake, kEscapeMake | 0x80});
     game.runGame();
-    EXPECT_FALSE(program.gameRunning);
+    EXPECT_FALSE(machine.program.gameRunning);
     EXPECT_EQ(world.level, 2);
     EXPECT_EQ(world.spareShips, 2);
     EXPECT_GE(world.score, score + 300);
+}
+
+// runGame itself, not a copy of its loop: a frame that starts with one rock
+// left is played, so that rock can still be shot before the next level.
+TEST_F(WholeLevelTest, RunGamePlaysTheFrameThatStartsWithOneRockLeft) {
+    ASSERT_TRUE(testing::gameDataBuilt());
+    std::string error;
+    ASSERT_TRUE(loadSpritePack(files, machine.sprites, error)) << error;
+    pc.srand(12345);
+    machine.program.savedFrameDelay = 20.0f;
+    machine.program.gameRunning = true;
+    startNewGame(world);
+    GamePlay game(world, machine);
+    std::optional<std::uint32_t> scoreAtOneRock, scoreAtLevelTwo;
+    host.atSafePoint = [&](std::uint64_t now) {
+        if (!scoreAtOneRock && world.level == 1 && world.rocksLeft == 8 && now > 5'000'000) {
+            // One small rock straight ahead, the fire key down.
+            for (int i = 1; i < kRockSlots; ++i) freeRockSlot(world, machine.sprites, i);
+            world.rocks.state[0] = 4;
+            world.rocks.image[0] = machine.sprites.smallRockImages[0].data();
+            world.rocks.x[0] = 152;
+            world.rocks.y[0] = 50;
+            world.rocks.dx[0] = world.rocks.dy[0] = 0;
+            world.ship.heading = world.ship.course = 0;
+            world.rocksLeft = 1;
+            scoreAtOneRock = world.score;
+            host.pushKeys(now, {0x39});
+        }
+        if (scoreAtOneRock && !scoreAtLevelTwo && world.level == 2) {
+            scoreAtLevelTwo = world.score;
+            host.pushKeys(now, {0xB9});
+            host.pushKeys(now + 5'000'000, {kEscapeMake, kEscapeMake | 0x80});
+        }
+    };
+    game.runGame();
+    ASSERT_TRUE(scoreAtOneRock);
+    ASSERT_TRUE(scoreAtLevelTwo);
+    EXPECT_EQ(*scoreAtLevelTwo, *scoreAtOneRock + 300);
+    EXPECT_FALSE(machine.program.gameRunning);
 }
 
 }  // namespace

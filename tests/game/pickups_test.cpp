@@ -144,7 +144,7 @@ TEST_F(PickupsTest, AStrayRockTakesTheFirstFreeSlotAndGoesOnFromIt) {
     EXPECT_EQ(world.strayRockTimer.start, pc.time());
     EXPECT_EQ(world.strayRockTimer.interval, 20);
     EXPECT_EQ(world.rocks.state[2], kStrayRock);
-    EXPECT_EQ(world.rocks.image[2], sprites.strayRockImage.data());
+    EXPECT_EQ(world.rocks.image[2], machine.sprites.strayRockImage.data());
     EXPECT_EQ(world.rocks.x[2], 77);
     EXPECT_EQ(world.rocks.y[2], 88);
     EXPECT_EQ(world.rocks.dx[2], -3);
@@ -204,7 +204,7 @@ TEST_F(PickupsTest, AStrayRockInANeverUsedSlotEntersLikeANewRock) {
     EXPECT_TRUE(world.slotHasHeldRock[8]);
 
     // It counts, drifts, shows and can be shot.
-    countRocksLeft(world, sprites);
+    countRocksLeft(world, machine.sprites);
     EXPECT_EQ(world.rocksLeft, 9);
     moveAndDrawRocks(game);
     EXPECT_EQ(world.rocks.x[8], 249);
@@ -238,7 +238,7 @@ TEST_F(PickupsTest, AStrayRockBeyondRockCountIsFreedBeforeItIsDrawn) {
     EXPECT_EQ(world.rocks.y[9], 0);
     EXPECT_EQ(world.rocks.dx[9], 0);
     EXPECT_FALSE(world.slotHasHeldRock[9]);
-    countRocksLeft(world, sprites);
+    countRocksLeft(world, machine.sprites);
     EXPECT_EQ(world.rocks.state[9], kFreeSlot);
     EXPECT_EQ(world.rocksLeft, 9);
 }
@@ -332,7 +332,7 @@ TEST_F(PickupsTest, FourTouchesOfTheStarTakeAFullShieldToZero) {
     world.ship.x = 100;
     world.ship.y = 100;
     for (int touch = 0; touch < 4; ++touch) {
-        drawBuffer.fill(0);
+        machine.drawBuffer.fill(0);
         world.star = {true, 109, 99, 0, 0};  // (sx + 9, sy - 1): just within reach
         updateStar(game);
         EXPECT_FALSE(world.star.active);

@@ -26,11 +26,11 @@ TEST_F(RocksTest, CountingFreesStaleSlotsAndCountsTheRest) {
     putRock(9, kStrayRock, 10, 10);
     putRock(10, 4, 10, 10);  // above rockCount
     putRock(4, 6, 10, 10);
-    world.rocks.image[4] = sprites.emptySlotImage.data();  // live state, empty image
-    countRocksLeft(world, sprites);
+    world.rocks.image[4] = machine.sprites.emptySlotImage.data();  // live state, empty image
+    countRocksLeft(world, machine.sprites);
     EXPECT_EQ(world.rocksLeft, 3);
     EXPECT_EQ(world.rocks.state[10], kFreeSlot);
-    EXPECT_EQ(world.rocks.image[10], sprites.emptySlotImage.data());
+    EXPECT_EQ(world.rocks.image[10], machine.sprites.emptySlotImage.data());
     EXPECT_EQ(world.rocks.state[4], kFreeSlot);
     EXPECT_EQ(world.rocks.state[9], kStrayRock);
 }
@@ -63,11 +63,11 @@ TEST_F(RocksTest, RocksAreDrawnWhereTheyStoodOnlyOnRowsOneTo179) {
     };
     for (const Case c :
          {Case{0, false}, Case{1, true}, Case{179, true}, Case{180, false}, Case{-5, false}}) {
-        drawBuffer.fill(0);
+        machine.drawBuffer.fill(0);
         clearField();
         putRock(0, 4, 100, static_cast<std::int16_t>(c.y), 3, 0);
         moveAndDrawRocks(game);
-        const bool anything = std::any_of(drawBuffer.begin(), drawBuffer.end(),
+        const bool anything = std::any_of(machine.drawBuffer.begin(), machine.drawBuffer.end(),
                                           [](std::uint8_t p) { return p != 0; });
         EXPECT_EQ(anything, c.drawn) << c.y;
         if (c.drawn) {

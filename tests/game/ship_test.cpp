@@ -14,8 +14,8 @@ using testing::rFor;
 
 class ShipTest : public GameFixture {
 protected:
-    void hold(Action action) { keyboard.keyFlags[action] = 1; }
-    void releaseAll() { keyboard.keyFlags.fill(0); }
+    void hold(Action action) { machine.keyboard.keyFlags[action] = 1; }
+    void releaseAll() { machine.keyboard.keyFlags.fill(0); }
     // Steers `frames` times with the held keys; returns the speed after each.
     std::vector<int> speedsOver(int frames) {
         std::vector<int> speeds;
@@ -159,8 +159,8 @@ TEST_F(ShipTest, HeldFireLaunchesABoltEverySecondFrame) {
 }
 
 TEST_F(ShipTest, DrawsItsHeadingsImageAtItsPosition) {
-    sprites.shipImages[3].fill(0);
-    sprites.shipImages[3][0] = 77;
+    machine.sprites.shipImages[3].fill(0);
+    machine.sprites.shipImages[3][0] = 77;
     world.ship.heading = 3;
     world.ship.x = 10;
     world.ship.y = 20;

@@ -6,8 +6,8 @@
 #include <string>
 
 #include "game/lasers.h"
-#include "support/game_data.h"
 #include "tests/game/game_fixture.h"
+#include "tests/support/game_data.h"
 
 namespace zarkon {
 namespace {
@@ -53,7 +53,7 @@ TEST_F(StatusBarTest, TheLaserBarIsOneColumnPerTwoAndAHalfOfEnergy) {
     };
     for (const Case& c :
          {Case{250.0f, 190}, Case{125.0f, 140}, Case{1.0f, 90}, Case{3.4f, 91}, Case{0.5f, -1}}) {
-        drawBuffer.fill(0);
+        machine.drawBuffer.fill(0);
         world.laserEnergy = c.energy;
         drawLaserBar(game);
         EXPECT_EQ(barEnd(90, 194, 59), c.lastColumn) << c.energy;
@@ -79,7 +79,7 @@ TEST_F(StatusBarTest, BothBarsAreExactAtEveryWholeValue) {
                         {40.0f, 40, 215, 1, drawShieldBar, &World::shield}};
     for (const Bar& bar : bars) {
         for (int v = 1; v <= bar.most; ++v) {
-            drawBuffer.fill(0);
+            machine.drawBuffer.fill(0);
             world.*bar.value = static_cast<float>(v);
             bar.draw(game);
             const int length = v * 100 / static_cast<int>(bar.full);
@@ -95,7 +95,7 @@ TEST_F(StatusBarTest, TheShieldBarRunsFrom215) {
         int lastColumn;
     };
     for (const Case& c : {Case{40.0f, 315}, Case{1.0f, 217}, Case{20.0f, 265}, Case{39.0f, 312}}) {
-        drawBuffer.fill(0);
+        machine.drawBuffer.fill(0);
         world.shield = c.shield;
         drawShieldBar(game);
         EXPECT_EQ(barEnd(215, 194, 1), c.lastColumn) << c.shield;
@@ -133,25 +133,25 @@ protected:
 
 TEST_F(ScoreTest, TheScoreIsSevenDigitsAtTheTopLeft) {
     ASSERT_TRUE(testing::gameDataBuilt());
-    ASSERT_EQ(text.loadFont(files, "2.zkn"), 1);
-    text.setTextColour(12);
+    ASSERT_EQ(machine.text.loadFont(files, "2.zkn"), 1);
+    machine.text.setTextColour(12);
     struct Case {
         std::uint32_t score;
         const char* shown;
     };
     for (const Case& c : {Case{0, "0000000"}, Case{1234567, "1234567"}, Case{12345678, "12345678"},
                           Case{42, "0000042"}}) {
-        drawBuffer.fill(0);
-        text.setTextPosition(0, 0);
-        text.drawText(c.shown);
-        const ScreenBuffer expected = drawBuffer;
+        machine.drawBuffer.fill(0);
+        machine.text.setTextPosition(0, 0);
+        machine.text.drawText(c.shown);
+        const ScreenBuffer expected = machine.drawBuffer;
         EXPECT_TRUE(std::any_of(expected.begin(), expected.end(), [](auto p) { return p == 12; }));
 
-        drawBuffer.fill(0);
-        text.setTextPosition(50, 50);
+        machine.drawBuffer.fill(0);
+        machine.text.setTextPosition(50, 50);
         world.score = c.score;
         drawScore(game);
-        EXPECT_TRUE(drawBuffer == expected) << c.shown;
+        EXPECT_TRUE(machine.drawBuffer == expected) << c.shown;
     }
 }
 

@@ -89,6 +89,10 @@ TEST(RandomVelocity, FourInTenDrawsGoNegativeAndEachCallTakesTwoNumbers) {
         {32767, testing::rFor(4, 2), 2},
         {testing::rFor(10, 3), 0, 0},
         {testing::rFor(10, 9), 0, 0},
+        // The largest draws: rand() at 32767 is 3 (never 4), on both sides.
+        {32767, 32767, 3},
+        {testing::rFor(10, 4) - 1, 32767, -3},
+        {0, 32767, -3},
     };
     for (const Case& c : cases) {
         ScriptedRandom random;

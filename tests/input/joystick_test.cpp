@@ -9,7 +9,7 @@
 #include "gfx/frame_buffer_kit.h"
 #include "gfx/text_renderer.h"
 #include "input/keyboard_handler.h"
-#include "tests/input/pc_fixture.h"
+#include "tests/input/pc_rig.h"
 
 namespace zarkon {
 namespace {
@@ -77,7 +77,7 @@ constexpr std::uint8_t kHighlight = 14;
 constexpr std::uint8_t kMenuBackdrop = 7;
 
 struct JoystickTest : ::testing::Test {
-    testing::PcOn<StickScript> m;
+    testing::PcRig<StickScript> m;
     KeyboardHandler keyboard{m.pc};
     FrameBufferKit kit{m.pc};
     TextRenderer text{kit};
@@ -101,7 +101,7 @@ struct JoystickTest : ::testing::Test {
 
 // The reading a connected stick gives at a deflection, on a machine of its own.
 std::uint16_t readingAt(float deflection, std::uint8_t axis) {
-    testing::PcOn<> other;
+    testing::PcRig<> other;
     other.host.stick = JoystickState{true, deflection, deflection, false, false};
     KeyboardHandler keyboard{other.pc};
     FrameBufferKit kit{other.pc};
@@ -218,7 +218,7 @@ INSTANTIATE_TEST_SUITE_P(Cases, JoystickPollTest,
 
 TEST_F(JoystickTest, PollOverwritesTheKeyboardsActionsButNotAlt) {
     keyboard.installKeyboardHandler();
-    m.keys({0x48, 0x39, 0x38});  // Up, Space and Alt held on the keyboard
+    m.press({"Numpad8", "Space", "AltLeft"});  // Up, Space and Alt held on the keyboard
     centred();
     joystick.thresholds = {-1, 30000, -1, 30000};
     joystick.pollJoystick();

@@ -3,28 +3,27 @@
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
 
-#include "tests/input/pc_fixture.h"
+#include <string_view>
+
+#include "tests/input/pc_rig.h"
 
 namespace zarkon {
 namespace {
 
 using ::testing::ElementsAre;
 using ::testing::IsEmpty;
-using Machine = testing::PcOn<>;
+using testing::PcRig;
 
 constexpr std::uint8_t kNumLock = 0x20;
 
-// The seven keys by their keyboard's own make codes, in flag order; each
-// break code is the make code with bit 7 set.
-struct HeldKey {
-    const char* name;
-    std::uint8_t make;
-};
-constexpr HeldKey kHeldKeys[] = {{"Up", 0x48},    {"Down", 0x50}, {"Left", 0x4B}, {"Right", 0x4D},
-                                 {"Space", 0x39}, {"Ctrl", 0x1D}, {"Alt", 0x38}};
+// The seven keys in flag order, by their names in the key table: the arrows
+// of the keypad (the keyboard the game was made for had no others), Space,
+// the left Ctrl and Alt.
+constexpr std::string_view kHeldKeys[] = {"Numpad8", "Numpad2",     "Numpad4", "Numpad6",
+                                          "Space",   "ControlLeft", "AltLeft"};
 
 struct KeyboardHandlerTest : ::testing::Test {
-    Machine m;
+    PcRig<> m;
     KeyboardHandler keyboard{m.pc};
 
     std::array<std::uint8_t, 7> flags() const { return keyboard.keyFlags; }
@@ -32,33 +31,33 @@ struct KeyboardHandlerTest : ::testing::Test {
 
 TEST_F(KeyboardHandlerTest, HeldKeysKeepTheirFlagsIndependently) {
     keyboard.installKeyboardHandler();
-    m.keys({0x48, 0x4B});  // Up and Left down
+    m.press({"Numpad8", "Numpad4"});  // Up and Left down
     EXPECT_THAT(flags(), ElementsAre(1, 0, 1, 0, 0, 0, 0));
-    m.keys({0xC8});  // Up released
+    m.release({"Numpad8"});
     EXPECT_THAT(flags(), ElementsAre(0, 0, 1, 0, 0, 0, 0));
-    m.keys({0x48, 0x48, 0x48});  // typematic repeats only set the flag again
+    m.press({"Numpad8", "Numpad8", "Numpad8"});  // typematic repeats only set the flag again
     EXPECT_THAT(flags(), ElementsAre(1, 0, 1, 0, 0, 0, 0));
-    m.keys({0xCB, 0xC8});
+    m.release({"Numpad4", "Numpad8"});
     EXPECT_THAT(flags(), ElementsAre(0, 0, 0, 0, 0, 0, 0));
 }
 
 TEST_F(KeyboardHandlerTest, EachKeysMakeAndBreakDriveOnlyItsOwnFlag) {
     keyboard.installKeyboardHandler();
     for (std::size_t key = 0; key < 7; ++key) {
-        m.keys({kHeldKeys[key].make});
+        m.press({kHeldKeys[key]});
         for (std::size_t other = 0; other < 7; ++other)
             EXPECT_EQ(keyboard.keyFlags[other], other == key ? 1 : 0)
-                << kHeldKeys[key].name << " down, flag " << other;
-        m.keys({static_cast<std::uint8_t>(kHeldKeys[key].make | 0x80)});
-        EXPECT_THAT(flags(), ElementsAre(0, 0, 0, 0, 0, 0, 0)) << kHeldKeys[key].name << " up";
+                << kHeldKeys[key] << " down, flag " << other;
+        m.release({kHeldKeys[key]});
+        EXPECT_THAT(flags(), ElementsAre(0, 0, 0, 0, 0, 0, 0)) << kHeldKeys[key] << " up";
     }
 }
 
 TEST_F(KeyboardHandlerTest, GreyArrowsAndRightCtrlAltSetTheSameFlags) {
     keyboard.installKeyboardHandler();
-    m.keys({0xE0, 0x48, 0xE0, 0x4D, 0xE0, 0x1D, 0xE0, 0x38});
+    m.press({"ArrowUp", "ArrowRight", "ControlRight", "AltRight"});
     EXPECT_THAT(flags(), ElementsAre(1, 0, 0, 1, 0, 1, 1));
-    m.keys({0xE0, 0xC8, 0xE0, 0xCD, 0xE0, 0x9D, 0xE0, 0xB8});
+    m.release({"ArrowUp", "ArrowRight", "ControlRight", "AltRight"});
     EXPECT_THAT(flags(), ElementsAre(0, 0, 0, 0, 0, 0, 0));
     // The prefixes went on to the BIOS, the arrows did not: nothing was typed.
     EXPECT_THAT(m.typed(), IsEmpty());
@@ -66,24 +65,24 @@ TEST_F(KeyboardHandlerTest, GreyArrowsAndRightCtrlAltSetTheSameFlags) {
 
 TEST_F(KeyboardHandlerTest, HandledKeysNeverReachTheBiosBuffer) {
     keyboard.installKeyboardHandler();
-    for (const HeldKey& key : kHeldKeys) {
-        m.keys({key.make, static_cast<std::uint8_t>(key.make | 0x80)});
-        EXPECT_THAT(m.typed(), IsEmpty()) << key.name;
+    for (std::string_view key : kHeldKeys) {
+        m.tap({key});
+        EXPECT_THAT(m.typed(), IsEmpty()) << key;
     }
     EXPECT_EQ(m.pc.biosKeyboardFlags() & 0x0C, 0) << "Ctrl and Alt left no shift state";
 
     // Without the handler the same Space is typed.
     keyboard.removeKeyboardHandler();
-    m.keys({0x39, 0xB9});
+    m.tap({"Space"});
     EXPECT_THAT(m.typed(), ElementsAre(' '));
 }
 
 TEST_F(KeyboardHandlerTest, OtherKeysGoOnToTheBios) {
     keyboard.installKeyboardHandler();
-    m.keys({0x01, 0x81});  // Escape, for the frame loop's test
-    m.keys({0x1E, 0x9E});  // a
-    m.keys({0x3B, 0xBB});  // F1: an extended key, 0 then its scan code
-    m.keys({0x1C, 0x9C});  // Enter
+    m.tap({"Escape"});  // for the frame loop's test
+    m.tap({"KeyA"});
+    m.tap({"F1"});  // an extended key: 0, then its scan code
+    m.tap({"Enter"});
     EXPECT_THAT(m.typed(), ElementsAre(27, 'a', 0, 0x3B, 13));
     EXPECT_THAT(flags(), ElementsAre(0, 0, 0, 0, 0, 0, 0));
 }
@@ -112,7 +111,7 @@ TEST_F(KeyboardHandlerTest, EveryCodeIsAcknowledgedAndEndedOnceAndPortBIsLeftAsI
         {"a grey arrow: prefix to the BIOS, arrow to the handler", {0xE0, 0x50, 0xE0, 0xD0}},
     };
     for (const Case& c : cases) {
-        Machine fresh;
+        PcRig<> fresh;
         KeyboardHandler handler{fresh.pc};
         fresh.pc.out(0x61, 0x4C);
         handler.installKeyboardHandler();
@@ -200,7 +199,7 @@ TEST_F(KeyboardHandlerTest, SecondInstallKeepsTheBiosHandlerBehindIt) {
     EXPECT_THAT(m.typed(), ElementsAre('a'));
     keyboard.removeKeyboardHandler();
     EXPECT_EQ(m.pc.biosKeyboardFlags(), kNumLock);
-    m.keys({0x39, 0xB9});
+    m.tap({"Space"});
     EXPECT_THAT(m.typed(), ElementsAre(' '));
     EXPECT_THAT(flags(), ElementsAre(0, 0, 0, 0, 0, 0, 0));
 }

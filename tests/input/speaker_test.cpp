@@ -4,13 +4,13 @@
 #include <gtest/gtest.h>
 
 #include "input/keyboard_handler.h"
-#include "tests/input/pc_fixture.h"
+#include "tests/input/pc_rig.h"
 
 namespace zarkon {
 namespace {
 
 using ::testing::ElementsAre;
-using Machine = testing::PcOn<>;
+using testing::PcRig;
 
 using Tone = testing::TestHost::Tone;
 
@@ -40,7 +40,7 @@ TEST(SpeakerTest, DivisorsUseTheGamesTimerClock) {
 }
 
 TEST(SpeakerTest, FireSoundIsAFallingChirpWithNoPauses) {
-    Machine m;
+    PcRig<> m;
     Speaker speaker{m.pc};
     const auto start = m.pc.nowMicros();
     speaker.playFireSound();
@@ -56,7 +56,7 @@ TEST(SpeakerTest, FireSoundIsAFallingChirpWithNoPauses) {
 }
 
 TEST(SpeakerTest, GetReadySoundRisesTwentyMillisecondsATone) {
-    Machine m;
+    PcRig<> m;
     Speaker speaker{m.pc};
     speaker.playGetReadySound();
 
@@ -73,7 +73,7 @@ TEST(SpeakerTest, GetReadySoundRisesTwentyMillisecondsATone) {
 }
 
 TEST(SpeakerTest, FourGetReadySweepsLastAboutThreeSeconds) {
-    Machine m;
+    PcRig<> m;
     Speaker speaker{m.pc};
     const auto start = m.pc.nowMicros();
     for (int i = 0; i < 4; ++i) speaker.playGetReadySound();
@@ -93,7 +93,7 @@ TEST(SpeakerTest, FourGetReadySweepsLastAboutThreeSeconds) {
 class SpeakerPortBTest : public ::testing::TestWithParam<std::uint8_t> {};
 
 TEST_P(SpeakerPortBTest, BothSweepsPutPortBBack) {
-    Machine m;
+    PcRig<> m;
     Speaker speaker{m.pc};
     const std::uint8_t before = GetParam();
     m.pc.out(0x61, before);
@@ -106,7 +106,7 @@ TEST_P(SpeakerPortBTest, BothSweepsPutPortBBack) {
 INSTANTIATE_TEST_SUITE_P(Values, SpeakerPortBTest, ::testing::Values(0x00, 0x4C, 0x30, 0x03, 0x01));
 
 TEST(SpeakerTest, KeysArriveDuringTheGetReadySweep) {
-    Machine m;
+    PcRig<> m;
     KeyboardHandler keyboard{m.pc};
     keyboard.installKeyboardHandler();
     Speaker speaker{m.pc};

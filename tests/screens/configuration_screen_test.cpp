@@ -64,10 +64,10 @@ TEST(ConfigurationScreen, EnterOnADeviceSavesItAsTheFirstWordOfConfigDat) {
     };
     for (const Case& c : cases) {
         ScreenRig rig;
-        rig.program.inputDevice = c.before;
+        rig.machine.program.inputDevice = c.before;
         press(rig, c.keys);
-        showConfiguration(rig.services);
-        EXPECT_EQ(rig.program.inputDevice, c.after) << c.what;
+        showConfiguration(rig.machine);
+        EXPECT_EQ(rig.machine.program.inputDevice, c.after) << c.what;
         EXPECT_EQ(rig.file("config.dat"), c.file) << c.what;
     }
 }
@@ -76,10 +76,11 @@ TEST(ConfigurationScreen, EnterOnJoystickKeepsTheScreenOpenWithTheMarkMoved) {
     ScreenRig rig;
     press(rig, {Key::down, Key::enter});
     rig.quitAt(2500);
-    EXPECT_THROW(showConfiguration(rig.services), ProgramExit);
-    EXPECT_EQ(rig.program.inputDevice, 1);
+    EXPECT_THROW(showConfiguration(rig.machine), ProgramExit);
+    EXPECT_EQ(rig.machine.program.inputDevice, 1);
     EXPECT_EQ(rig.file("config.dat"), (Bytes{0x01, 0x00}));
-    EXPECT_TRUE(sameRegion(rig.drawBuffer, expectedBox(rig, 1, Row::joystick), 100, 60, 230, 140));
+    EXPECT_TRUE(
+        sameRegion(rig.machine.drawBuffer, expectedBox(rig, 1, Row::joystick), 100, 60, 230, 140));
 }
 
 TEST(ConfigurationScreen, UpAndDownWrapRoundTheThreeEntries) {
@@ -100,7 +101,7 @@ TEST(ConfigurationScreen, UpAndDownWrapRoundTheThreeEntries) {
         rig.quitAt(3000);
         bool stillOpen = false;
         try {
-            showConfiguration(rig.services);
+            showConfiguration(rig.machine);
         } catch (const ProgramExit&) {
             stillOpen = true;
         }
@@ -112,20 +113,21 @@ TEST(ConfigurationScreen, UpAndDownWrapRoundTheThreeEntries) {
 
 TEST(ConfigurationScreen, OpensOnKeyboardWithTheMarkAtTheChosenDevice) {
     ScreenRig rig;
-    rig.program.inputDevice = 1;
+    rig.machine.program.inputDevice = 1;
     press(rig, {Key::escape});
-    showConfiguration(rig.services);
+    showConfiguration(rig.machine);
 
     EXPECT_EQ(rig.files.writes, 0);
-    EXPECT_TRUE(sameRegion(rig.drawBuffer, expectedBox(rig, 1, Row::keyboard), 100, 60, 230, 140));
+    EXPECT_TRUE(
+        sameRegion(rig.machine.drawBuffer, expectedBox(rig, 1, Row::keyboard), 100, 60, 230, 140));
     // Around the box: the menu picture, the black strip, the frame and title.
-    EXPECT_EQ(pixelAt(rig.drawBuffer, 5, 100), 77);
-    EXPECT_EQ(countInRow(rig.drawBuffer, 185, 0, 319, 0), 320);
-    EXPECT_EQ(countInRow(rig.drawBuffer, 52, 80, 244, 1), 165);
-    EXPECT_EQ(countInRow(rig.drawBuffer, 56, 87, 238, 12), 152);
-    EXPECT_EQ(countInRow(rig.drawBuffer, 147, 87, 238, 12), 152);
+    EXPECT_EQ(pixelAt(rig.machine.drawBuffer, 5, 100), 77);
+    EXPECT_EQ(countInRow(rig.machine.drawBuffer, 185, 0, 319, 0), 320);
+    EXPECT_EQ(countInRow(rig.machine.drawBuffer, 52, 80, 244, 1), 165);
+    EXPECT_EQ(countInRow(rig.machine.drawBuffer, 56, 87, 238, 12), 152);
+    EXPECT_EQ(countInRow(rig.machine.drawBuffer, 147, 87, 238, 12), 152);
     EXPECT_TRUE(sameRegion(
-        rig.drawBuffer,
+        rig.machine.drawBuffer,
         [&] {
             ScreenBuffer title{};
             title.fill(77);
@@ -135,8 +137,8 @@ TEST(ConfigurationScreen, OpensOnKeyboardWithTheMarkAtTheChosenDevice) {
         0, 0, 320, 50));
     // Left without a fade: the menu fades itself out next.
     EXPECT_NE(rig.host.lastDac, std::vector<std::uint8_t>(768, 0));
-    EXPECT_EQ(rig.host.lastVideo,
-              std::vector<std::uint8_t>(rig.drawBuffer.begin(), rig.drawBuffer.end()));
+    EXPECT_EQ(rig.host.lastVideo, std::vector<std::uint8_t>(rig.machine.drawBuffer.begin(),
+                                                            rig.machine.drawBuffer.end()));
 }
 
 TEST(ConfigurationScreen, AFailedSaveKeepsTheOldFileAndTheChoiceInPlay) {
@@ -146,15 +148,16 @@ TEST(ConfigurationScreen, AFailedSaveKeepsTheOldFileAndTheChoiceInPlay) {
         rig.files.fault = fault;
         press(rig, {Key::down, Key::enter, Key::escape});
         ::testing::internal::CaptureStderr();
-        showConfiguration(rig.services);
+        showConfiguration(rig.machine);
         const std::string said = ::testing::internal::GetCapturedStderr();
-        EXPECT_NE(said.find("could not save " + (rig.dir / "config.dat").string()),
+        EXPECT_NE(said.find("could not save " + (rig.scratch.path() / "config.dat").string()),
                   std::string::npos)
             << faultName(fault) << ": " << said;
         EXPECT_EQ(rig.files.writes, 1) << faultName(fault);
-        EXPECT_EQ(rig.program.inputDevice, 1) << faultName(fault);
+        EXPECT_EQ(rig.machine.program.inputDevice, 1) << faultName(fault);
         EXPECT_EQ(rig.file("config.dat"), (Bytes{0x00, 0x00})) << faultName(fault);
-        EXPECT_TRUE(holdsOnly(rig.dir, {"1.zkn", "2.zkn", "config.dat"})) << faultName(fault);
+        EXPECT_TRUE(holdsOnly(rig.scratch.path(), {"1.zkn", "2.zkn", "config.dat"}))
+            << faultName(fault);
     }
 }
 
@@ -176,12 +179,12 @@ TEST(ConfigurationScreen, ConfigDatGivesTheInputDeviceOrTheKeyboard) {
     };
     for (const Case& c : cases) {
         ScreenRig rig;
-        rig.program.inputDevice = 7;
+        rig.machine.program.inputDevice = 7;
         if (c.file) rig.putFile("config.dat", *c.file);
         ::testing::internal::CaptureStderr();
-        readConfigFile(rig.services);
+        rig.machine.program.inputDevice = readConfigFile(rig.files);
         const std::string said = ::testing::internal::GetCapturedStderr();
-        EXPECT_EQ(rig.program.inputDevice, c.device) << c.what;
+        EXPECT_EQ(rig.machine.program.inputDevice, c.device) << c.what;
         EXPECT_EQ(said.find("config.dat") != std::string::npos, c.complaint)
             << c.what << ": " << said;
     }

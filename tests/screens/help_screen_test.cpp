@@ -33,10 +33,10 @@ constexpr ExpectedLine kExpectedLines[] = {
 TEST(HelpScreen, DrawsTheFramedPageWithItsTextsAndPictures) {
     ScreenRig rig;
     // Transparent corners show that the pictures are masked.
-    rig.sprites.shipImages[0][0] = 0;
-    rig.sprites.shipImages[1].fill(50);  // other headings must not appear
+    rig.machine.sprites.shipImages[0][0] = 0;
+    rig.machine.sprites.shipImages[1].fill(50);  // other headings must not appear
     rig.tap(2000, kScanEnter);
-    showHelp(rig.services);
+    showHelp(rig.machine);
 
     ScreenBuffer page{};
     FrameBufferKit::drawLine(1, 1, 318, 1, 12, page);
@@ -50,30 +50,32 @@ TEST(HelpScreen, DrawsTheFramedPageWithItsTextsAndPictures) {
     kit.setDrawTarget(page);
     for (auto [x, y] : {std::pair{127, 28}, {127, 43}, {121, 58}, {121, 83}})
         kit.blitMasked(static_cast<std::int16_t>(x), static_cast<std::int16_t>(y), 9, 9,
-                       rig.sprites.shipImages[0].data());
-    kit.blitMasked(15, 145, 10, 6, rig.sprites.batteryImage.data());
-    kit.blitMasked(20, 165, 5, 5, rig.sprites.starImage.data());
+                       rig.machine.sprites.shipImages[0].data());
+    kit.blitMasked(15, 145, 10, 6, rig.machine.sprites.batteryImage.data());
+    kit.blitMasked(20, 165, 5, 5, rig.machine.sprites.starImage.data());
 
-    EXPECT_TRUE(sameRegion(rig.drawBuffer, page, 0, 0, 320, 200));
-    EXPECT_EQ(rig.host.lastVideo,
-              std::vector<std::uint8_t>(rig.drawBuffer.begin(), rig.drawBuffer.end()));
+    EXPECT_TRUE(sameRegion(rig.machine.drawBuffer, page, 0, 0, 320, 200));
+    EXPECT_EQ(rig.host.lastVideo, std::vector<std::uint8_t>(rig.machine.drawBuffer.begin(),
+                                                            rig.machine.drawBuffer.end()));
     // Spot checks that do not lean on the renderer: frame, a picture, ink.
-    EXPECT_EQ(countInRow(rig.drawBuffer, 1, 1, 318, 12), 318);
-    EXPECT_EQ(pixelAt(rig.drawBuffer, 127, 28), 0);
-    EXPECT_EQ(pixelAt(rig.drawBuffer, 128, 28), 40);
-    EXPECT_EQ(pixelAt(rig.drawBuffer, 24, 150), 41);
-    EXPECT_GT(countInRow(rig.drawBuffer, 35 - 6, 15, 120, 14), 0);  // top row of line a's glyphs
+    EXPECT_EQ(countInRow(rig.machine.drawBuffer, 1, 1, 318, 12), 318);
+    EXPECT_EQ(pixelAt(rig.machine.drawBuffer, 127, 28), 0);
+    EXPECT_EQ(pixelAt(rig.machine.drawBuffer, 128, 28), 40);
+    EXPECT_EQ(pixelAt(rig.machine.drawBuffer, 24, 150), 41);
+    EXPECT_GT(countInRow(rig.machine.drawBuffer, 35 - 6, 15, 120, 14),
+              0);  // top row of line a's glyphs
     EXPECT_FALSE(rig.pc.kbhit());
 }
 
 TEST(HelpScreen, WaitsForAKeyAndFadesTheDisplayIn) {
     ScreenRig rig;
     rig.tapGrey(3000, kScanUp);
-    showHelp(rig.services);
+    showHelp(rig.machine);
     EXPECT_GE(rig.nowMs(), 3000u);
     // Faded in: the display holds the top fade level of the picture's palette.
     std::vector<std::uint8_t> shown;
-    for (auto v : rig.masterPalette) shown.push_back(static_cast<std::uint8_t>((31 * v) >> 5));
+    for (auto v : rig.machine.masterPalette)
+        shown.push_back(static_cast<std::uint8_t>((31 * v) >> 5));
     EXPECT_EQ(rig.host.lastDac, shown);
     EXPECT_FALSE(rig.pc.kbhit());
 }
@@ -83,12 +85,12 @@ TEST(HelpScreen, EveryLineFitsOnOneLineInTheGameFont) {
     ASSERT_TRUE(gameFiles.readFile("2.zkn", kFontFileLimit))
         << "2.zkn is missing: the build makes it (target game_data)";
     ScreenRig rig;
-    rig.text.loadFont(gameFiles, "2.zkn");
+    rig.machine.text.loadFont(gameFiles, "2.zkn");
     for (const auto& line : kExpectedLines) {
-        rig.text.setTextPosition(line.x, line.y);
-        rig.text.drawText(line.text);
+        rig.machine.text.setTextPosition(line.x, line.y);
+        rig.machine.text.drawText(line.text);
         // A line too wide for the page would wrap onto the next one.
-        EXPECT_EQ(rig.text.getTextY(), line.y) << line.text;
+        EXPECT_EQ(rig.machine.text.getTextY(), line.y) << line.text;
     }
 }
 

@@ -46,11 +46,12 @@ TEST(HighScoreScreens, ViewScreenShowsTheRowsAndLeavesOnOneWholeKey) {
     const HighScoreTable before = table;
 
     rig.tapGrey(2000, kScanDown);
-    showHighScores(rig.services, table);
+    showHighScores(rig.machine, table);
 
-    EXPECT_TRUE(sameRegion(rig.drawBuffer, expectedViewScreen(rig, before), 0, 0, 320, 200));
-    EXPECT_EQ(rig.host.lastVideo,
-              std::vector<std::uint8_t>(rig.drawBuffer.begin(), rig.drawBuffer.end()));
+    EXPECT_TRUE(
+        sameRegion(rig.machine.drawBuffer, expectedViewScreen(rig, before), 0, 0, 320, 200));
+    EXPECT_EQ(rig.host.lastVideo, std::vector<std::uint8_t>(rig.machine.drawBuffer.begin(),
+                                                            rig.machine.drawBuffer.end()));
     EXPECT_EQ(table, before);
     // The arrow's scan code went with it; the menu gets nothing.
     EXPECT_FALSE(rig.pc.kbhit());
@@ -66,7 +67,7 @@ TEST(HighScoreScreens, NewScoreTakesItsRowWithTheTypedInitials) {
 
     rig.type(2000, "abc");
     rig.tap(5000, kScanEnter);  // leaves the view screen
-    enterHighScore(rig.services, table, 30000);
+    enterHighScore(rig.machine, table, 30000);
 
     EXPECT_EQ(initialsText(table.rows[2].initials), "abc");
     EXPECT_EQ(table.rows[2].score, 30000u);
@@ -77,7 +78,7 @@ TEST(HighScoreScreens, NewScoreTakesItsRowWithTheTypedInitials) {
     EXPECT_EQ(rig.file("score.dat"),
               (Bytes{0xF4, 0x01, 0x90, 0x01, 0x2C, 0x01, 0x2C, 0x01, 0xC8, 0x00}));
     // The view screen came last, the new row third, at y = 125.
-    EXPECT_TRUE(sameRegion(rig.drawBuffer, expectedViewScreen(rig, table), 0, 0, 320, 200));
+    EXPECT_TRUE(sameRegion(rig.machine.drawBuffer, expectedViewScreen(rig, table), 0, 0, 320, 200));
     EXPECT_GE(rig.nowMs(), 5000u);
 }
 
@@ -86,7 +87,7 @@ TEST(HighScoreScreens, EntryPageShowsTheScoreAndEachInitialAsItIsTyped) {
     HighScoreTable table;
     rig.type(2000, "Ab");
     rig.quitAt(2500);  // waiting for the third key
-    EXPECT_THROW(enterHighScore(rig.services, table, 41200), ProgramExit);
+    EXPECT_THROW(enterHighScore(rig.machine, table, 41200), ProgramExit);
 
     ScreenBuffer page{};
     FrameBufferKit::drawLine(1, 1, 318, 1, 12, page);
@@ -101,9 +102,9 @@ TEST(HighScoreScreens, EntryPageShowsTheScoreAndEachInitialAsItIsTyped) {
     overlay(page, rig.textAlone("2.zkn", 170, 120, "0041200", 12));
     overlay(page, rig.textAlone("2.zkn", 60, 127, "===", 12));
     overlay(page, rig.textAlone("2.zkn", 60, 120, "Ab", 12));
-    EXPECT_TRUE(sameRegion(rig.drawBuffer, page, 0, 0, 320, 200));
-    EXPECT_EQ(rig.host.lastVideo,
-              std::vector<std::uint8_t>(rig.drawBuffer.begin(), rig.drawBuffer.end()));
+    EXPECT_TRUE(sameRegion(rig.machine.drawBuffer, page, 0, 0, 320, 200));
+    EXPECT_EQ(rig.host.lastVideo, std::vector<std::uint8_t>(rig.machine.drawBuffer.begin(),
+                                                            rig.machine.drawBuffer.end()));
     // Placed already, saved only after the third key.
     EXPECT_EQ(table.rows[1].score, 41200u);
     EXPECT_FALSE(rig.file("names.dat"));
@@ -119,7 +120,7 @@ TEST(HighScoreScreens, OnlyKeysWithACharacterOtherThanLineFeedBecomeInitials) {
     rig.ctrlEnter(2400);            // 10
     rig.type(2500, "c");
     rig.tap(5000, kScanEscape);
-    enterHighScore(rig.services, table, 30000);
+    enterHighScore(rig.machine, table, 30000);
 
     const Initials expected{'a', 8, 'c', 0};
     EXPECT_EQ(table.rows[2].initials, expected);
@@ -127,8 +128,8 @@ TEST(HighScoreScreens, OnlyKeysWithACharacterOtherThanLineFeedBecomeInitials) {
     ASSERT_TRUE(names);
     EXPECT_EQ(Bytes(names->begin() + 6, names->begin() + 9), (Bytes{'a', 8, 'c'}));
     // Backspace has no glyph and erases nothing: two glyphs show.
-    EXPECT_TRUE(
-        sameRegion(rig.drawBuffer, rig.textAlone("2.zkn", 60, 125, "ac", 14), 2, 112, 190, 130));
+    EXPECT_TRUE(sameRegion(rig.machine.drawBuffer, rig.textAlone("2.zkn", 60, 125, "ac", 14), 2,
+                           112, 190, 130));
 }
 
 TEST(HighScoreScreens, KeysTypedBeforeTheEntryScreenOpensAreDropped) {
@@ -140,7 +141,7 @@ TEST(HighScoreScreens, KeysTypedBeforeTheEntryScreenOpensAreDropped) {
 
     rig.type(2000, "Ann");
     rig.tap(5000, kScanEnter);
-    enterHighScore(rig.services, table, 10000);
+    enterHighScore(rig.machine, table, 10000);
     EXPECT_EQ(initialsText(table.rows[4].initials), "Ann");
     EXPECT_EQ(rig.file("names.dat"), bytesOf("UboUboUboUboAnn"));
 }
@@ -157,19 +158,21 @@ TEST(HighScoreScreens, FailedSavesKeepTheOldFilesAndTheScreenGoesOn) {
         rig.type(2000, "abc");
         rig.tap(5000, kScanEnter);
         ::testing::internal::CaptureStderr();
-        enterHighScore(rig.services, table, 30000);
+        enterHighScore(rig.machine, table, 30000);
         const std::string said = ::testing::internal::GetCapturedStderr();
 
-        EXPECT_NE(said.find("could not save names.dat and score.dat in " + rig.dir.string()),
-                  std::string::npos)
+        EXPECT_NE(
+            said.find("could not save names.dat and score.dat in " + rig.scratch.path().string()),
+            std::string::npos)
             << faultName(fault) << ": " << said;
         EXPECT_GE(rig.files.writes, 1) << faultName(fault);
         EXPECT_EQ(rig.file("names.dat"), kDefaultNames) << faultName(fault);
         EXPECT_EQ(rig.file("score.dat"), kDefaultScores) << faultName(fault);
-        EXPECT_TRUE(holdsOnly(rig.dir, {"1.zkn", "2.zkn", "names.dat", "score.dat"}))
+        EXPECT_TRUE(holdsOnly(rig.scratch.path(), {"1.zkn", "2.zkn", "names.dat", "score.dat"}))
             << faultName(fault);
         EXPECT_EQ(initialsText(table.rows[2].initials), "abc") << faultName(fault);
-        EXPECT_TRUE(sameRegion(rig.drawBuffer, expectedViewScreen(rig, table), 0, 0, 320, 200))
+        EXPECT_TRUE(
+            sameRegion(rig.machine.drawBuffer, expectedViewScreen(rig, table), 0, 0, 320, 200))
             << faultName(fault);
     }
 }

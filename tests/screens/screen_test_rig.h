@@ -1,5 +1,5 @@
-// A whole set of Services on a test PC, for driving the menus and screens
-// with scheduled keys. Each rig has its own game directory with two small
+// The machine rig (tests/support/machine_rig.h) for driving the menus and
+// screens with scheduled keys. Each rig has its own game directory with two small
 // fonts made here, so that every glyph's pixels are known to the tests.
 #pragma once
 
@@ -17,54 +17,34 @@
 #include <string_view>
 #include <vector>
 
-#include "session/machine.h"
-#include "session/services.h"
+#include "platform/host_common/key_table.h"
 #include "tests/support/faulty_directory.h"
-#include "tests/support/test_host.h"
+#include "tests/support/file_bytes.h"
+#include "tests/support/machine_rig.h"
 
 namespace zarkon::testing {
 
-// The rig's game directory: the real save path, with a fault that can be put
-// into either of its steps (a full disk while the temporary file is written,
-// or a rename that never happens). Every save that reaches the disk is counted.
-class TestDirectory : public FaultyDirectory {
-public:
-    using FaultyDirectory::FaultyDirectory;
-    int writes = 0;
-
-protected:
-    bool writeTemporary(const std::filesystem::path& temp, std::span<const std::uint8_t> bytes,
-                        std::error_code& error) override {
-        ++writes;
-        return FaultyDirectory::writeTemporary(temp, bytes, error);
-    }
-};
-
 inline constexpr std::uint64_t kMs = 1000;
 
-// Set-1 make codes.
-inline constexpr std::uint8_t kScanEscape = 0x01;
-inline constexpr std::uint8_t kScanBackspace = 0x0E;
-inline constexpr std::uint8_t kScanEnter = 0x1C;
-inline constexpr std::uint8_t kScanCtrl = 0x1D;
-inline constexpr std::uint8_t kScanLeftShift = 0x2A;
-inline constexpr std::uint8_t kScanF9 = 0x43;
-inline constexpr std::uint8_t kScanF10 = 0x44;
-inline constexpr std::uint8_t kScanUp = 0x48;    // grey key, after 0xE0
-inline constexpr std::uint8_t kScanDown = 0x50;  // grey key, after 0xE0
-inline constexpr std::uint8_t kBreak = 0x80;
+// Set-1 make codes, by their names in the key table.
+constexpr std::uint8_t makeCode(std::string_view name) { return pcKey(name)->make; }
+inline constexpr std::uint8_t kScanEscape = makeCode("Escape");
+inline constexpr std::uint8_t kScanBackspace = makeCode("Backspace");
+inline constexpr std::uint8_t kScanEnter = makeCode("Enter");
+inline constexpr std::uint8_t kScanCtrl = makeCode("ControlLeft");
+inline constexpr std::uint8_t kScanLeftShift = makeCode("ShiftLeft");
+inline constexpr std::uint8_t kScanF9 = makeCode("F9");
+inline constexpr std::uint8_t kScanF10 = makeCode("F10");
+inline constexpr std::uint8_t kScanUp = makeCode("ArrowUp");      // grey key, after 0xE0
+inline constexpr std::uint8_t kScanDown = makeCode("ArrowDown");  // grey key, after 0xE0
+inline constexpr std::uint8_t kBreak = kBreakBit;
 
 inline std::uint8_t letterScanCode(char letter) {
-    static constexpr std::string_view kRowQ = "qwertyuiop";  // 0x10..
-    static constexpr std::string_view kRowA = "asdfghjkl";   // 0x1E..
-    static constexpr std::string_view kRowZ = "zxcvbnm";     // 0x2C..
-    const char c = static_cast<char>(letter | 0x20);
-    if (auto k = kRowQ.find(c); k != std::string_view::npos)
-        return static_cast<std::uint8_t>(0x10 + k);
-    if (auto k = kRowA.find(c); k != std::string_view::npos)
-        return static_cast<std::uint8_t>(0x1E + k);
-    if (auto k = kRowZ.find(c); k != std::string_view::npos)
-        return static_cast<std::uint8_t>(0x2C + k);
+    const char lower = static_cast<char>(letter | 0x20);
+    if (lower >= 'a' && lower <= 'z') {
+        const char name[] = {'K', 'e', 'y', static_cast<char>(lower - 'a' + 'A'), 0};
+        if (const auto key = pcKey(name)) return key->make;
+    }
     ADD_FAILURE() << "no scan code for " << letter;
     return 0;
 }
@@ -104,55 +84,23 @@ inline std::vector<std::uint8_t> makeTestFont(TestFontShape shape) {
     return font;
 }
 
-inline std::filesystem::path freshDirectory() {
-    static int counter = 0;
-    const auto* info = ::testing::UnitTest::GetInstance()->current_test_info();
-    std::string name = "zarkon-screens-" + std::to_string(::getpid()) + "-" +
-                       std::to_string(counter++) + "-" + (info ? info->name() : "rig");
-    for (char& ch : name)
-        if (ch == '/') ch = '_';
-    auto dir = std::filesystem::temp_directory_path() / name;
-    std::filesystem::remove_all(dir);
-    std::filesystem::create_directories(dir);
-    return dir;
-}
-
-inline void writeBytes(const std::filesystem::path& file, const std::vector<std::uint8_t>& bytes) {
-    std::ofstream out(file, std::ios::binary | std::ios::trunc);
-    out.write(reinterpret_cast<const char*>(bytes.data()),
-              static_cast<std::streamsize>(bytes.size()));
-}
-
-inline std::optional<std::vector<std::uint8_t>> readBytes(const std::filesystem::path& file) {
-    std::ifstream in(file, std::ios::binary);
-    if (!in) return std::nullopt;
-    return std::vector<std::uint8_t>((std::istreambuf_iterator<char>(in)),
-                                     std::istreambuf_iterator<char>());
-}
-
-class ScreenRig {
+class ScreenRig : public MachineRig<TestDirectory> {
 public:
-    ScreenRig() : dir(freshDirectory()), files(dir) {
-        writeBytes(dir / "1.zkn", makeTestFont(kTitleFontShape));
-        writeBytes(dir / "2.zkn", makeTestFont(kBodyFontShape));
-        kit.setGraphicsMode();
-        kit.setDrawTarget(drawBuffer);
+    ScreenRig() {
+        writeBytes(scratch.path() / "1.zkn", makeTestFont(kTitleFontShape));
+        writeBytes(scratch.path() / "2.zkn", makeTestFont(kBodyFontShape));
+        machine.kit.setGraphicsMode();
+        machine.kit.setDrawTarget(machine.drawBuffer);
         // A backdrop that is neither black nor any colour the screens draw in.
-        backgroundBuffer.fill(77);
-        for (int i = 0; i < 768; ++i) masterPalette[i] = static_cast<std::uint8_t>(i % 64);
-        sprites.shipImages[0].fill(40);
-        sprites.batteryImage.fill(41);
-        sprites.starImage.fill(42);
+        machine.backgroundBuffer.fill(77);
+        for (int i = 0; i < 768; ++i) machine.masterPalette[i] = static_cast<std::uint8_t>(i % 64);
+        machine.sprites.shipImages[0].fill(40);
+        machine.sprites.batteryImage.fill(41);
+        machine.sprites.starImage.fill(42);
         // Past the screen's end: a stuck screen fails the test instead of
         // hanging it.
         host.quitAtMicros = 120'000 * kMs;
     }
-    ~ScreenRig() {
-        std::error_code ignored;
-        std::filesystem::remove_all(dir, ignored);
-    }
-    ScreenRig(const ScreenRig&) = delete;
-    ScreenRig& operator=(const ScreenRig&) = delete;
 
     // --- keys ----------------------------------------------------------
     void tap(std::uint64_t atMs, std::uint8_t make) {
@@ -214,10 +162,10 @@ public:
 
     // --- files ---------------------------------------------------------
     void putFile(std::string_view name, const std::vector<std::uint8_t>& bytes) {
-        writeBytes(dir / std::string(name), bytes);
+        writeBytes(scratch.path() / std::string(name), bytes);
     }
     std::optional<std::vector<std::uint8_t>> file(std::string_view name) {
-        return readBytes(dir / std::string(name));
+        return readBytes(scratch.path() / std::string(name));
     }
 
     // --- pictures ------------------------------------------------------
@@ -234,24 +182,6 @@ public:
         referenceText.drawText(text);
         return picture;
     }
-
-    std::filesystem::path dir;
-    TestDirectory files;
-    TestHost host;
-    Pc pc{host, files};
-    Machine machine{pc};
-    FrameBufferKit& kit = machine.kit;
-    PaletteFader& fader = machine.fader;
-    TextRenderer& text = machine.text;
-    KeyboardHandler& keyboard = machine.keyboard;
-    Joystick& joystick = machine.joystick;
-    Speaker& speaker = machine.speaker;
-    SpritePack& sprites = machine.sprites;
-    ScreenBuffer& drawBuffer = machine.drawBuffer;
-    ScreenBuffer& backgroundBuffer = machine.backgroundBuffer;
-    Palette& masterPalette = machine.masterPalette;
-    ProgramState& program = machine.program;
-    Services& services = machine.services;
 };
 
 inline std::uint8_t pixelAt(const ScreenBuffer& buffer, int x, int y) {

@@ -136,7 +136,7 @@ TEST_F(SpritePackFileTest, MissingFileIsNamedInTheMessage) {
     SpritePack pack;
     std::string error;
     EXPECT_FALSE(loadSpritePack(files, pack, error));
-    EXPECT_EQ(error, "zarkon.dat: expected 11212 bytes, found 0 (missing)");
+    EXPECT_EQ(error, "zarkon.dat: expected 11212 bytes, found 0 (missing) in " + dir_.string());
 }
 
 TEST_F(SpritePackFileTest, ShortFileOnDiskGivesItsSize) {
@@ -145,7 +145,13 @@ TEST_F(SpritePackFileTest, ShortFileOnDiskGivesItsSize) {
     SpritePack pack;
     std::string error;
     EXPECT_FALSE(loadSpritePack(files, pack, error));
-    EXPECT_EQ(error, "zarkon.dat: expected 11212 bytes, found 5000");
+    EXPECT_EQ(error, "zarkon.dat: expected 11212 bytes, found 5000 in " + dir_.string());
+    // A short copy of the player's own is named where it is, not in the data root.
+    const auto data = dir_ / "data";
+    std::filesystem::create_directories(data);
+    GameDirectory split(data, dir_);
+    EXPECT_FALSE(loadSpritePack(split, pack, error));
+    EXPECT_EQ(error, "zarkon.dat: expected 11212 bytes, found 5000 in " + dir_.string());
 }
 
 }  // namespace

@@ -23,8 +23,7 @@
 #include "game/game_context.h"
 #include "game/level_flow.h"
 #include "game/world.h"
-#include "session/machine.h"
-#include "tests/support/test_host.h"
+#include "tests/support/machine_rig.h"
 
 namespace zarkon {
 namespace {
@@ -226,30 +225,26 @@ int run(long frameTarget, unsigned seed) {
         return 2;
     }
 
-    SoakHost host;
-    GameDirectory files(gameDir);
-    Pc pc(host, files);
     // On the heap: the sprite pack and the two screen buffers are large.
-    const auto machine = std::make_unique<Machine>(pc);
-    FrameBufferKit& kit = machine->kit;
-    KeyboardHandler& keyboard = machine->keyboard;
-    SpritePack& sprites = machine->sprites;
-    ProgramState& program = machine->program;
+    const auto rig = std::make_unique<testing::MachineRig<GameDirectory, SoakHost>>(gameDir);
+    SoakHost& host = rig->host;
+    Pc& pc = rig->pc;
+    Machine& machine = rig->machine;
 
     std::string error;
-    if (!loadSpritePack(files, sprites, error)) {
+    if (!loadSpritePack(rig->files, machine.sprites, error)) {
         std::fprintf(stderr, "game_soak: %s\n", error.c_str());
         return 2;
     }
-    kit.setGraphicsMode();
-    kit.setDrawTarget(machine->drawBuffer);
-    keyboard.installKeyboardHandler();
+    machine.kit.setGraphicsMode();
+    machine.kit.setDrawTarget(machine.drawBuffer);
+    machine.keyboard.installKeyboardHandler();
     pc.srand(seed);
 
     Hands hands(seed);
     World world;
-    GamePlay play(world, machine->services);
-    program.gameRunning = false;
+    GamePlay play(world, machine);
+    machine.program.gameRunning = false;
 
     long frames = 0;
     long games = 0;
@@ -263,10 +258,10 @@ int run(long frameTarget, unsigned seed) {
     const auto started = std::chrono::steady_clock::now();
 
     while (frames < frameTarget) {
-        if (!program.gameRunning) {
+        if (!machine.program.gameRunning) {
             startNewGame(world);
-            program.gameRunning = true;
-            program.savedFrameDelay = static_cast<float>(hands.next() % 21);
+            machine.program.gameRunning = true;
+            machine.program.savedFrameDelay = static_cast<float>(hands.next() % 21);
             // Every other game the soak keeps the shield up between frames,
             // and half the games start further on, so that play reaches the
             // crowded later levels (20 big rocks, splits up to slot 40).
@@ -287,11 +282,11 @@ int run(long frameTarget, unsigned seed) {
                 aiming = hands.chance(shielded ? 900 : 500);
                 stintLeft = 50 + hands.next() % 500;
             }
-            moveHands(hands, keyboard);
-            if (aiming) aimAtNearestRock(world, keyboard);
+            moveHands(hands, machine.keyboard);
+            if (aiming) aimAtNearestRock(world, machine.keyboard);
             if (holdFireFrames > 0) {
                 --holdFireFrames;
-                keyboard.keyFlags[kFire] = 0;
+                machine.keyboard.keyFlags[kFire] = 0;
             }
             if (hands.next() % 40000 == 0)
                 host.pushKeys(pc.nowMicros(), {0x01, 0x81});  // Escape, now and then
@@ -305,7 +300,7 @@ int run(long frameTarget, unsigned seed) {
                     !before.heldRock[i])
                     ++strayEntries;
             Violations v;
-            checkWorld(world, program, sprites, before, v);
+            checkWorld(world, machine.program, machine.sprites, before, v);
             if (!v.found.empty()) {
                 std::printf("frame %ld (game %ld, level %d): %zu violation(s)\n", frames, games,
                             world.level, v.found.size());

@@ -83,4 +83,20 @@ inline ::testing::AssertionResult holdsOnly(const std::filesystem::path& dir,
     return ::testing::AssertionFailure() << "the directory holds" << list;
 }
 
+// The screens' and the high-score table's game directory: the real save
+// path, with a fault that can be put into either of its steps (a full disk while the temporary file
+// is written, or a rename that never happens). Every save that reaches the disk is counted.
+class TestDirectory : public FaultyDirectory {
+public:
+    using FaultyDirectory::FaultyDirectory;
+    int writes = 0;
+
+protected:
+    bool writeTemporary(const std::filesystem::path& temp, std::span<const std::uint8_t> bytes,
+                        std::error_code& error) override {
+        ++writes;
+        return FaultyDirectory::writeTemporary(temp, bytes, error);
+    }
+};
+
 }  // namespace zarkon::testing

@@ -16,12 +16,11 @@
 #include "gfx/frame_buffer_kit.h"
 #include "gfx/gif_loader.h"
 #include "gfx/text_renderer.h"
-#include "support/png_reader.h"
-#include "support/test_host.h"
+#include "tests/support/file_bytes.h"
+#include "tests/support/png_reader.h"
+#include "tests/support/test_host.h"
 
 namespace zarkon::testing {
-
-using Bytes = std::vector<std::uint8_t>;
 
 // The colour a palette index shows in a screenshot once a fade-in is done
 // (fades stop at level 31).
@@ -30,17 +29,6 @@ inline RgbImage::Rgb shown(const Palette& palette, int index) {
         return dacToByte(static_cast<std::uint8_t>((31 * palette[index * 3 + c]) >> 5));
     };
     return {level31(0), level31(1), level31(2)};
-}
-
-inline Bytes fileBytes(const std::filesystem::path& path) {
-    std::ifstream in(path, std::ios::binary);
-    return Bytes((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
-}
-
-inline void writeBytes(const std::filesystem::path& path, const Bytes& bytes) {
-    std::ofstream(path, std::ios::binary)
-        .write(reinterpret_cast<const char*>(bytes.data()),
-               static_cast<std::streamsize>(bytes.size()));
 }
 
 // Pixels in the rectangle [x0, x1] x [y0, y1] that show the given colour.

@@ -4,6 +4,7 @@
 
 #include <cstdint>
 #include <deque>
+#include <functional>
 #include <utility>
 #include <vector>
 
@@ -37,7 +38,12 @@ public:
     }
 
     std::int64_t epochSeconds() const override { return epoch; }
+    // Called at each safe point before the input is taken: a test can step
+    // into a running loop there (the game's own, not a copy of it).
+    std::function<void(std::uint64_t)> atSafePoint;
+
     void takeInput(std::uint64_t now, std::vector<std::uint8_t>& codes) override {
+        if (atSafePoint) atSafePoint(now);
         if (now >= quitAtMicros) throw ProgramExit{};
         while (!input.empty() && input.front().first <= now) {
             codes.push_back(input.front().second);

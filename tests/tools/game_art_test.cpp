@@ -4,7 +4,7 @@
 #include <algorithm>
 
 #include "built_assets.h"
-#include "tools/asset_builder/game_texts.h"
+#include "session/screen_texts.h"
 #include "tools/asset_builder/text_layout.h"
 
 namespace zarkon {
@@ -16,7 +16,7 @@ const FontFile& fontOf(GameFont f) {
     return f == GameFont::Title ? builtAssets().titleFont : builtAssets().bodyFont;
 }
 
-std::string describe(const GameText& t) {
+std::string describe(const ScreenText& t) {
     return std::string(t.where) + " \"" + std::string(t.text) + "\" at (" + std::to_string(t.x) +
            ", " + std::to_string(t.y) + ")";
 }
@@ -49,8 +49,8 @@ TEST(Fonts, TheBodyFaceDrawsEveryCharacterAPlayerCanType) {
         EXPECT_EQ(builtAssets().bodyFont.glyphWidth[c], builtAssets().bodyFont.glyphWidth['0']);
 }
 
-TEST(Fonts, EveryGameTextFitsWhereTheGameDrawsIt) {
-    for (const GameText& t : gameTexts()) {
+TEST(Fonts, EveryScreenTextFitsWhereTheGameDrawsIt) {
+    for (const ScreenText& t : screenTexts()) {
         const TextLayout layout = layoutText(fontOf(t.font), t.text, t.x, t.y);
         EXPECT_TRUE(layout.missing.empty())
             << describe(t) << ": no glyph for " << char(layout.missing.front());
@@ -94,7 +94,7 @@ constexpr double kReadable = 3.0;
 TEST(Colours, EveryTextReadsOverWhatItIsDrawnOn) {
     const auto& pictures = builtAssets().pictures;
     const FixedColours& fixed = builtAssets().fixedColours;
-    for (const GameText& t : gameTexts()) {
+    for (const ScreenText& t : screenTexts()) {
         const double ink = testing::luminance(fixed.colour[t.colour]);
         std::vector<std::size_t> under;  // indices into the built pictures
         switch (t.backdrop) {

@@ -9,8 +9,8 @@
 #include <filesystem>
 #include <string>
 
+#include "session/screen_texts.h"
 #include "tools/asset_builder/game_files.h"
-#include "tools/asset_builder/game_texts.h"
 #include "tools/preview/preview_canvas.h"
 
 namespace zarkon {
@@ -21,7 +21,7 @@ const FontFile& fontOf(const BuiltAssets& a, GameFont f) {
 }
 
 void drawTexts(PreviewCanvas& c, const BuiltAssets& a, std::string_view where) {
-    for (const GameText& t : gameTexts()) {
+    for (const ScreenText& t : screenTexts()) {
         if (t.where == where) c.text(fontOf(a, t.font), t.text, t.x, t.y, t.colour);
     }
 }

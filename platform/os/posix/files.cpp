@@ -1,9 +1,11 @@
 #include <fcntl.h>
+#include <sys/file.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
 #include <cerrno>
 #include <cstdio>
+#include <cstring>
 
 #include "platform/os/os.h"
 
@@ -14,22 +16,77 @@ std::error_code lastError() { return std::error_code(errno, std::generic_categor
 
 }  // namespace
 
-bool writeWholeFile(const std::filesystem::path& path, std::span<const std::uint8_t> bytes,
-                    std::error_code& error) {
-    std::FILE* f = std::fopen(path.c_str(), "wb");
-    if (f == nullptr) {
+bool writeNewFile(const std::filesystem::path& path, std::span<const std::uint8_t> bytes,
+                  std::error_code& error) {
+    // O_EXCL with O_NOFOLLOW: a link planted under the name is never written
+    // through, and nothing already there is taken over.
+    const int fd =
+        ::open(path.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC | O_NOCTTY, 0666);
+    if (fd < 0) {
         error = lastError();
         return false;
     }
-    bool ok = bytes.empty() || std::fwrite(bytes.data(), 1, bytes.size(), f) == bytes.size();
-    ok = ok && std::fflush(f) == 0;
-    ok = ok && ::fsync(::fileno(f)) == 0;  // the data is on the disk before any rename
+    bool ok = true;
+    for (std::size_t done = 0; ok && done < bytes.size();) {
+        const ssize_t n = ::write(fd, bytes.data() + done, bytes.size() - done);
+        if (n < 0 && errno == EINTR) continue;
+        ok = n > 0;
+        if (ok) done += static_cast<std::size_t>(n);
+        if (n == 0) errno = ENOSPC;
+    }
+    ok = ok && ::fsync(fd) == 0;  // the data is on the disk before any rename
     if (!ok) error = lastError();
-    if (std::fclose(f) != 0 && ok) {
+    if (::close(fd) != 0 && ok) {
         error = lastError();
         ok = false;
     }
     return ok;
+}
+
+FileLock& FileLock::operator=(FileLock&& other) noexcept {
+    if (this != &other) {
+        release();
+        handle_ = other.handle_;
+        other.handle_ = -1;
+    }
+    return *this;
+}
+
+void FileLock::release() {
+    if (handle_ >= 0) ::close(static_cast<int>(handle_));
+    handle_ = -1;
+}
+
+FileLock::Taken FileLock::take(const std::filesystem::path& path) {
+    release();
+    const int fd = ::open(path.c_str(), O_RDONLY | O_NOFOLLOW | O_NONBLOCK | O_CLOEXEC | O_NOCTTY);
+    if (fd < 0) return Taken::failed;
+    struct stat info {};
+    if (::fstat(fd, &info) != 0 || !S_ISREG(info.st_mode)) {
+        ::close(fd);
+        return Taken::failed;
+    }
+    if (::flock(fd, LOCK_EX | LOCK_NB) != 0) {
+        const bool busy = errno == EWOULDBLOCK;
+        ::close(fd);
+        return busy ? Taken::heldElsewhere : Taken::failed;
+    }
+    handle_ = fd;
+    return Taken::taken;
+}
+
+bool isSharedDirectory(const std::filesystem::path& directory, std::string& why) {
+    struct stat info {};
+    if (::stat(directory.c_str(), &info) != 0 || !S_ISDIR(info.st_mode)) return false;
+    if ((info.st_mode & S_ISVTX) != 0)
+        why = "it has the sticky bit";
+    else if ((info.st_mode & S_IWOTH) != 0)
+        why = "every user may write to it";
+    else if ((info.st_mode & S_IWGRP) != 0 && info.st_gid != ::getegid())
+        why = "its group (gid " + std::to_string(info.st_gid) + ") may write to it";
+    else
+        return false;
+    return true;
 }
 
 bool replaceFile(const std::filesystem::path& from, const std::filesystem::path& to,
@@ -77,6 +134,14 @@ bool makePrivateDirectories(const std::filesystem::path& directory, std::error_c
     std::filesystem::path made;
     for (const auto& part : directory) {
         made /= part;
+        struct stat info {};
+        if (::stat(made.c_str(), &info) == 0) continue;
+        // A player's directory never goes at the top of the file system
+        // (HOME=/ for root): that is the system's place.
+        if (made.has_root_path() && made.parent_path() == made.root_path()) {
+            error = std::make_error_code(std::errc::operation_not_permitted);
+            return false;
+        }
         if (::mkdir(made.c_str(), 0700) != 0 && errno != EEXIST) {
             error = lastError();
             return false;
@@ -85,6 +150,29 @@ bool makePrivateDirectories(const std::filesystem::path& directory, std::error_c
     if (std::filesystem::is_directory(directory, error)) return true;
     if (!error) error = std::make_error_code(std::errc::not_a_directory);
     return false;
+}
+
+std::string unusableDirectory(const std::filesystem::path& directory) {
+    struct stat info {};
+    if (::stat(directory.c_str(), &info) != 0) {
+        if (errno == ENOENT) {
+            // Made at the first save, unless that means a directory at the
+            // top of the file system.
+            std::filesystem::path missing = directory;
+            while (missing.has_parent_path() && missing.parent_path() != missing &&
+                   ::stat(missing.parent_path().c_str(), &info) != 0 && errno == ENOENT)
+                missing = missing.parent_path();
+            if (missing.has_root_path() && missing.parent_path() == missing.root_path())
+                return "cannot be made: " + missing.string() +
+                       " would be a directory at the top of the file system";
+            return {};
+        }
+        return std::string("cannot be used: ") + std::strerror(errno);
+    }
+    if (!S_ISDIR(info.st_mode)) return "is not a directory";
+    if (::access(directory.c_str(), R_OK | W_OK | X_OK) != 0)
+        return std::string("cannot be used: ") + std::strerror(errno);
+    return {};
 }
 
 bool isWritableDirectory(const std::filesystem::path& directory) {

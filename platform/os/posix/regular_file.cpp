@@ -32,7 +32,7 @@ struct Descriptor {
     }
 };
 
-FileRead attempt(const std::filesystem::path& path, std::size_t maxBytes) {
+FileRead attempt(const std::filesystem::path& path, std::size_t maxBytes, FileTrust trust) {
     FileRead result;
     result.path = path;
     auto refuse = [&](std::string reason) {
@@ -41,11 +41,22 @@ FileRead attempt(const std::filesystem::path& path, std::size_t maxBytes) {
         result.bytes.clear();
         return result;
     };
+    auto passOver = [&](std::string reason) {
+        result.passedOver = true;
+        return refuse(std::move(reason));
+    };
 
     // O_NONBLOCK: opening a FIFO or a terminal must not wait for a writer.
-    const Descriptor file{::open(path.c_str(), O_RDONLY | O_NONBLOCK | O_NOCTTY | O_CLOEXEC)};
+    const int flags = O_RDONLY | O_NONBLOCK | O_NOCTTY | O_CLOEXEC |
+                      (trust == FileTrust::shared ? O_NOFOLLOW : 0);
+    const Descriptor file{::open(path.c_str(), flags)};
     if (file.fd < 0) {
         const int error = errno;
+        if (error == ELOOP && trust == FileTrust::shared) {
+            struct stat link {};
+            if (::lstat(path.c_str(), &link) == 0 && S_ISLNK(link.st_mode))
+                return passOver("is a link, not followed");
+        }
         if (error == ENOENT) {
             struct stat link {};
             // A link that points nowhere is there, but is no file.
@@ -60,6 +71,14 @@ FileRead attempt(const std::filesystem::path& path, std::size_t maxBytes) {
     if (::fstat(file.fd, &info) != 0)
         return refuse(std::string("cannot be examined: ") + std::strerror(errno));
     if (!S_ISREG(info.st_mode)) return refuse(kindOf(info.st_mode));
+    if (trust == FileTrust::shared) {
+        // Someone else's file, or a second name for one of the player's
+        // own, was put there by another user.
+        if (info.st_uid != ::geteuid() && info.st_uid != 0)
+            return passOver("belongs to another user (uid " + std::to_string(info.st_uid) +
+                            "), not read");
+        if (info.st_nlink > 1) return passOver("has other names (hard links), not read");
+    }
     if (info.st_size < 0 || static_cast<std::uintmax_t>(info.st_size) > maxBytes)
         return refuse(tooLarge(maxBytes));
 
@@ -89,9 +108,10 @@ FileRead attempt(const std::filesystem::path& path, std::size_t maxBytes) {
 
 }  // namespace
 
-FileRead readRegularFile(const std::filesystem::path& path, std::size_t maxBytes) noexcept {
+FileRead readRegularFile(const std::filesystem::path& path, std::size_t maxBytes,
+                         FileTrust trust) noexcept {
     try {
-        return attempt(path, maxBytes);
+        return attempt(path, maxBytes, trust);
     } catch (...) {
         // Only memory can run out here; the reader still answers.
         FileRead result;

@@ -9,15 +9,31 @@ volatile std::sig_atomic_t pendingSignal = 0;
 
 extern "C" void noteStopSignal(int signal) { pendingSignal = signal; }
 
+// Each asks a program to end (a terminal closed or quit, a timer, a
+// service manager): a headless run ends at its next safe point, its files
+// whole.
+constexpr int kStopSignals[] = {SIGTERM, SIGINT, SIGHUP, SIGQUIT, SIGUSR1, SIGALRM};
+
 }  // namespace
 
 void installStopSignalHandlers() {
     struct sigaction action {};
     action.sa_handler = noteStopSignal;
     sigemptyset(&action.sa_mask);
-    action.sa_flags = SA_RESTART;
-    sigaction(SIGTERM, &action, nullptr);
-    sigaction(SIGINT, &action, nullptr);
+    // No SA_RESTART: a wait for a FIFO's writer or for its next bytes ends
+    // at once, and the reader sees the stop.
+    action.sa_flags = 0;
+    for (const int signal : kStopSignals) sigaction(signal, &action, nullptr);
+    ignoreBrokenPipes();
+}
+
+void ignoreBrokenPipes() {
+    // A reader of our output that went away (`| head -1`) makes a write fail
+    // with EPIPE instead of ending the program.
+    struct sigaction ignore {};
+    ignore.sa_handler = SIG_IGN;
+    sigemptyset(&ignore.sa_mask);
+    sigaction(SIGPIPE, &ignore, nullptr);
 }
 
 int stopSignal() { return pendingSignal; }

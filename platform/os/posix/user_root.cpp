@@ -42,7 +42,12 @@ std::filesystem::path playerDataDir(const std::optional<std::string>& xdgDataHom
 }
 
 std::filesystem::path defaultUserRoot() {
-    return playerDataDir(environment("XDG_DATA_HOME"), homeDirectory());
+    const auto xdgDataHome = environment("XDG_DATA_HOME");
+    auto home = homeDirectory();
+    // The game makes its directories inside a home, never the home itself.
+    std::error_code ec;
+    if (home && !std::filesystem::is_directory(*home, ec)) home.reset();
+    return playerDataDir(xdgDataHome, home);
 }
 
 }  // namespace zarkon::os

@@ -21,8 +21,7 @@
   function fitCanvas() {
     var w = stage.clientWidth, h = stage.clientHeight;
     var width = Math.min(w, Math.floor(h * 4 / 3));
-    canvas.style.width = width + "px";
-    canvas.style.height = Math.floor(width * 3 / 4) + "px";
+    zarkonPicture.fit(canvas, width, Math.floor(width * 3 / 4));  // scaling.js
   }
   window.addEventListener("resize", fitCanvas);
   document.addEventListener("fullscreenchange", function () {

@@ -19,7 +19,7 @@
 #include "platform/pc/pc.h"
 #include "platform/sdl/sdl_host.h"
 #include "screens/high_score_screens.h"
-#include "screens/high_score_table.h"
+#include "session/high_score_table.h"
 #include "session/machine.h"
 
 // SDL's X11 driver brings in D-Bus, which keeps a buffer for the life of the
@@ -101,7 +101,7 @@ TEST(KeyboardLayout, FrenchInitialsAreStoredAsTyped) {
         std::this_thread::sleep_for(2s);
         run("xdotool key space");  // any key leaves the high scores
     });
-    enterHighScore(machine.services, table, 60000);
+    enterHighScore(machine, table, 60000);
     typist.join();
     std::ifstream in(dir / "names.dat", std::ios::binary);
     const std::string names((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());

@@ -23,7 +23,7 @@
 #include "platform/pc/pc.h"
 #include "platform/recording/recording.h"
 #include "platform/sdl/sdl_host.h"
-#include "support/test_host.h"
+#include "tests/support/test_host.h"
 
 namespace zarkon {
 namespace {

@@ -15,9 +15,11 @@
 #include <iterator>
 #include <string>
 #include <thread>
+#include <utility>
 #include <vector>
 
 #include "platform/sdl/sdl_video.h"
+#include "tests/platform/sdl/sharp_reference.h"
 
 namespace zarkon {
 namespace {
@@ -110,16 +112,13 @@ protected:
         }
     }
     void TearDown() override {
-        if (game > 0) {
-            ::kill(game, SIGTERM);
-            ::waitpid(game, nullptr, 0);
-        }
+        endGame();
         fs::remove_all(dir);
     }
 
-    // Starts the program in a window filling the X screen, waits until the
-    // menu stands still, takes an F12 screenshot and reads the screen.
-    void showMenu(const Xvfb& x, std::vector<std::string> options, Rgb& screen, Rgb& shot) {
+    // Starts the program on `x` and waits for its window; its X id in
+    // `window`.
+    void startWindow(const Xvfb& x, const std::vector<std::string>& options) {
         ASSERT_FALSE(x.display().empty()) << "Xvfb did not start";
         ::setenv("DISPLAY", x.display().c_str(), 1);
         std::vector<std::string> args = {ZARKON_PROGRAM, "--dir", (dir / "game").string(),
@@ -131,6 +130,32 @@ protected:
         bool found = false;
         for (int i = 0; i < 100 && !(found = run(find)); ++i) std::this_thread::sleep_for(100ms);
         ASSERT_TRUE(found) << "no window";
+        std::ifstream in(dir / "window");
+        std::getline(in, window);
+    }
+
+    // Ends the program as the desktop does when its window is closed, and
+    // waits for it.
+    void endGame() {
+        if (game <= 0) return;
+        ::kill(game, SIGTERM);
+        ::waitpid(game, nullptr, 0);
+        game = -1;
+    }
+
+    // What a command prints.
+    std::string output(const std::string& command) {
+        const fs::path out = dir / "output.txt";
+        if (!run(command + " > " + out.string() + " 2>&1")) return "(failed: " + command + ")";
+        std::ifstream in(out);
+        return {std::istreambuf_iterator<char>(in), {}};
+    }
+
+    // Starts the program in a window filling the X screen, waits until the
+    // menu stands still, takes an F12 screenshot and reads the screen.
+    void showMenu(const Xvfb& x, std::vector<std::string> options, Rgb& screen, Rgb& shot) {
+        startWindow(x, options);
+        if (HasFatalFailure()) return;
         // The title shows for two seconds, then the menu fades in; wait
         // until the screen stands still.
         std::this_thread::sleep_for(3000ms);
@@ -145,8 +170,7 @@ protected:
             last = screen;
         }
         ASSERT_TRUE(still) << "the screen never stood still";
-        ASSERT_TRUE(
-            run("xdotool windowfocus --sync $(head -1 " + (dir / "window").string() + ") key F12"));
+        ASSERT_TRUE(run("xdotool windowfocus --sync " + window + " key F12"));
         const fs::path png = dir / "game" / "zarkon-0001.png";
         for (int i = 0; i < 50 && !fs::exists(png); ++i) std::this_thread::sleep_for(100ms);
         std::this_thread::sleep_for(300ms);
@@ -219,8 +243,59 @@ protected:
         }
     }
 
+    // Sharp: the whole 4:3 area filled, nothing around it; each screen
+    // pixel inside a block is the shot's pixel of that block, each at a
+    // block's edge lies between the shot's pixels beside it.
+    static void expectSharp(const Rgb& screen, const Rgb& shot) {
+        ASSERT_EQ(shot.w, 320);
+        ASSERT_EQ(shot.h, 200);
+        const DisplayRect r = fitDisplay(screen.w, screen.h);
+        const IntegerFit blocks = integerFit(screen.w, screen.h);
+        static const std::uint8_t black[3] = {0, 0, 0};
+        // mixed: unlike each pixel beside it, a blend and not a copy of one.
+        int wrong = 0, whole = 0, blended = 0, mixed = 0;
+        for (int y = 0; y < screen.h && wrong < 10; ++y)
+            for (int x = 0; x < screen.w && wrong < 10; ++x) {
+                const std::uint8_t* got = screen.at(x, y);
+                if (x < r.x || y < r.y || x >= r.x + r.w || y >= r.y + r.h) {
+                    if (!std::equal(black, black + 3, got)) {
+                        ADD_FAILURE() << "screen pixel " << x << "," << y << " outside the picture";
+                        ++wrong;
+                    }
+                    continue;
+                }
+                const SharpPlace c = sharpPlace(x - r.x, r.w, 320, blocks.scaleX);
+                const SharpPlace w = sharpPlace(y - r.y, r.h, 200, blocks.scaleY);
+                if (c.whole() && w.whole()) {
+                    ++whole;
+                    const std::uint8_t* want = shot.at(c.first, w.first);
+                    if (!std::equal(want, want + 3, got)) {
+                        ADD_FAILURE()
+                            << "screen pixel " << x << "," << y << " is not its block's colour";
+                        ++wrong;
+                    }
+                    continue;
+                }
+                ++blended;
+                const std::uint8_t* around[4] = {
+                    shot.at(c.first, w.first), shot.at(c.second, w.first),
+                    shot.at(c.first, w.second), shot.at(c.second, w.second)};
+                bool copy = false;
+                for (const std::uint8_t* a : around) copy = copy || std::equal(a, a + 3, got);
+                mixed += !copy;
+                if (!channelsBetween(got, around, 4, 3)) {
+                    ADD_FAILURE() << "screen pixel " << x << "," << y
+                                  << " is not between the pixels beside it";
+                    ++wrong;
+                }
+            }
+        EXPECT_GT(whole, r.w * r.h / 2);
+        EXPECT_GT(mixed, blended / 10) << blended << " pixels at edges";
+    }
+
     fs::path dir;
     pid_t game = -1;
+    std::string window;
     std::string said;
 };
 
@@ -254,6 +329,26 @@ TEST_F(WindowCapture, IntegerScalingAt1920x1080GivesFourByFiveBlocks) {
     expectRuns(screen, fit.rect, 4, 5);
 }
 
+// Sharp is the default: at 960x720 columns of three (whole) and rows of
+// three with a blended fourth here and there; at 1920x1080 blocks of 4x5
+// and blends both ways, filling the 1440x1080 area between bars.
+TEST_F(WindowCapture, SharpScalingIsWholeBlocksAndABlendedFraction) {
+    for (const auto& [w, h] : {std::pair{960, 720}, std::pair{1920, 1080}}) {
+        SCOPED_TRACE(::testing::Message() << w << "x" << h);
+        Xvfb x(w, h);
+        std::ofstream(dir / "game" / "settings.ini")
+            << "window_width=" << w << "\nwindow_height=" << h << "\n";
+        Rgb screen, shot;
+        showMenu(x, {"--renderer", "framebuffer"}, screen, shot);
+        if (HasFatalFailure()) return;
+        EXPECT_NE(said.find("framebuffer path, sharp"), std::string::npos) << said;
+        ASSERT_EQ(screen.w, w);
+        expectSharp(screen, shot);
+        endGame();
+        fs::remove(dir / "game" / "zarkon-0001.png");
+    }
+}
+
 TEST_F(WindowCapture, NearestScalingFillsTheFourByThreeArea) {
     Xvfb x(960, 720);
     Rgb screen, shot;
@@ -271,6 +366,51 @@ TEST_F(WindowCapture, NearestScalingFillsTheFourByThreeArea) {
                 ++wrong;
             }
         }
+}
+
+// Desktops match the window to its launcher: its class is the desktop
+// entry's name, as the entry itself says.
+TEST_F(WindowCapture, TheWindowsClassIsTheDesktopEntrysName) {
+    std::ifstream entry(fs::path(ZARKON_SOURCE_DIR) / "dist" / "io.zarkon.Zarkon.desktop");
+    const std::string text{std::istreambuf_iterator<char>(entry), {}};
+    EXPECT_NE(text.find("\nStartupWMClass=io.zarkon.Zarkon\n"), std::string::npos) << text;
+    Xvfb x(960, 720);
+    startWindow(x, {});
+    if (HasFatalFailure()) return;
+    EXPECT_EQ(output("xprop -display " + x.display() + " -id " + window + " WM_CLASS"),
+              "WM_CLASS(STRING) = \"io.zarkon.Zarkon\", \"io.zarkon.Zarkon\"\n");
+}
+
+// Where the window was moved to is where it opens the next time; a place
+// on no display (one unplugged since) gives the middle of the primary.
+TEST_F(WindowCapture, TheWindowOpensWhereItWasLeft) {
+    Xvfb x(1920, 1080);
+    std::ofstream(dir / "game" / "settings.ini") << "window_width=640\nwindow_height=480\n";
+    auto position = [&] {
+        return output("xdotool getwindowgeometry " + window + " | grep Position | cut -d' ' -f4");
+    };
+    startWindow(x, {});
+    if (HasFatalFailure()) return;
+    EXPECT_EQ(position(), "640,300\n") << "a first window is centred";
+    ASSERT_TRUE(run("xdotool windowmove --sync " + window + " 100 200"));
+    std::this_thread::sleep_for(300ms);
+    endGame();
+    std::ifstream in(dir / "game" / "settings.ini");
+    const std::string saved{std::istreambuf_iterator<char>(in), {}};
+    EXPECT_NE(saved.find("window_x=100\nwindow_y=200\nwindow_display=0\n"), std::string::npos)
+        << saved;
+
+    startWindow(x, {});
+    if (HasFatalFailure()) return;
+    EXPECT_EQ(position(), "100,200\n");
+    endGame();
+
+    std::ofstream(dir / "game" / "settings.ini")
+        << "window_width=640\nwindow_height=480\nwindow_x=5000\nwindow_y=-3000\n"
+           "window_display=3\n";
+    startWindow(x, {});
+    if (HasFatalFailure()) return;
+    EXPECT_EQ(position(), "640,300\n");
 }
 
 }  // namespace

@@ -3,8 +3,10 @@
 #include <gtest/gtest.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <filesystem>
 #include <fstream>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -14,6 +16,7 @@
 #include "platform/sdl/sdl_joystick.h"
 #include "platform/sdl/sdl_video.h"
 #include "platform/sdl/surface_scaler.h"
+#include "tests/platform/sdl/sharp_reference.h"
 
 namespace zarkon {
 namespace {
@@ -78,6 +81,36 @@ TEST(IntegerFit, WholeBlocksAsLargeAsTheFourByThreeAreaAllows) {
     }
 }
 
+TEST(PlaceWindow, WhereItWasWhileOnADisplayElseCentred) {
+    // The primary, and a second display to its left.
+    const std::vector<DisplayRect> two = {{0, 0, 1920, 1080}, {-1280, 0, 1280, 1024}};
+    const std::vector<DisplayRect> one = {two[0]};
+    struct Case {
+        const char* what;
+        std::optional<WindowPlace> saved;
+        const std::vector<DisplayRect>& displays;
+        WindowPlace want;
+    };
+    const Case cases[] = {
+        {"nothing saved", std::nullopt, two, {640, 300, 0}},
+        {"on the primary", WindowPlace{100, 200, 0}, two, {100, 200, 0}},
+        {"on the second", WindowPlace{-1000, 50, 1}, two, {-1000, 50, 1}},
+        {"the second unplugged", WindowPlace{-1000, 50, 1}, one, {640, 300, 0}},
+        {"mostly off the right edge, still held", WindowPlace{1850, 500, 0}, one, {1850, 500, 0}},
+        {"too far off to take hold of", WindowPlace{1900, 500, 0}, one, {640, 300, 0}},
+        {"above the desktop", WindowPlace{100, -470, 0}, one, {640, 300, 0}},
+        {"off every display, its display still there",
+         WindowPlace{5000, 5000, 1},
+         two,
+         {-1280 + 320, 272, 1}},
+        {"off every display, a display never seen", WindowPlace{5000, 5000, 7}, two, {640, 300, 0}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        EXPECT_EQ(placeWindow(c.saved ? &*c.saved : nullptr, 640, 480, c.displays), c.want);
+    }
+}
+
 // Each source pixel of a pattern that differs everywhere must come out as
 // one block of the scaled size, with nothing written outside the picture.
 TEST(SurfaceScaler, IntegerRectsGetExactBlocksNearestFillsTheArea) {
@@ -125,6 +158,170 @@ TEST(SurfaceScaler, IntegerRectsGetExactBlocksNearestFillsTheArea) {
     const IntegerFit f = integerFit(1920, 1080);
     for (int dx = 0; dx < f.rect.w; ++dx) ASSERT_EQ(dx * 320 / f.rect.w, dx / f.scaleX);
     for (int dy = 0; dy < f.rect.h; ++dy) ASSERT_EQ(dy * 200 / f.rect.h, dy / f.scaleY);
+}
+
+// Sharp scaling checked against its definition: the source enlarged to
+// whole blocks, that image stretched with a linear filter over the area. A
+// screen pixel whose centre falls inside one block (both filter taps in it)
+// is that source pixel exactly; one between two blocks lies between them.
+TEST(SurfaceScaler, SharpGivesWholeBlocksAndABlendedFractionBetweenNeighbours) {
+    VideoMemory video{};
+    for (std::size_t i = 0; i < video.size(); ++i)
+        video[i] = static_cast<std::uint8_t>(i * 7 + i / 320);
+    std::uint32_t colours[256];
+    for (int i = 0; i < 256; ++i)  // every channel different, alpha kept opaque
+        colours[i] = 0xFF000000u | static_cast<std::uint32_t>(i) << 16 |
+                     static_cast<std::uint32_t>(255 - i) << 8 |
+                     static_cast<std::uint32_t>((i * 37) & 0xFF);
+    constexpr std::uint32_t kUntouched = 0x12345678;
+
+    const int sizes[][2] = {{960, 720}, {1920, 1080}, {1001, 537},
+                            {640, 480}, {517, 900},   {3840, 2160}};
+    for (const auto& size : sizes) {
+        const int w = size[0], h = size[1];
+        SCOPED_TRACE(::testing::Message() << w << "x" << h);
+        const DisplayRect dest = fitDisplay(w, h);
+        const IntegerFit blocks = integerFit(w, h);
+        const int pitchPixels = w + 3;
+        std::vector<std::uint32_t> image(static_cast<std::size_t>(pitchPixels) * h, kUntouched);
+        SurfaceScaler scaler;
+        scaler.scale(video.data(), colours, reinterpret_cast<std::uint8_t*>(image.data()),
+                     pitchPixels * 4, w, h, dest, blocks.scaleX, blocks.scaleY);
+        // Whole screen columns (rows) that each source column (row) gets.
+        std::vector<int> wholeColumns(320), wholeRows(200);
+        for (int x = 0; x < dest.w; ++x) {
+            const SharpPlace c = sharpPlace(x, dest.w, 320, blocks.scaleX);
+            if (c.whole()) ++wholeColumns[static_cast<std::size_t>(c.first)];
+        }
+        for (int y = 0; y < dest.h; ++y) {
+            const SharpPlace r = sharpPlace(y, dest.h, 200, blocks.scaleY);
+            if (r.whole()) ++wholeRows[static_cast<std::size_t>(r.first)];
+        }
+        // Even pixels: every source pixel a whole block of at least one less
+        // than the block size, and the fraction at most two screen pixels.
+        for (int n : wholeColumns) ASSERT_GE(n, blocks.scaleX - 1);
+        for (int n : wholeRows) ASSERT_GE(n, blocks.scaleY - 1);
+
+        int blended = 0;
+        for (int y = 0; y < h; ++y)
+            for (int x = 0; x < pitchPixels; ++x) {
+                const std::uint32_t got = image[static_cast<std::size_t>(y) * pitchPixels + x];
+                const int dx = x - dest.x, dy = y - dest.y;
+                if (x >= w || dx < 0 || dy < 0 || dx >= dest.w || dy >= dest.h) {
+                    ASSERT_EQ(got, kUntouched) << x << "," << y;
+                    continue;
+                }
+                const SharpPlace c = sharpPlace(dx, dest.w, 320, blocks.scaleX);
+                const SharpPlace r = sharpPlace(dy, dest.h, 200, blocks.scaleY);
+                auto at = [&](int sx, int sy) {
+                    return colours[video[static_cast<std::size_t>(sy) * 320 + sx]];
+                };
+                if (c.whole() && r.whole()) {
+                    ASSERT_EQ(got, at(c.first, r.first)) << x << "," << y;
+                    continue;
+                }
+                ++blended;
+                // Each channel between those of the (up to) four source pixels.
+                const std::uint32_t around[4] = {at(c.first, r.first), at(c.second, r.first),
+                                                 at(c.first, r.second), at(c.second, r.second)};
+                const std::uint8_t* bytes[4];
+                for (int i = 0; i < 4; ++i)
+                    bytes[i] = reinterpret_cast<const std::uint8_t*>(&around[i]);
+                ASSERT_TRUE(
+                    channelsBetween(reinterpret_cast<const std::uint8_t*>(&got), bytes, 4, 4))
+                    << x << "," << y;
+                // Mixed one way only: by how far the pixel lies between the two.
+                if (c.whole() != r.whole()) {
+                    const SharpPlace& p = c.whole() ? r : c;
+                    for (int shift = 0; shift < 32; shift += 8) {
+                        const double a = around[0] >> shift & 0xFF;
+                        const double b = (c.whole() ? around[2] : around[1]) >> shift & 0xFF;
+                        ASSERT_NEAR(got >> shift & 0xFF, a + (b - a) * p.weight, 1.0)
+                            << x << "," << y;
+                    }
+                }
+            }
+        // Only an area of whole multiples has nothing to blend.
+        EXPECT_EQ(blended == 0, blocks.rect == dest);
+    }
+}
+
+// A frame drawn over the last with only its change gives the same image as
+// drawing it whole, and says where it wrote: around what changed, no more.
+TEST(SurfaceScaler, DrawingTheChangeAloneGivesTheWholeFrame) {
+    VideoMemory before{}, after{};
+    for (std::size_t i = 0; i < before.size(); ++i)
+        before[i] = static_cast<std::uint8_t>(i * 7 + i / 320);
+    std::uint32_t colours[256];
+    for (int i = 0; i < 256; ++i)
+        colours[i] = 0xFF000000u | static_cast<std::uint32_t>(i * 0x010307);
+    struct Case {
+        int w, h, blockX, blockY;  // blocks 0: nearest
+    };
+    const Case cases[] = {{1920, 1080, 4, 5}, {960, 720, 3, 3}, {1001, 537, 0, 0}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(::testing::Message() << c.w << "x" << c.h);
+        after = before;
+        after[50 * 320 + 100] ^= 0x55;  // a sprite's few pixels, and a digit's
+        after[51 * 320 + 101] ^= 0x55;
+        after[199 * 320 + 319] ^= 0x55;
+        const DisplayChange change = DisplayChange::between(before.data(), after.data());
+        ASSERT_TRUE(change.any());
+        EXPECT_EQ(change.x0, 100);
+        EXPECT_EQ(change.x1, 319);
+        EXPECT_TRUE(change.rows[50] && change.rows[51] && change.rows[199] && !change.rows[52]);
+        EXPECT_FALSE(DisplayChange::between(after.data(), after.data()).any());
+
+        const DisplayRect dest = fitDisplay(c.w, c.h);
+        const std::size_t size = static_cast<std::size_t>(c.w) * c.h;
+        std::vector<std::uint32_t> updated(size), whole(size), old(size);
+        SurfaceScaler scaler, fresh;
+        auto bytes = [](std::vector<std::uint32_t>& v) {
+            return reinterpret_cast<std::uint8_t*>(v.data());
+        };
+        scaler.scale(before.data(), colours, bytes(updated), c.w * 4, c.w, c.h, dest, c.blockX,
+                     c.blockY);
+        old = updated;
+        const std::vector<DisplayRect> rects =
+            scaler.scale(after.data(), colours, bytes(updated), c.w * 4, c.w, c.h, dest, c.blockX,
+                         c.blockY, &change);
+        fresh.scale(after.data(), colours, bytes(whole), c.w * 4, c.w, c.h, dest, c.blockX,
+                    c.blockY);
+        ASSERT_EQ(updated, whole);
+        // Every pixel that differs lies in a rectangle written; the
+        // rectangles hold only the rows around the three changed ones.
+        long area = 0;
+        for (const DisplayRect& r : rects) area += static_cast<long>(r.w) * r.h;
+        EXPECT_LT(area, static_cast<long>(size) / 20);
+        for (int y = 0; y < c.h; ++y)
+            for (int x = 0; x < c.w; ++x) {
+                if (old[static_cast<std::size_t>(y) * c.w + x] ==
+                    whole[static_cast<std::size_t>(y) * c.w + x])
+                    continue;
+                bool inside = false;
+                for (const DisplayRect& r : rects)
+                    inside = inside || (x >= r.x && y >= r.y && x < r.x + r.w && y < r.y + r.h);
+                ASSERT_TRUE(inside) << x << "," << y;
+            }
+    }
+}
+
+// The taps of sharp scaling: at a whole multiple every screen pixel is
+// whole; at 720 rows of 200 (blocks of 3, 1.2 screen rows to a row of the
+// enlarged image) each of the 199 edges between blocks gets one or two
+// mixed rows, each mixing the two rows beside it.
+TEST(SurfaceScaler, SharpTapsStayWholeAtWholeMultiples) {
+    for (const ScaleTap& t : sharpTaps(960, 320, 3)) EXPECT_EQ(t.weight, 0);
+    const std::vector<ScaleTap> rows = sharpTaps(720, 200, 3);
+    EXPECT_EQ(rows.front(), (ScaleTap{0, 0, 0}));
+    EXPECT_EQ(rows.back(), (ScaleTap{199, 199, 0}));
+    int mixed = 0;
+    for (const ScaleTap& t : rows) {
+        EXPECT_LE(t.second, t.first + 1);
+        mixed += t.weight != 0;
+    }
+    EXPECT_GE(mixed, 199);
+    EXPECT_LE(mixed, 2 * 199);
 }
 
 TEST(AlignTimeline, JitterIsLeftAloneDriftIsNudgedStallsJump) {

@@ -1,0 +1,88 @@
+// The program's command line, one table: every option is one row that says
+// its name, its value, its help, what kind of value it takes, where that goes
+// and whether it needs a headless run or a window. The usage line, --help
+// (and so the manual page), the conflicts and the needs are all made from
+// the rows; nothing else knows an option's name.
+#pragma once
+
+#include <cstdint>
+#include <filesystem>
+#include <optional>
+#include <ostream>
+#include <span>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "platform/headless/headless_host.h"
+#include "platform/host_common/window_options.h"
+
+namespace zarkon {
+
+// What the command line asked for, where the rows put it.
+struct CommandLineOptions {
+    bool headless = false;
+    HeadlessOptions headlessRun;  // --script, --epoch, --shots, --audio-out, --max-seconds
+    WindowOptions window;
+    std::optional<std::filesystem::path> dir;
+    std::optional<std::filesystem::path> saveDir;
+    std::optional<std::filesystem::path> record;
+    std::optional<std::filesystem::path> replay;
+    std::optional<std::filesystem::path> finalShot;
+    bool help = false;
+    bool version = false;
+    bool keys = false;  // --keys: show the keys in force
+};
+
+// flag: no value; path: any text but the empty one; wholeNumber: decimal
+// digits, low..high; choice: one of the row's names (stored as its index);
+// seconds: decimal digits with an optional fraction, more than low and at
+// most high.
+enum class OptionKind { flag, path, wholeNumber, choice, seconds };
+enum class OptionNeeds { nothing, headless, window };
+
+struct OptionValue {
+    std::string_view text;
+    std::int64_t number = 0;
+    double seconds = 0;
+    std::size_t choice = 0;
+};
+
+struct OptionRow {
+    std::string_view name = {};       // "--scale"
+    std::string_view valueName = {};  // "N"; empty for a flag
+    // Its lines in --help; "{range}" stands for the row's range.
+    std::string help = {};
+    OptionKind kind = OptionKind::flag;
+    void (*store)(CommandLineOptions&, const OptionValue&) = nullptr;
+    OptionNeeds needs = OptionNeeds::nothing;
+    std::int64_t low = 0, high = 0;                 // wholeNumber and seconds
+    std::vector<std::string_view> choices = {};     // choice, in the stored enum's order
+    std::vector<std::string_view> conflicts = {};   // options that cannot come with this one
+    std::vector<std::string_view> needsOneOf = {};  // at least one of these must come with it
+    std::string_view shortName = {};                // "-h"
+    // Help and version: the rest of the line is not looked at.
+    bool answersAlone = false;
+};
+
+// Every option, in the order --help lists them.
+const std::vector<OptionRow>& commandLineOptions();
+
+struct ParsedCommandLine {
+    CommandLineOptions options;
+    std::string error;  // empty when the line can be used
+};
+
+// Reads the arguments after the program's name.
+ParsedCommandLine parseCommandLine(std::span<const std::string_view> args);
+
+std::string commandLineUsage();
+// Kept in the shape help2man reads: the manual page is made from it.
+std::string commandLineHelp();
+
+// Help, version or a bad line: writes the answer and gives the exit code;
+// nothing when the program is to run.
+std::optional<int> answerWithoutRunning(const ParsedCommandLine& line, std::ostream& out,
+                                        std::ostream& err);
+
+}  // namespace zarkon

@@ -1,0 +1,285 @@
+// The command line as the table reads it: every option with good values,
+// each kind of bad value, repeats, conflicts and needs, with the exit code
+// and the message a player sees; and the help made from the same rows.
+#include "app/command_line.h"
+
+#include <gtest/gtest.h>
+
+#include <sstream>
+#include <string>
+#include <string_view>
+#include <vector>
+
+namespace zarkon {
+namespace {
+
+struct Answer {
+    int code = -1;  // -1: the program runs
+    std::string out, err;
+    CommandLineOptions options;
+};
+
+Answer answer(const std::vector<std::string_view>& args) {
+    const ParsedCommandLine line = parseCommandLine(args);
+    std::ostringstream out, err;
+    const auto code = answerWithoutRunning(line, out, err);
+    return {code.value_or(-1), out.str(), err.str(), line.options};
+}
+
+// The first line of standard error: the message.
+std::string message(const Answer& a) { return a.err.substr(0, a.err.find('\n')); }
+
+struct Case {
+    std::vector<std::string_view> args;
+    int code;
+    std::string message;  // the first line of standard error; "" for none
+};
+
+TEST(CommandLine, EachLineGivesItsExitCodeAndMessage) {
+    const Case cases[] = {
+        // Good lines.
+        {{}, -1, ""},
+        {{"--dir", "d", "--savedir", "s", "--record", "r.rec", "--final-shot", "f.png"}, -1, ""},
+        {{"--replay", "r.rec"}, -1, ""},
+        {{"--headless", "--script", "s.txt", "--epoch", "0", "--shots", "d", "--audio-out", "a.wav",
+          "--max-seconds", "0.5"},
+         -1,
+         ""},
+        {{"--headless", "--script", "s", "--epoch", "2147483647", "--max-seconds", "10000000"},
+         -1,
+         ""},
+        {{"--headless", "--replay", "r.rec", "--audio-out", "a.wav"}, -1, ""},
+        {{"--fullscreen", "--scale", "16", "--scaling", "nearest", "--renderer", "gpu", "--vsync",
+          "--volume", "0", "--mute-unfocused", "--nosound", "--verbose"},
+         -1,
+         ""},
+        {{"--window", "--scale", "1", "--volume", "100", "--no-mute-unfocused"}, -1, ""},
+        // Help and version answer whatever follows, even a wrong line.
+        {{"--help"}, 0, ""},
+        {{"-h"}, 0, ""},
+        {{"--version"}, 0, ""},
+        {{"--headless", "--help"}, 0, ""},
+        {{"--version", "--frobnicate"}, 0, ""},
+        // Unknown options and missing values.
+        {{"--frobnicate"}, 2, "zarkon: unknown option: --frobnicate"},
+        {{"-x"}, 2, "zarkon: unknown option: -x"},
+        {{"--scale"}, 2, "zarkon: --scale needs a value"},
+        {{"--dir"}, 2, "zarkon: --dir needs a value"},
+        {{"--dir", ""}, 2, "zarkon: --dir needs a name, not an empty one"},
+        // Whole numbers: decimal, whole, in range; the range is named.
+        {{"--scale", "0"}, 2, "zarkon: --scale: a whole number 1..16, not \"0\""},
+        {{"--scale", "17"}, 2, "zarkon: --scale: a whole number 1..16, not \"17\""},
+        {{"--scale", "2x"}, 2, "zarkon: --scale: a whole number 1..16, not \"2x\""},
+        {{"--scale", "0x10"}, 2, "zarkon: --scale: a whole number 1..16, not \"0x10\""},
+        {{"--scale", "+2"}, 2, "zarkon: --scale: a whole number 1..16, not \"+2\""},
+        {{"--scale", "2 "}, 2, "zarkon: --scale: a whole number 1..16, not \"2 \""},
+        {{"--scale", " 2"}, 2, "zarkon: --scale: a whole number 1..16, not \" 2\""},
+        {{"--volume", "101"}, 2, "zarkon: --volume: a whole number 0..100, not \"101\""},
+        {{"--volume", "-5"}, 2, "zarkon: --volume: a whole number 0..100, not \"-5\""},
+        {{"--volume", ""}, 2, "zarkon: --volume: a whole number 0..100, not \"\""},
+        {{"--headless", "--script", "s", "--epoch", "-5"},
+         2,
+         "zarkon: --epoch: a whole number 0..2147483647, not \"-5\""},
+        {{"--headless", "--script", "s", "--epoch", "2147483648"},
+         2,
+         "zarkon: --epoch: a whole number 0..2147483647, not \"2147483648\""},
+        {{"--headless", "--script", "s", "--epoch", "99999999999999999999999"},
+         2,
+         "zarkon: --epoch: a whole number 0..2147483647, not \"99999999999999999999999\""},
+        {{"--headless", "--script", "s", "--epoch", "0x10"},
+         2,
+         "zarkon: --epoch: a whole number 0..2147483647, not \"0x10\""},
+        {{"--headless", "--script", "s", "--epoch", "1e3"},
+         2,
+         "zarkon: --epoch: a whole number 0..2147483647, not \"1e3\""},
+        {{"--headless", "--script", "s", "--epoch", "1.5"},
+         2,
+         "zarkon: --epoch: a whole number 0..2147483647, not \"1.5\""},
+        // Seconds: decimal with a fraction, more than 0, no further than the longest run.
+        {{"--headless", "--script", "s", "--max-seconds", "nan"},
+         2,
+         "zarkon: --max-seconds: seconds, more than 0 and at most 10000000, not \"nan\""},
+        {{"--headless", "--script", "s", "--max-seconds", "inf"},
+         2,
+         "zarkon: --max-seconds: seconds, more than 0 and at most 10000000, not \"inf\""},
+        {{"--headless", "--script", "s", "--max-seconds", "1e3"},
+         2,
+         "zarkon: --max-seconds: seconds, more than 0 and at most 10000000, not \"1e3\""},
+        {{"--headless", "--script", "s", "--max-seconds", "0"},
+         2,
+         "zarkon: --max-seconds: seconds, more than 0 and at most 10000000, not \"0\""},
+        {{"--headless", "--script", "s", "--max-seconds", "-1"},
+         2,
+         "zarkon: --max-seconds: seconds, more than 0 and at most 10000000, not \"-1\""},
+        {{"--headless", "--script", "s", "--max-seconds", "10000000.5"},
+         2,
+         "zarkon: --max-seconds: seconds, more than 0 and at most 10000000, not \"10000000.5\""},
+        {{"--headless", "--script", "s", "--max-seconds", "5."},
+         2,
+         "zarkon: --max-seconds: seconds, more than 0 and at most 10000000, not \"5.\""},
+        {{"--headless", "--script", "s", "--max-seconds", "0x10"},
+         2,
+         "zarkon: --max-seconds: seconds, more than 0 and at most 10000000, not \"0x10\""},
+        // Choices.
+        {{"--scaling", "smooth"},
+         2,
+         "zarkon: --scaling: sharp, integer or nearest, not \"smooth\""},
+        {{"--renderer", "vulkan"},
+         2,
+         "zarkon: --renderer: auto, gpu or framebuffer, not \"vulkan\""},
+        {{"--renderer"}, 2, "zarkon: --renderer needs a value"},
+        // Repeats.
+        {{"--dir", "a", "--dir", "b"}, 2, "zarkon: --dir given twice"},
+        {{"--vsync", "--vsync"}, 2, "zarkon: --vsync given twice"},
+        {{"--headless", "--headless", "--script", "s"}, 2, "zarkon: --headless given twice"},
+        // Conflicts.
+        {{"--record", "a", "--replay", "b"},
+         2,
+         "zarkon: --record and --replay cannot be used together"},
+        {{"--headless", "--replay", "r", "--script", "s"},
+         2,
+         "zarkon: --script and --replay cannot be used together"},
+        {{"--headless", "--replay", "r", "--epoch", "5"},
+         2,
+         "zarkon: --epoch and --replay cannot be used together"},
+        {{"--fullscreen", "--window"},
+         2,
+         "zarkon: --fullscreen and --window cannot be used together"},
+        {{"--mute-unfocused", "--no-mute-unfocused"},
+         2,
+         "zarkon: --mute-unfocused and --no-mute-unfocused cannot be used together"},
+        // Needs.
+        {{"--headless"}, 2, "zarkon: --headless needs --script FILE or --replay FILE"},
+        {{"--headless", "--shots", "d"},
+         2,
+         "zarkon: --headless needs --script FILE or --replay FILE"},
+        {{"--script", "s"}, 2, "zarkon: --script needs --headless"},
+        {{"--epoch", "5"}, 2, "zarkon: --epoch needs --headless"},
+        {{"--shots", "d"}, 2, "zarkon: --shots needs --headless"},
+        {{"--audio-out", "a.wav"}, 2, "zarkon: --audio-out needs --headless"},
+        {{"--max-seconds", "5"}, 2, "zarkon: --max-seconds needs --headless"},
+        {{"--headless", "--script", "s", "--scale", "2"},
+         2,
+         "zarkon: --scale needs a window: not with --headless"},
+        {{"--headless", "--script", "s", "--nosound"},
+         2,
+         "zarkon: --nosound needs a window: not with --headless"},
+    };
+    for (const Case& c : cases) {
+        std::string line;
+        for (std::string_view a : c.args) line += " [" + std::string(a) + "]";
+        SCOPED_TRACE(line);
+        const Answer a = answer(c.args);
+        EXPECT_EQ(a.code, c.code);
+        EXPECT_EQ(message(a), c.message);
+        if (c.code == 2) {
+            // A bad line is followed by the usage, and nothing goes to standard output.
+            EXPECT_NE(a.err.find("\nusage: zarkon "), std::string::npos) << a.err;
+            EXPECT_EQ(a.out, "");
+        }
+        if (c.code == 0) {
+            EXPECT_EQ(a.err, "");
+        }
+    }
+}
+
+TEST(CommandLine, EachValueGoesWhereItsRowSays) {
+    const Answer a = answer({"--dir",
+                             "d",
+                             "--savedir",
+                             "s",
+                             "--record",
+                             "r",
+                             "--final-shot",
+                             "f.png",
+                             "--fullscreen",
+                             "--scale",
+                             "4",
+                             "--scaling",
+                             "integer",
+                             "--renderer",
+                             "framebuffer",
+                             "--vsync",
+                             "--volume",
+                             "7",
+                             "--no-mute-unfocused",
+                             "--nosound",
+                             "--verbose"});
+    ASSERT_EQ(a.code, -1) << a.err;
+    const CommandLineOptions& o = a.options;
+    EXPECT_EQ(o.dir, "d");
+    EXPECT_EQ(o.saveDir, "s");
+    EXPECT_EQ(o.record, "r");
+    EXPECT_EQ(o.finalShot, "f.png");
+    EXPECT_FALSE(o.replay);
+    EXPECT_FALSE(o.headless);
+    EXPECT_EQ(o.window.fullScreen, true);
+    EXPECT_EQ(o.window.scale, 4);
+    EXPECT_EQ(o.window.scaling, ScalingMode::integer);
+    EXPECT_EQ(o.window.renderer, RendererChoice::framebuffer);
+    EXPECT_TRUE(o.window.vsync && o.window.noSound && o.window.verbose);
+    EXPECT_EQ(o.window.volume, 7);
+    EXPECT_EQ(o.window.muteUnfocused, false);
+    EXPECT_EQ(answer({"--window"}).options.window.fullScreen, false);
+    EXPECT_EQ(answer({"--mute-unfocused"}).options.window.muteUnfocused, true);
+    EXPECT_EQ(answer({"--scaling", "sharp"}).options.window.scaling, ScalingMode::sharp);
+    EXPECT_EQ(answer({"--renderer", "auto"}).options.window.renderer, RendererChoice::automatic);
+    EXPECT_EQ(answer({"--renderer", "gpu"}).options.window.renderer, RendererChoice::gpu);
+
+    const Answer h = answer({"--headless", "--script", "s.txt", "--epoch", "1234", "--shots", "d",
+                             "--audio-out", "a.wav", "--max-seconds", "2.25"});
+    ASSERT_EQ(h.code, -1) << h.err;
+    EXPECT_TRUE(h.options.headless);
+    EXPECT_EQ(h.options.headlessRun.script, "s.txt");
+    EXPECT_EQ(h.options.headlessRun.epoch, 1234);
+    EXPECT_EQ(h.options.headlessRun.shotsDir, "d");
+    EXPECT_EQ(h.options.headlessRun.audioOut, "a.wav");
+    EXPECT_EQ(h.options.headlessRun.maxSeconds, 2.25);
+
+    // What is not given keeps the defaults: nothing remembered is overridden.
+    const CommandLineOptions d = answer({}).options;
+    EXPECT_EQ(d.headlessRun.epoch, kDefaultEpochSeconds);
+    EXPECT_EQ(d.headlessRun.maxSeconds, 600);
+    EXPECT_EQ(d.window.scaling, ScalingMode::sharp);
+    EXPECT_EQ(d.window.renderer, RendererChoice::automatic);
+    EXPECT_FALSE(d.window.vsync || d.window.fullScreen || d.window.volume || d.window.scale ||
+                 d.window.muteUnfocused);
+}
+
+TEST(CommandLine, HelpAndUsageAreMadeFromEveryRow) {
+    const std::string help = commandLineHelp();
+    const std::string usage = commandLineUsage();
+    for (const OptionRow& row : commandLineOptions()) {
+        SCOPED_TRACE(row.name);
+        // help2man's shape: each option at the start of its line, its value beside it.
+        std::string head = std::string(row.name);
+        if (!row.valueName.empty()) head += " " + std::string(row.valueName);
+        EXPECT_NE(help.find((row.shortName.empty() ? "\n      " : "\n  -h, ") + head + " "),
+                  std::string::npos);
+        for (std::string_view choice : row.choices)
+            EXPECT_NE(row.help.find(choice), std::string::npos) << choice;
+        if (row.needs == OptionNeeds::nothing && !row.answersAlone) {
+            EXPECT_NE(usage.find(head), std::string::npos) << usage;
+        }
+    }
+    EXPECT_EQ(help.find("{range}"), std::string::npos);
+    EXPECT_NE(help.find("--epoch SECONDS         the clock at the start of a headless run, in\n"
+                        "                              seconds since 1970, 0..2147483647 (default\n"
+                        "                              1000000000)\n"),
+              std::string::npos)
+        << help;
+    std::istringstream lines(help + usage);
+    for (std::string l; std::getline(lines, l);) EXPECT_LE(l.size(), 79u) << l;
+    EXPECT_EQ(usage.rfind("usage: zarkon [--dir DIR] [--savedir DIR] [--record FILE | --replay "
+                          "FILE]\n",
+                          0),
+              0u)
+        << usage;
+    EXPECT_NE(usage.find("\n       zarkon --headless --script FILE [OPTION]...\n"
+                         "       zarkon --headless --replay FILE [OPTION]...\n"),
+              std::string::npos)
+        << usage;
+}
+
+}  // namespace
+}  // namespace zarkon

@@ -1,0 +1,587 @@
+// Plays the web build of the game in Chromium: the title picture pixel for
+// pixel against the native headless screenshot, a game started from the
+// menu, the speaker heard through Web Audio, and a speed change that
+// survives a reload in IndexedDB. Prints what the page costs.
+//
+//   node browser_test.mjs WEB_BUILD_DIR REFERENCE_SHOTS_DIR
+//
+// The reference shots (title, menu, level1, play) come from the native program,
+// headless, run by tests/browser/run-browser-test.
+import { spawn } from "node:child_process";
+import fs from "node:fs";
+import os from "node:os";
+import path from "node:path";
+import zlib from "node:zlib";
+import { PNG } from "pngjs";
+import puppeteer from "puppeteer-core";
+
+const [buildDir, shotsDir] = process.argv.slice(2);
+if (!buildDir || !shotsDir) {
+  console.error("usage: node browser_test.mjs WEB_BUILD_DIR REFERENCE_SHOTS_DIR");
+  process.exit(2);
+}
+const WIDTH = 320;
+const HEIGHT = 200;
+const sleep = (ms) => new Promise((r) => setTimeout(r, ms));
+const failures = [];
+function check(ok, what) {
+  console.log(`${ok ? "ok  " : "FAIL"} ${what}`);
+  if (!ok) failures.push(what);
+  return ok;
+}
+
+function readShot(name) {
+  const png = PNG.sync.read(fs.readFileSync(path.join(shotsDir, `${name}.png`)));
+  if (png.width !== WIDTH || png.height !== HEIGHT) throw new Error(`${name}.png is not 320x200`);
+  return png.data;  // RGBA
+}
+const pixel = (rgba, x, y) => {
+  const i = 4 * (y * WIDTH + x);
+  return (rgba[i] << 16) | (rgba[i + 1] << 8) | rgba[i + 2];
+};
+const bright = (c) => Math.max(c >> 16, (c >> 8) & 255, c & 255) >= 150;
+
+// The positions in a box of a reference shot that show one of the game's
+// own bright colours (text, bars, digits): those that occur at least
+// `often` times in the box. Dark backgrounds never reach them.
+function brightMask(rgba, box, often) {
+  const counts = new Map();
+  for (let y = box.y0; y < box.y1; ++y)
+    for (let x = box.x0; x < box.x1; ++x) {
+      const c = pixel(rgba, x, y);
+      if (bright(c)) counts.set(c, (counts.get(c) || 0) + 1);
+    }
+  const colours = new Set([...counts].filter(([, n]) => n >= often).map(([c]) => c));
+  const mask = [];
+  for (let y = box.y0; y < box.y1; ++y)
+    for (let x = box.x0; x < box.x1; ++x)
+      if (colours.has(pixel(rgba, x, y))) mask.push([x, y, pixel(rgba, x, y)]);
+  return mask;
+}
+function maskMatch(mask, rgba) {
+  let same = 0;
+  for (const [x, y, c] of mask) if (pixel(rgba, x, y) === c) ++same;
+  return mask.length ? same / mask.length : 0;
+}
+
+// The length of the speed bar along the bottom row, from x = 20.
+function speedBar(rgba) {
+  const colour = pixel(rgba, 20, HEIGHT - 1);
+  if (colour === 0) return 0;
+  let x = 20;
+  while (x < WIDTH && pixel(rgba, x, HEIGHT - 1) === colour) ++x;
+  return x - 20;
+}
+
+// A static server for the build directory, on a free port.
+function serve(dir) {
+  return new Promise((resolve, reject) => {
+    const server = spawn("python3", ["-u", "-m", "http.server", "0", "--bind", "127.0.0.1", "--directory", dir],
+                         { stdio: ["ignore", "pipe", "pipe"] });
+    let text = "";
+    const timer = setTimeout(() => reject(new Error("the file server did not start")), 10000);
+    server.stdout.on("data", (d) => {
+      text += d;
+      const m = text.match(/port (\d+)/);
+      if (m) {
+        clearTimeout(timer);
+        resolve({ server, url: `http://127.0.0.1:${m[1]}/` });
+      }
+    });
+    server.on("exit", (code) => reject(new Error(`the file server ended (${code})`)));
+  });
+}
+
+// The game's 320x200 picture as the canvas holds it: one pixel of each of
+// its whole-pixel blocks.
+async function canvasPixels(page) {
+  const data = await page.evaluate((width, height) => {
+    const c = document.getElementById("canvas");
+    const d = c.getContext("2d").getImageData(0, 0, c.width, c.height).data;
+    const bx = c.width / width, by = c.height / height;
+    const out = new Uint8Array(width * height * 4);
+    for (let y = 0; y < height; ++y)
+      for (let x = 0; x < width; ++x) {
+        const i = 4 * ((y * by + (by >> 1)) * c.width + x * bx + (bx >> 1));
+        out.set(d.subarray(i, i + 4), 4 * (y * width + x));
+      }
+    return Array.from(out);
+  }, WIDTH, HEIGHT);
+  return Uint8Array.from(data);
+}
+
+// The canvas as the page shows it, device pixel for device pixel (a
+// screenshot of its box), beside the game's frame it shows and its blocks.
+async function shownPicture(page) {
+  const box = await page.evaluate(() => {
+    const c = document.getElementById("canvas");
+    const r = c.getBoundingClientRect();
+    return { x: r.x, y: r.y, w: r.width, h: r.height, bx: c.width / 320, by: c.height / 200,
+             frame: Array.from(Module.zkImage.data) };
+  });
+  const clip = { x: box.x, y: box.y, width: box.w, height: box.h };
+  const png = PNG.sync.read(await page.screenshot({ clip }));
+  return { ...box, png, frame: Uint8Array.from(box.frame) };
+}
+
+// Sharp scaling seen on the page: pixels well inside a block are its game
+// pixel exactly; those near a block's edge lie between the game pixels
+// beside them. Integer: every pixel is its block's game pixel.
+function checkBlocks(shown, integer) {
+  const { png, frame, bx, by } = shown;
+  const W = png.width, H = png.height;
+  // The game pixels a screen pixel may take from along one axis: the
+  // browser's linear filter's two taps, a little either way.
+  const taps = (i, size, sources, block) => {
+    if (integer) return [Math.floor(i / block)];
+    const enlarged = sources * block;
+    const at = Math.min(Math.max((i + 0.5) * enlarged / size - 0.5, 0), enlarged - 1);
+    const lo = Math.floor(Math.max(at - 0.05, 0)) / block | 0;
+    const hi = Math.min(Math.floor(at + 0.05) + 1, enlarged - 1) / block | 0;
+    return lo === hi ? [lo] : [lo, hi];
+  };
+  // mixed: at an edge, unlike every game pixel beside it (a blend, not a
+  // copy of one of them).
+  let whole = 0, edge = 0, mixed = 0, wrong = 0, first = "";
+  for (let y = 0; y < H; ++y) {
+    const rows = taps(y, H, HEIGHT, by);
+    for (let x = 0; x < W; ++x) {
+      const cols = taps(x, W, WIDTH, bx);
+      const got = 4 * (y * W + x);
+      let ok = true, copy = false;
+      for (const r of rows)
+        for (const k of cols) {
+          const i = 4 * (r * WIDTH + k);
+          copy ||= png.data[got] === frame[i] && png.data[got + 1] === frame[i + 1] && png.data[got + 2] === frame[i + 2];
+        }
+      for (let c = 0; c < 3; ++c) {
+        let lo = 255, hi = 0;
+        for (const r of rows)
+          for (const k of cols) {
+            const v = frame[4 * (r * WIDTH + k) + c];
+            lo = Math.min(lo, v);
+            hi = Math.max(hi, v);
+          }
+        // One step of rounding either way at an edge.
+        const slack = rows.length * cols.length > 1 ? 1 : 0;
+        if (png.data[got + c] < lo - slack || png.data[got + c] > hi + slack) ok = false;
+      }
+      if (rows.length * cols.length > 1) {
+        ++edge;
+        mixed += !copy;
+      } else {
+        ++whole;
+      }
+      if (!ok) {
+        ++wrong;
+        first ||= `(${x}, ${y})`;
+      }
+    }
+  }
+  return { W, H, whole, edge, mixed, wrong, first };
+}
+
+// Waits until the canvas has shown something that `accept` takes and then
+// not changed for `quietMs` (a fade is over).
+async function waitForSteadyPicture(page, accept, what, timeoutMs = 20000, quietMs = 300) {
+  const until = Date.now() + timeoutMs;
+  while (Date.now() < until) {
+    const state = await page.evaluate(() => ({
+      frames: Module.framesDrawn || 0,
+      sinceDraw: performance.now() - (Module.lastDrawAt || 0),
+    }));
+    if (state.frames > 0 && state.sinceDraw >= quietMs) {
+      const rgba = await canvasPixels(page);
+      if (accept(rgba)) return rgba;
+    }
+    await sleep(40);
+  }
+  if (process.env.ZARKON_PAGE_SHOTS)
+    await page.screenshot({ path: path.join(process.env.ZARKON_PAGE_SHOTS, "page-timeout.png") });
+  throw new Error(`timed out waiting for ${what}`);
+}
+
+async function startPage(page, url) {
+  await page.goto(url + "index.html");
+  await page.waitForFunction(() => window.Module && Module.readyAt !== undefined, { timeout: 30000 });
+  const readyMs = await page.evaluate(() => Module.readyAt);  // from the start of the page's load
+  await page.click("#overlay");
+  return { readyMs };
+}
+
+const notBlack = (rgba) => {
+  let sum = 0;
+  for (let i = 0; i < rgba.length; i += 4) sum += rgba[i] + rgba[i + 1] + rgba[i + 2];
+  return sum > WIDTH * HEIGHT * 10;
+};
+
+// CPU seconds used so far by a process and all its descendants (Linux).
+function treeCpuSeconds(rootPid) {
+  const stats = [];
+  for (const entry of fs.readdirSync("/proc")) {
+    if (!/^\d+$/.test(entry)) continue;
+    try {
+      const text = fs.readFileSync(`/proc/${entry}/stat`, "utf8");
+      const fields = text.slice(text.lastIndexOf(")") + 2).split(" ");
+      stats.push({ pid: Number(entry), ppid: Number(fields[1]), ticks: Number(fields[11]) + Number(fields[12]) });
+    } catch {
+      // the process ended meanwhile
+    }
+  }
+  const inTree = new Set([rootPid]);
+  for (let grew = true; grew;) {
+    grew = false;
+    for (const st of stats)
+      if (!inTree.has(st.pid) && inTree.has(st.ppid)) { inTree.add(st.pid); grew = true; }
+  }
+  return stats.filter((st) => inTree.has(st.pid)).reduce((sum, st) => sum + st.ticks, 0) / 100;
+}
+
+function gzipSize(file) {
+  return zlib.gzipSync(fs.readFileSync(file), { level: 9 }).length;
+}
+
+async function main() {
+  const title = readShot("title");
+  const level = readShot("level1");
+  const play = readShot("play");
+  const nativeMenu = readShot("menu");
+  const barColour = pixel(nativeMenu, 20, HEIGHT - 1);
+  // The menu: the speed bar's colour where the bar starts.
+  const isMenu = (p) => pixel(p, 20, HEIGHT - 1) === barColour && speedBar(p) > 0;
+  const levelMask = brightMask(level, { x0: 60, y0: 70, x1: 260, y1: 130 }, 100);
+  const statusMask = [
+    ...brightMask(play, { x0: 0, y0: 0, x1: 100, y1: 16 }, 20),
+    ...brightMask(play, { x0: 0, y0: 185, x1: WIDTH, y1: HEIGHT }, 20),
+  ];
+  const shipMask = brightMask(play, { x0: 148, y0: 88, x1: 172, y1: 112 }, 1);
+  if (levelMask.length < 200 || statusMask.length < 200 || shipMask.length < 10)
+    throw new Error("the reference shots do not show the level text and the status bar");
+
+  const { server, url } = await serve(buildDir);
+  const profile = fs.mkdtempSync(path.join(os.tmpdir(), "zarkon-chromium-"));
+  const args = ["--headless", "--disable-gpu", "--disable-quic", "--no-first-run",
+                "--disable-background-networking", "--disable-component-update", "--disable-sync",
+                `--user-data-dir=${profile}`];
+  if (process.getuid?.() === 0) args.push("--no-sandbox");  // root cannot use Chromium's sandbox
+  const browser = await puppeteer.launch({ executablePath: "/usr/bin/chromium", args, headless: true });
+  const started = Date.now();
+  try {
+    const page = await browser.newPage();
+    const consoleErrors = [];
+    page.on("console", (m) => { if (m.type() === "error") consoleErrors.push(m.text()); });
+    page.on("pageerror", (e) => consoleErrors.push(e.message));
+    await page.setViewport({ width: 1000, height: 800 });
+    // A gamepad of the standard layout that the test moves (headless
+    // Chromium has no real ones).
+    await page.evaluateOnNewDocument(() => {
+      const pad = { id: "test pad", index: 0, connected: true, mapping: "standard", timestamp: 0,
+                    axes: [0, 0, 0, 0],
+                    buttons: Array.from({ length: 17 }, () => ({ pressed: false, touched: false, value: 0 })) };
+      window.testPad = {
+        move(x, y) { pad.axes[0] = x; pad.axes[1] = y; pad.timestamp = performance.now(); },
+        button(i, down) { pad.buttons[i] = { pressed: down, touched: down, value: down ? 1 : 0 }; pad.timestamp = performance.now(); },
+      };
+      navigator.getGamepads = () => [pad];
+      // What the page did with each key, seen after the game's handler.
+      window.keyLog = [];
+      window.addEventListener("keydown", (e) => window.keyLog.push([e.code, e.defaultPrevented]));
+    });
+
+    // The title, once the fade-in is over, is the native screenshot exactly.
+    const { readyMs } = await startPage(page, url);
+    // Unchanged for half a second: the fade-in is over (the title then stays two seconds).
+    const shown = await waitForSteadyPicture(page, notBlack, "the title picture", 20000, 500);
+    // The title's last fade-in frame, from the start of the page's load.
+    const titleMs = await page.evaluate(() => Module.lastDrawAt);
+    let differ = 0, first = null;
+    for (let y = 0; y < HEIGHT; ++y)
+      for (let x = 0; x < WIDTH; ++x)
+        if (pixel(shown, x, y) !== pixel(title, x, y)) {
+          ++differ;
+          first ??= `(${x}, ${y}): page #${pixel(shown, x, y).toString(16)}, native #${pixel(title, x, y).toString(16)}`;
+        }
+    check(differ === 0, `title picture equals the native screenshot (${differ} pixels differ${first ? ", first " + first : ""})`);
+    if (process.env.ZARKON_PAGE_SHOTS) await page.screenshot({ path: path.join(process.env.ZARKON_PAGE_SHOTS, "page-title.png") });
+
+    // The canvas fills the largest 4:3 area of its stage, in the window and in
+    // full screen.
+    const layout = () => page.evaluate(() => {
+      const c = document.getElementById("canvas").getBoundingClientRect();
+      const st = document.getElementById("stage");
+      return { w: c.width, h: c.height, sw: st.clientWidth, sh: st.clientHeight,
+               full: document.fullscreenElement ? document.fullscreenElement.id : "" };
+    });
+    const fits = (l) => Math.abs(l.w * 3 - l.h * 4) <= 4 && l.w <= l.sw && l.h <= l.sh &&
+                        (l.sw - l.w < 2 || l.sh - l.h < 2);
+    const windowed = await layout();
+    await page.click("#fullscreen");
+    await page.waitForFunction(() => document.fullscreenElement !== null, { timeout: 5000 }).catch(() => {});
+    await sleep(200);
+    const full = await layout();
+    await page.evaluate(() => document.exitFullscreen());
+    await sleep(200);
+    check(fits(windowed) && full.full === "stage" && fits(full) && full.w >= windowed.w,
+          `the canvas keeps 4:3 at its largest, in the window (${windowed.w}x${windowed.h} of ${windowed.sw}x${windowed.sh}) ` +
+          `and in full screen (${full.w}x${full.h} of ${full.sw}x${full.sh}, ${full.full || "not full screen"})`);
+
+    // The menu: its speed bar at the default speed.
+    const menu = await waitForSteadyPicture(page, isMenu, "the menu");
+    const defaultBar = speedBar(menu);
+    check(defaultBar === speedBar(nativeMenu), `the menu's speed bar at the default speed (${defaultBar} px)`);
+    if (process.env.ZARKON_PAGE_SHOTS) await page.screenshot({ path: path.join(process.env.ZARKON_PAGE_SHOTS, "page-menu.png") });
+
+    // The picture in whole-pixel blocks, the last fraction smoothed to fill
+    // the 4:3 area; with "Whole pixels only", the blocks alone.
+    const sharpShown = await shownPicture(page);
+    const sharp = checkBlocks(sharpShown, false);
+    check(sharp.wrong === 0 && sharp.whole > 0 && sharp.mixed > sharp.edge / 10 &&
+          sharpShown.bx === Math.floor(sharp.W / WIDTH) && sharpShown.by === Math.floor(sharp.H / HEIGHT),
+          `sharp: the canvas's ${sharp.W}x${sharp.H} pixels are whole blocks of ${sharpShown.bx}x${sharpShown.by} (${sharp.whole}) and, at the blocks' ` +
+          `edges, between the pixels beside them (${sharp.edge}, ${sharp.mixed} of them blends unlike either)` +
+          `${sharp.wrong ? `; ${sharp.wrong} neither, first ${sharp.first}` : ""}`);
+    // In a stage of odd width, so that centring falls between device pixels.
+    await page.setViewport({ width: 1001, height: 800 });
+    await page.evaluate(() => window.dispatchEvent(new Event("resize")));
+    await page.click("#whole-pixels");
+    await sleep(200);
+    const wholeShown = await shownPicture(page);
+    const integer = checkBlocks(wholeShown, true);
+    check(integer.wrong === 0 && integer.edge === 0 && integer.W === WIDTH * wholeShown.bx &&
+          integer.H === HEIGHT * wholeShown.by,
+          `whole pixels only: ${integer.W}x${integer.H}, blocks of ${wholeShown.bx}x${wholeShown.by}, ` +
+          `every pixel its block's colour${integer.wrong ? ` (${integer.wrong} not, first ${integer.first})` : ""}`);
+    if (process.env.ZARKON_PAGE_SHOTS) await page.screenshot({ path: path.join(process.env.ZARKON_PAGE_SHOTS, "page-integer.png") });
+    await page.click("#whole-pixels");
+    await page.setViewport({ width: 1000, height: 800 });
+    await page.evaluate(() => window.dispatchEvent(new Event("resize")));
+    await sleep(200);
+    // On a display of twice the density, blocks of its real pixels: the
+    // largest whole blocks that fit the area in device pixels. (Chromium's
+    // emulation of the density sends no event; the page's resize is sent.)
+    const largestBlocks = (shown) => shown.bx === Math.floor(shown.png.width / WIDTH) &&
+                                     shown.by === Math.floor(shown.png.height / HEIGHT);
+    const resized = () => page.evaluate(() => window.dispatchEvent(new Event("resize")));
+    await page.setViewport({ width: 1000, height: 800, deviceScaleFactor: 2 });
+    await resized();
+    await sleep(300);
+    const dense = await shownPicture(page);
+    const denseCheck = checkBlocks(dense, false);
+    check(largestBlocks(dense) && dense.png.width === 2 * sharp.W && denseCheck.wrong === 0 &&
+          denseCheck.mixed > 0,
+          `at twice the pixel density: ${dense.png.width}x${dense.png.height} device pixels, blocks of ` +
+          `${dense.bx}x${dense.by}, whole blocks and blends only${denseCheck.wrong ? ` (${denseCheck.wrong} neither)` : ""}`);
+    await page.setViewport({ width: 1000, height: 800 });
+    await resized();
+    await sleep(300);
+    check(largestBlocks(await shownPicture(page)), "back at one device pixel a CSS pixel, blocks for that");
+
+
+    // Enter starts a game: "LEVEL 1", the get-ready sweeps, then play.
+    const audioAtStart = await page.evaluate(() => Module.speakerOut ? Module.speakerOut.loudBuffers : -1);
+    await page.keyboard.press("Enter");
+    const levelShown = await waitForSteadyPicture(page, (p) => maskMatch(levelMask, p) === 1, "the LEVEL 1 screen");
+    check(maskMatch(levelMask, levelShown) === 1, `"LEVEL 1" and "Get ready" shown as natively (${levelMask.length} text pixels)`);
+    const audioAtLevel = await page.evaluate(() => Module.speakerOut.loudBuffers);
+    const playShown = await waitForSteadyPicture(page, (p) => maskMatch(statusMask, p) >= 0.95, "play with the status bar", 20000, 0);
+    check(maskMatch(levelMask, playShown) < 0.5, "the level text is gone in play");
+    check(maskMatch(statusMask, playShown) >= 0.95, `status bar present (${(100 * maskMatch(statusMask, playShown)).toFixed(1)}% of its pixels as natively)`);
+    const audioAtPlay = await page.evaluate(() => Module.speakerOut.loudBuffers);
+    const audioState = await page.evaluate(() => Module.speakerOut.context.state);
+    check(audioState === "running" && audioAtStart === 0 && audioAtPlay - audioAtLevel >= 20,
+          `Web Audio played the get-ready sweeps (${audioState}; sounding buffers: ${audioAtStart} before Enter, ` +
+          `${audioAtLevel} at the level screen, ${audioAtPlay} in play)`);
+    if (process.env.ZARKON_PAGE_SHOTS) await page.screenshot({ path: path.join(process.env.ZARKON_PAGE_SHOTS, "page-play.png") });
+    const gain = () => page.evaluate(() => [Module.speakerOut.gain.gain.value, document.getElementById("mute").textContent,
+                                            document.activeElement === document.getElementById("canvas")]);
+    await page.click("#mute");
+    const muted = await gain();
+    await page.click("#mute");
+    const unmuted = await gain();
+    check(muted[0] === 0 && muted[1] === "Sound: off" && unmuted[0] > 0 && unmuted[2],
+          `the mute button silences the speaker and gives the keys back to the game (${muted} / ${unmuted})`);
+
+    // Cost during play at the default speed: the page's share of one core.
+    await page.keyboard.down("ArrowLeft");
+    const before = await page.metrics();
+    const treeBefore = treeCpuSeconds(browser.process().pid);
+    await sleep(4000);
+    const after = await page.metrics();
+    const treeAfter = treeCpuSeconds(browser.process().pid);
+    await page.keyboard.up("ArrowLeft");
+    const cpuShare = (after.TaskDuration - before.TaskDuration) / (after.Timestamp - before.Timestamp);
+    const treeShare = (treeAfter - treeBefore) / (after.Timestamp - before.Timestamp);
+
+    if (process.env.ZARKON_PAGE_SHOTS) await page.screenshot({ path: path.join(process.env.ZARKON_PAGE_SHOTS, "page-turned.png") });
+
+    // Escape ends the game; F10 twice in the menu, the second while the
+    // browser's storage fails: the page says so and stores the file later.
+    await page.keyboard.press("Escape");
+    await waitForSteadyPicture(page, (p) => isMenu(p) && speedBar(p) === defaultBar, "the menu after the game");
+    const stored = () => page.evaluate(() => Module.savesStored || 0);
+    const storedBefore = await stored();
+    await page.keyboard.press("F10");
+    await page.waitForFunction((n) => (Module.savesStored || 0) >= n + 1, { timeout: 10000 }, storedBefore);
+    await page.evaluate(() => {
+      window.realTransaction = IDBDatabase.prototype.transaction;
+      IDBDatabase.prototype.transaction = function () {
+        throw new DOMException("the disk is full", "QuotaExceededError");
+      };
+    });
+    await page.keyboard.press("F10");
+    await page.waitForFunction(() => document.getElementById("notice").textContent.includes("failed"), { timeout: 10000 });
+    check(consoleErrors.some((e) => e.includes("could not keep the saved files")),
+          "a failed store is reported on the page's console and on the page");
+    await page.evaluate(() => { IDBDatabase.prototype.transaction = window.realTransaction; });
+    await page.waitForFunction((n) => (Module.savesStored || 0) >= n + 2, { timeout: 15000 }, storedBefore);
+    await startPage(page, url);
+    const reloaded = await waitForSteadyPicture(page, isMenu, "the menu after the reload", 30000);
+    check(speedBar(reloaded) === defaultBar + 14,
+          `both speed steps survived the reload in IndexedDB (bar ${defaultBar} px before, ${speedBar(reloaded)} px after)`);
+
+    // The port's settings file in the player's directory sets the volume:
+    // put one into the browser's storage as the page would, and reload.
+    await page.evaluate(() => new Promise((resolve, reject) => {
+      const open = indexedDB.open("/home/web_user/.local/share/zarkon");
+      open.onerror = () => reject(open.error);
+      open.onsuccess = () => {
+        let store;
+        try {
+          store = open.result.transaction(["FILE_DATA"], "readwrite").objectStore("FILE_DATA");
+        } catch (e) {
+          reject(e);
+          return;
+        }
+        const put = store.put({ timestamp: new Date(), mode: 0o100644,
+                                contents: new TextEncoder().encode("volume=40\n") },
+                              "/home/web_user/.local/share/zarkon/settings.ini");
+        put.onsuccess = () => resolve();
+        put.onerror = () => reject(put.error);
+      };
+    }));
+    await startPage(page, url);
+    await waitForSteadyPicture(page, isMenu, "the menu after the reload with settings", 30000);
+    const volumeGain = await page.evaluate(() => Module.speakerOut.gain.gain.value);
+    check(Math.abs(volumeGain - 0.06) < 1e-6, `settings.ini's volume=40 sets the speaker's gain (${volumeGain})`);
+
+    // Keys reach the game only while the canvas has the focus.
+    await page.evaluate(() => document.getElementById("canvas").blur());
+    await page.keyboard.press("F10");
+    await sleep(400);
+    const unfocused = speedBar(await canvasPixels(page));
+    const hint = await page.$eval("#notice", (n) => n.textContent);
+    await page.click("#canvas");
+    check(unfocused === speedBar(reloaded) && hint.includes("Click the picture"),
+          `without the focus a key does not reach the game, and the page says how to give it back ("${hint}")`);
+
+    // The gamepad as the joystick: JOYSTICK on the configuration screen, the
+    // three calibration prompts answered with its fire button, then play.
+    const tap = async (key, times = 1) => {
+      for (let i = 0; i < times; ++i) {
+        await page.keyboard.press(key);
+        await sleep(120);
+      }
+    };
+    const fire = async () => {
+      await page.evaluate(() => testPad.button(0, true));
+      await sleep(150);
+      await page.evaluate(() => testPad.button(0, false));
+      await sleep(150);
+    };
+    await tap("ArrowDown", 3);
+    await tap("Enter");
+    await waitForSteadyPicture(page, (p) => !isMenu(p), "the configuration screen");
+    await tap("ArrowDown");
+    await tap("Enter");
+    await tap("Escape");
+    await waitForSteadyPicture(page, isMenu, "the menu after the configuration");
+    await tap("ArrowUp", 3);
+    await tap("Enter");
+    await sleep(500);
+    for (const [x, y] of [[0, 0], [-1, -1], [1, 1]]) {
+      await page.evaluate((x, y) => testPad.move(x, y), x, y);
+      await sleep(150);
+      await fire();
+    }
+    await page.evaluate(() => testPad.move(0, 0));
+    await waitForSteadyPicture(page, (p) => maskMatch(levelMask, p) === 1, "the LEVEL 1 screen after the calibration");
+    await waitForSteadyPicture(page, (p) => maskMatch(statusMask, p) >= 0.95, "play with the gamepad", 20000, 0);
+    // The ship starts in the middle of the field, as in the native shot; the
+    // stick pushed up drives it away from there.
+    const atRest = maskMatch(shipMask, await canvasPixels(page));
+    await page.evaluate(() => testPad.move(0, -1));
+    await sleep(1200);
+    await page.evaluate(() => testPad.move(0, 0));
+    const afterThrust = maskMatch(shipMask, await canvasPixels(page));
+    const turned = atRest >= 0.9 && afterThrust < 0.5;
+    console.log(`     (the ship's pixels in the middle: ${(100 * atRest).toFixed(0)}% at rest, ${(100 * afterThrust).toFixed(0)}% after the thrust)`);
+    check(turned, "calibrated with the gamepad's fire button, the stick drives the ship");
+    if (process.env.ZARKON_PAGE_SHOTS) await page.screenshot({ path: path.join(process.env.ZARKON_PAGE_SHOTS, "page-gamepad.png") });
+
+    // EXIT TO DOS ends the program; the page says so. On the way, the game's
+    // keys are kept from the browser and the others are left to it.
+    await tap("Escape");
+    await waitForSteadyPicture(page, isMenu, "the menu after the gamepad game");
+    await page.evaluate(() => { window.keyLog = []; });
+    for (const key of ["ArrowDown", "ArrowUp", "Space", "KeyA", "Digit1", "Slash"]) await tap(key);
+    const keyLog = await page.evaluate(() => window.keyLog);
+    const expected = [["ArrowDown", true], ["ArrowUp", true], ["Space", true], ["KeyA", true],
+                      ["Digit1", false], ["Slash", false]];
+    check(JSON.stringify(keyLog) === JSON.stringify(expected),
+          `the game's keys have their default actions prevented, the others not (${JSON.stringify(keyLog)})`);
+    await tap("ArrowUp");
+    await tap("Enter");
+    const ended = await page.waitForFunction(
+      () => document.getElementById("overlay-text").textContent.includes("has ended"), { timeout: 10000 })
+      .then(() => true, () => false);
+    check(ended, "EXIT TO DOS ends the program and the page says so");
+
+    // Browsers without WebAssembly or IndexedDB: a clear message; without
+    // IndexedDB the game still plays, without keeping its files.
+    const bare = await browser.newPage();
+    await bare.evaluateOnNewDocument(() => { delete window.WebAssembly; });
+    await bare.goto(url + "index.html");
+    const noWasm = await bare.$eval("#overlay", (o) => o.textContent);
+    check(noWasm.includes("cannot run ZARKON") && noWasm.includes("WebAssembly"), `without WebAssembly: "${noWasm}"`);
+    await bare.close();
+    const noDb = await browser.newPage();
+    await noDb.evaluateOnNewDocument(() => { Object.defineProperty(window, "indexedDB", { value: undefined }); });
+    await startPage(noDb, url);
+    await waitForSteadyPicture(noDb, notBlack, "the title without IndexedDB");
+    const noDbNotice = await noDb.$eval("#notice", (n) => n.textContent);
+    check(noDbNotice.includes("no IndexedDB"), `without IndexedDB the game plays and the page says: "${noDbNotice}"`);
+    await noDb.close();
+
+    const unexpected = consoleErrors.filter((e) => !e.includes("could not keep the saved files"));
+    check(unexpected.length === 0, `no other errors on the page's console${unexpected.length ? ": " + unexpected.join(" | ") : ""}`);
+
+    const files = ["index.html", "page.js", "zarkon.js", "zarkon.wasm", "zarkon.data"];
+    let raw = 0, packed = 0;
+    const sizes = files.map((f) => {
+      const file = path.join(buildDir, f);
+      const r = fs.statSync(file).size, g = gzipSize(file);
+      raw += r;
+      packed += g;
+      return `${f} ${r} (gzip ${g})`;
+    });
+    console.log(`cost: download ${raw} bytes, gzip ${packed}: ${sizes.join(", ")}`);
+    console.log(`cost: load to "click to start" ${readyMs.toFixed(0)} ms; load to the whole title picture ` +
+                `${titleMs.toFixed(0)} ms (the click at once, then the game's fade to black and fade-in)`);
+    console.log(`cost: page's share of one core during play: ${(100 * cpuShare).toFixed(1)}% ` +
+                `(its main thread, Chromium's TaskDuration); all of Chromium's processes: ${(100 * treeShare).toFixed(1)}%`);
+  } finally {
+    console.log(`browser test wall time: ${((Date.now() - started) / 1000).toFixed(1)} s`);
+    await browser.close();
+    server.kill();
+    fs.rmSync(profile, { recursive: true, force: true });
+  }
+  if (failures.length) {
+    console.error(`${failures.length} check(s) failed`);
+    process.exit(1);
+  }
+}
+
+main().catch((e) => {
+  console.error(`browser test: ${e.message}`);
+  process.exit(1);
+});

@@ -1,0 +1,207 @@
+#include "platform/game_files/game_directory.h"
+
+#include <gtest/gtest.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <filesystem>
+#include <fstream>
+
+#include "tests/support/faulty_directory.h"
+#include "tests/support/unprivileged.h"
+
+namespace zarkon {
+namespace {
+
+namespace fs = std::filesystem;
+
+class GameDirectoryTest : public ::testing::Test {
+protected:
+    void SetUp() override {
+        root = fs::temp_directory_path() /
+               ("zarkon-dir-" + std::to_string(::getpid()) + "-" +
+                ::testing::UnitTest::GetInstance()->current_test_info()->name());
+        fs::remove_all(root);
+        fs::create_directories(root);
+    }
+    void TearDown() override {
+        ::chmod(root.c_str(), 0755);
+        fs::remove_all(root);
+    }
+    fs::path root;
+};
+
+TEST_F(GameDirectoryTest, WritesAndReadsWholeFiles) {
+    GameDirectory dir(root);
+    const std::vector<std::uint8_t> bytes = {1, 2, 3, 0, 255};
+    ASSERT_TRUE(dir.writeFile("score.dat", bytes));
+    EXPECT_EQ(dir.readFile("score.dat", kSmallFileLimit).bytes, bytes);
+    EXPECT_EQ(dir.readFile("missing.dat", kSmallFileLimit).outcome, FileRead::Outcome::missing);
+    // No temporary file is left behind.
+    EXPECT_EQ(std::distance(fs::directory_iterator(root), fs::directory_iterator{}), 1);
+}
+
+TEST_F(GameDirectoryTest, RefusesNamesThatLeaveTheDirectory) {
+    GameDirectory dir(root / "inner");
+    fs::create_directories(root / "inner");
+    std::ofstream(root / "outside.dat") << "x";
+    EXPECT_FALSE(dir.readFile("../outside.dat", kSmallFileLimit));
+    EXPECT_FALSE(dir.writeFile("../outside.dat", std::vector<std::uint8_t>{1}));
+    EXPECT_FALSE(dir.writeFile("", std::vector<std::uint8_t>{1}));
+    std::ifstream check(root / "outside.dat");
+    std::string s;
+    check >> s;
+    EXPECT_EQ(s, "x");
+}
+
+TEST_F(GameDirectoryTest, FailedWriteKeepsThePreviousFile) {
+    GameDirectory dir(root);
+    const std::vector<std::uint8_t> old = {9, 9};
+    ASSERT_TRUE(dir.writeFile("names.dat", old));
+    ::chmod(root.c_str(), 0555);
+    // Root writes anywhere: the save is tried by an ordinary user.
+    const std::string said = testing::asUnprivilegedUser([&] {
+        ::testing::internal::CaptureStderr();
+        const bool saved = dir.writeFile("names.dat", std::vector<std::uint8_t>{1, 2, 3});
+        return std::string(saved ? "saved\n" : "") + ::testing::internal::GetCapturedStderr();
+    });
+    EXPECT_EQ(said.rfind("zarkon: could not save " + (root / "names.dat").string(), 0), 0u) << said;
+    EXPECT_NE(said.find("Permission denied"), std::string::npos) << said;
+    EXPECT_EQ(dir.readFile("names.dat", kSmallFileLimit).bytes, old);
+}
+
+TEST_F(GameDirectoryTest, ThePlayersFileWinsAndSavesGoOnlyToTheUserRoot) {
+    const fs::path data = root / "data";
+    const fs::path user = root / "home" / ".local" / "share" / "zarkon";
+    fs::create_directories(data);
+    std::ofstream(data / "4.zkn") << "shared";
+    std::ofstream(data / "speed.dat") << "ab";
+    ::chmod(data.c_str(), 0555);
+    GameDirectory dir(data, user);
+    EXPECT_EQ(dir.dataRoot(), data);
+    EXPECT_EQ(dir.root(), user);
+
+    // Nothing of the player's yet: every read comes from the data root.
+    const std::vector<std::uint8_t> shared = {'s', 'h', 'a', 'r', 'e', 'd'};
+    EXPECT_EQ(dir.readFile("4.zkn", kSmallFileLimit).bytes, shared);
+    EXPECT_FALSE(fs::exists(user));
+
+    // The first save makes the player's directory, private to them.
+    const std::vector<std::uint8_t> speed = {20, 0};
+    ASSERT_TRUE(dir.writeFile("speed.dat", speed));
+    EXPECT_EQ(fs::status(user).permissions() & fs::perms::all, fs::perms::owner_all);
+    EXPECT_EQ(fs::status(root / "home" / ".local").permissions() & fs::perms::all,
+              fs::perms::owner_all);
+    EXPECT_EQ(dir.readFile("speed.dat", kSmallFileLimit).bytes, speed);
+    const std::vector<std::uint8_t> names = {'a', 'b', 'c'}, scores = {1, 0};
+    ASSERT_TRUE(dir.writeFilePair("names.dat", names, "score.dat", scores));
+    EXPECT_EQ(dir.readFile("names.dat", kSmallFileLimit).bytes, names);
+    EXPECT_TRUE(fs::exists(user / "score.dat"));
+
+    // A picture of the player's own replaces the shared one.
+    std::ofstream(user / "4.zkn") << "mine";
+    EXPECT_EQ(dir.readFile("4.zkn", kSmallFileLimit).bytes,
+              (std::vector<std::uint8_t>{'m', 'i', 'n', 'e'}));
+    // A file of the player's that cannot be used gives way to the shared
+    // copy, and they hear of it once.
+    fs::remove(user / "4.zkn");
+    fs::create_directory(user / "4.zkn");
+    ::testing::internal::CaptureStderr();
+    EXPECT_EQ(dir.readFile("4.zkn", kSmallFileLimit).bytes, shared);
+    EXPECT_EQ(dir.readFile("4.zkn", kSmallFileLimit).bytes, shared);
+    EXPECT_EQ(::testing::internal::GetCapturedStderr(), "zarkon: " + (user / "4.zkn").string() +
+                                                            " is a directory; the copy in " +
+                                                            data.string() + " is used instead\n");
+    // With no copy to give way to, the player's unusable file is the answer.
+    fs::create_directory(user / "speed.dat.d");
+    fs::rename(user / "speed.dat.d", user / "7.zkn");
+    EXPECT_TRUE(dir.readFile("7.zkn", kSmallFileLimit).unusable());
+
+    // The data root is as it was.
+    std::ifstream old(data / "speed.dat");
+    std::string s;
+    old >> s;
+    EXPECT_EQ(s, "ab");
+    EXPECT_EQ(std::distance(fs::directory_iterator(data), fs::directory_iterator{}), 2);
+    ::chmod(data.c_str(), 0755);
+}
+
+TEST_F(GameDirectoryTest, AnUnusableUserRootIsSaidOnceAndEachSaveSaysOnceThatItIsOff) {
+    const fs::path data = root / "data";
+    fs::create_directories(data);
+    std::ofstream(data / "zarkon.dat") << "x";
+    std::ofstream(root / "plain") << "not a directory";
+    GameDirectory dir(data, root / "plain" / "zarkon");
+    const std::string_view saved[] = {"speed.dat"};
+    ::testing::internal::CaptureStderr();
+    dir.finishInterruptedSaves(saved);
+    EXPECT_TRUE(dir.readFile("zarkon.dat", kSmallFileLimit));  // from the data root
+    EXPECT_FALSE(dir.writeFile("speed.dat", std::vector<std::uint8_t>{1, 0}));
+    EXPECT_FALSE(dir.writeFile("speed.dat", std::vector<std::uint8_t>{2, 0}));
+    EXPECT_FALSE(dir.writeFilePair("names.dat", std::vector<std::uint8_t>{1}, "score.dat",
+                                   std::vector<std::uint8_t>{1}));
+    const std::string said = ::testing::internal::GetCapturedStderr();
+    const std::string user = (root / "plain" / "zarkon").string();
+    EXPECT_EQ(said, "zarkon: the player's directory " + user +
+                        " cannot be used: Not a directory; playing with the game's files in " +
+                        data.string() + ", without saving\n" +
+                        "zarkon: not saving speed.dat: the player's directory " + user +
+                        " cannot be used: Not a directory\n" +
+                        "zarkon: not saving names.dat and score.dat: the player's directory " +
+                        user + " cannot be used: Not a directory\n");
+    EXPECT_FALSE(dir.userRootUsable());
+}
+
+TEST_F(GameDirectoryTest, NowhereToSaveIsSaidAndReadsStillWork) {
+    std::ofstream(root / "zarkon.dat") << "x";
+    GameDirectory dir(root, "");
+    EXPECT_TRUE(dir.readFile("zarkon.dat", kSmallFileLimit));
+    ::testing::internal::CaptureStderr();
+    EXPECT_FALSE(dir.writeFile("score.dat", std::vector<std::uint8_t>{1}));
+    const std::string err = ::testing::internal::GetCapturedStderr();
+    EXPECT_NE(err.find("score.dat"), std::string::npos);
+    EXPECT_NE(err.find("--savedir"), std::string::npos);
+    ::testing::internal::CaptureStderr();
+    EXPECT_FALSE(dir.writeFilePair("names.dat", std::vector<std::uint8_t>{1}, "score.dat",
+                                   std::vector<std::uint8_t>{1}));
+    EXPECT_NE(::testing::internal::GetCapturedStderr().find("--savedir"), std::string::npos);
+    EXPECT_FALSE(fs::exists(root / "score.dat"));
+}
+
+TEST_F(GameDirectoryTest, AUserRootThatIsAFileFailsTheSave) {
+    std::ofstream(root / "taken") << "x";
+    GameDirectory dir(root, root / "taken");
+    ::testing::internal::CaptureStderr();
+    EXPECT_FALSE(dir.writeFile("score.dat", std::vector<std::uint8_t>{1}));
+    EXPECT_NE(::testing::internal::GetCapturedStderr().find("could not save"), std::string::npos);
+}
+
+}  // namespace
+}  // namespace zarkon
+
+namespace zarkon {
+namespace {
+
+using testing::FaultyDirectory;
+
+TEST_F(GameDirectoryTest, EveryFailedSaveKeepsTheOldFileAndLeavesNoTemporary) {
+    for (auto fault : {FaultyDirectory::Fault::diskFull, FaultyDirectory::Fault::beforeRename,
+                       FaultyDirectory::Fault::readOnly}) {
+        FaultyDirectory dir(root);
+        const std::vector<std::uint8_t> old = {0xF4, 0x01, 0x90, 0x01};
+        ASSERT_TRUE(dir.writeFile("score.dat", old));
+        dir.fault = fault;
+        ::testing::internal::CaptureStderr();
+        EXPECT_FALSE(dir.writeFile("score.dat", std::vector<std::uint8_t>{1, 2, 3, 4, 5, 6}));
+        const std::string err = ::testing::internal::GetCapturedStderr();
+        EXPECT_NE(err.find("score.dat"), std::string::npos) << err;
+        EXPECT_EQ(dir.readFile("score.dat", kSmallFileLimit).bytes, old);
+        EXPECT_EQ(std::distance(fs::directory_iterator(root), fs::directory_iterator{}), 1);
+        // The next save goes through again.
+        dir.fault = FaultyDirectory::Fault::none;
+        EXPECT_TRUE(dir.writeFile("score.dat", std::vector<std::uint8_t>{7}));
+    }
+}
+
+}  // namespace
+}  // namespace zarkon

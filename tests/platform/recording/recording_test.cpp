@@ -1,0 +1,351 @@
+#include "platform/recording/recording.h"
+
+#include <gtest/gtest.h>
+#include <unistd.h>
+
+#include <algorithm>
+#include <filesystem>
+#include <fstream>
+#include <iterator>
+
+#include "platform/pc/pc.h"
+#include "tests/support/test_host.h"
+
+namespace zarkon {
+namespace {
+
+using testing::TestHost;
+
+// A little program on the PC: waits for keys, reads the stick, and notes what
+// it saw and when.
+std::vector<std::string> play(Pc& pc) {
+    std::vector<std::string> seen;
+    try {
+        for (int i = 0; i < 4; ++i) {
+            while (!pc.kbhit()) {
+            }
+            const int key = pc.getch();
+            pc.out(0x201, 0);
+            const auto buttons = pc.in(0x201) & 0x30;
+            seen.push_back(std::to_string(key) + "@" + std::to_string(pc.nowMicros()) + " b" +
+                           std::to_string(buttons) + " t" + std::to_string(pc.time()));
+            pc.delay(37);
+        }
+    } catch (const ProgramExit&) {
+        seen.push_back("exit@" + std::to_string(pc.nowMicros()));
+    }
+    return seen;
+}
+
+class RecordingTest : public ::testing::Test {
+protected:
+    std::filesystem::path file = std::filesystem::temp_directory_path() /
+                                 ("zarkon-recording-" + std::to_string(::getpid()) + ".txt");
+    GameDirectory files{std::filesystem::temp_directory_path()};
+    void TearDown() override { std::filesystem::remove(file); }
+};
+
+TEST_F(RecordingTest, ReplayGivesTheSameRun) {
+    TestHost live;
+    live.epoch = 1'500'000'000;
+    live.pushKeys(100'000, {0x1E, 0x9E});
+    live.pushKeys(350'000, {0xE0, 0x48, 0xE0, 0xC8});
+    live.stick = {true, 0.5f, -0.5f, true, false};
+    live.quitAtMicros = 2'000'000;
+    std::vector<std::string> recorded;
+    {
+        std::ofstream out(file);
+        RecordingHost recorder(live, std::move(out));
+        Pc pc(recorder, files);
+        recorded = play(pc);
+    }
+    ASSERT_EQ(recorded.size(), 4u);  // a, 0 and 72 of the arrow, then the quit
+    EXPECT_EQ(recorded.back().rfind("exit@", 0), 0u);
+
+    TestHost elsewhere;  // different clock, no input, no stick: all of it comes from the file
+    elsewhere.epoch = 42;
+    std::string error;
+    auto player = ReplayHost::open(file, elsewhere, error);
+    ASSERT_TRUE(player) << error;
+    Pc pc(*player, files);
+    EXPECT_EQ(play(pc), recorded);
+}
+
+TEST_F(RecordingTest, ReplayThatNoLongerMatchesStops) {
+    TestHost live;
+    live.pushKeys(100'000, {0x1E, 0x9E, 0x30, 0xB0});
+    live.quitAtMicros = 1'000'000;
+    {
+        std::ofstream out(file);
+        RecordingHost recorder(live, std::move(out));
+        Pc pc(recorder, files);
+        play(pc);
+    }
+    TestHost other;
+    std::string error;
+    auto player = ReplayHost::open(file, other, error);
+    ASSERT_TRUE(player) << error;
+    Pc pc(*player, files);
+    pc.delay(3);  // this "version" takes a moment longer before it looks at the keyboard
+    EXPECT_THROW(play(pc), ReplayMismatch);
+}
+
+TEST_F(RecordingTest, DamagedRecordingIsRefusedWithItsLine) {
+    struct Case {
+        const char* line;
+        const char* message;
+    };
+    const Case cases[] = {
+        {"12 keys zz", ":4: bad scan code 'zz'"},
+        {"12 keys 1ff", ":4: bad scan code '1ff'"},  // not taken as ff
+        {"12 keys -1", ":4: bad scan code '-1'"},
+        {"12 keys +f", ":4: bad scan code '+f'"},
+        {"12 keys 100", ":4: bad scan code '100'"},
+        {"-3 keys 1e", ":4: bad safe point '-3'"},
+        {"12 hop", ":4: unknown record 'hop'"},
+    };
+    TestHost host;
+    for (const Case& c : cases) {
+        std::ofstream(file) << "zarkon-recording 1\nbuild x\nepoch 5\n" << c.line << "\n3 end\n";
+        std::string error;
+        EXPECT_FALSE(ReplayHost::open(file, host, error)) << c.line;
+        EXPECT_NE(error.find(c.message), std::string::npos) << error;
+    }
+    // The header and the clock as written, and nothing else.
+    const Case heads[] = {
+        {"zarkon-recording 1x\nbuild x\nepoch 5\n", ":1: not a recording this program can play"},
+        {"zarkon-recording 1 2\nbuild x\nepoch 5\n", ":1: not a recording this program can play"},
+        {"zarkon-recording 1\nbuild x\nepoch -5\n", ":3: bad epoch '-5' (seconds since 1970"},
+        {"zarkon-recording 1\nbuild x\nepoch 5x\n", ":3: bad epoch '5x'"},
+        {"zarkon-recording 1\nbuild x\nepoch 2147483648\n", ":3: bad epoch '2147483648'"},
+    };
+    for (const Case& c : heads) {
+        std::ofstream(file) << c.line << "3 end\n";
+        std::string error;
+        EXPECT_FALSE(ReplayHost::open(file, host, error)) << c.line;
+        EXPECT_NE(error.find(c.message), std::string::npos) << error;
+    }
+    std::ofstream(file) << "hello\n";
+    std::string error;
+    EXPECT_FALSE(ReplayHost::open(file, host, error));
+}
+
+TEST_F(RecordingTest, ARecordingPastItsLimitsIsRefusedWithoutReadingItAll) {
+    TestHost host;
+    std::string error;
+    // An endless file of no lines at all.
+    EXPECT_FALSE(ReplayHost::open("/dev/zero", host, error));
+    EXPECT_NE(error.find("/dev/zero:1: the line is longer than the 65536 characters"),
+              std::string::npos)
+        << error;
+    {
+        std::ofstream out(file);
+        out << "zarkon-recording 1\nbuild x\nepoch 5\n";
+        const std::string line(1000, ' ');
+        for (std::uintmax_t n = 0; n <= kLargestRecordingBytes / 1000; ++n) out << line << "\n";
+    }
+    EXPECT_FALSE(ReplayHost::open(file, host, error));
+    EXPECT_NE(error.find("larger than the 16 MiB a recording may be"), std::string::npos) << error;
+}
+
+TEST_F(RecordingTest, ALongLineIsQuotedByItsFirstEightyCharacters) {
+    const std::string longKind(200, 'x');
+    std::ofstream(file) << "zarkon-recording 1\nbuild x\nepoch 5\n12 " << longKind << "\n";
+    TestHost host;
+    std::string error;
+    EXPECT_FALSE(ReplayHost::open(file, host, error));
+    EXPECT_NE(error.find("'" + std::string(80, 'x') + "...'"), std::string::npos) << error;
+    EXPECT_EQ(error.find(std::string(81, 'x')), std::string::npos) << error;
+}
+
+TEST_F(RecordingTest, TheBuildItNamesReachesTheTerminalOnlyAsPrintableText) {
+    std::ofstream(file) << "zarkon-recording 1\nbuild \x1b]0;owned\x07" << std::string(200, 'b')
+                        << "\nepoch 5\n3 end\n";
+    TestHost host;
+    std::string error;
+    const auto player = ReplayHost::open(file, host, error);
+    ASSERT_TRUE(player) << error;
+    EXPECT_EQ(player->recordedBuild(), "?]0;owned?" + std::string(70, 'b') + "...");
+}
+
+// Records the little program's run into `file` and gives what it saw.
+std::vector<std::string> recordRun(const std::filesystem::path& file, GameDirectory& files) {
+    TestHost live;
+    live.pushKeys(100'000, {0x1E, 0x9E});
+    live.pushKeys(350'000, {0x30, 0xB0});
+    live.pushKeys(600'000, {0x2E, 0xAE});
+    live.quitAtMicros = 2'000'000;
+    std::ofstream out(file);
+    RecordingHost recorder(live, std::move(out));
+    Pc pc(recorder, files);
+    auto seen = play(pc);
+    std::string error;
+    EXPECT_TRUE(recorder.finish(error)) << error;
+    return seen;
+}
+
+std::vector<std::string> lines(const std::filesystem::path& file) {
+    std::ifstream in(file);
+    std::vector<std::string> out;
+    for (std::string line; std::getline(in, line);) out.push_back(line);
+    return out;
+}
+
+TEST_F(RecordingTest, EveryRecordingEndsWithItsEndLine) {
+    recordRun(file, files);
+    auto all = lines(file);
+    ASSERT_FALSE(all.empty());
+    EXPECT_NE(all.back().find(" end"), std::string::npos) << all.back();
+}
+
+TEST_F(RecordingTest, CutRecordingPlaysWhatItHoldsThenSaysWhereItEnds) {
+    recordRun(file, files);
+    auto all = lines(file);
+    ASSERT_GE(all.size(), 6u);
+    // Cut after the second key (keeping its line), or in the middle of the
+    // line after it, as a full disk or a kill would leave it.
+    std::size_t secondKeys = 0, seenKeys = 0;
+    for (std::size_t i = 0; i < all.size(); ++i)
+        if (all[i].find(" keys ") != std::string::npos && ++seenKeys == 2) secondKeys = i;
+    ASSERT_GT(secondKeys, 0u);
+    struct Cut {
+        std::string tail;  // what is left of the next line
+        std::size_t endsAtLine;
+    };
+    for (const Cut& cut :
+         {Cut{"", secondKeys + 1}, Cut{all[secondKeys + 1].substr(0, 3), secondKeys + 2}}) {
+        {
+            std::ofstream out(file, std::ios::trunc);
+            for (std::size_t i = 0; i <= secondKeys; ++i) out << all[i] << "\n";
+            out << cut.tail;
+        }
+        TestHost elsewhere;
+        std::string error;
+        auto player = ReplayHost::open(file, elsewhere, error);
+        ASSERT_TRUE(player) << error;
+        Pc pc(*player, files);
+        std::vector<int> keys;
+        try {
+            for (;;) {  // as play() does it, so that the safe points match
+                while (!pc.kbhit()) {
+                }
+                keys.push_back(pc.getch());
+                pc.out(0x201, 0);
+                pc.in(0x201);
+                pc.delay(37);
+            }
+        } catch (const ReplayEndsEarly& e) {
+            EXPECT_NE(
+                e.what.find("the recording ends early, at line " + std::to_string(cut.endsAtLine)),
+                std::string::npos)
+                << e.what;
+        } catch (const ProgramExit&) {
+            ADD_FAILURE() << "a cut recording ended as if it were whole";
+        } catch (const ReplayMismatch& e) {
+            ADD_FAILURE() << e.what;
+        }
+        // What the recording holds is played, and nothing after the cut.
+        ASSERT_FALSE(keys.empty());
+        EXPECT_EQ(keys.front(), 'a');
+        EXPECT_EQ(std::count(keys.begin(), keys.end(), 'c'), 0);
+    }
+}
+
+TEST_F(RecordingTest, RecordingThatCannotBeWrittenSaysSoAtOnceAndAtTheEnd) {
+    ASSERT_TRUE(std::filesystem::exists("/dev/full")) << "every Linux system has /dev/full";
+    TestHost live;
+    live.pushKeys(100'000, {0x1E, 0x9E});
+    live.quitAtMicros = 1'000'000;
+    std::ofstream out("/dev/full");
+    ASSERT_TRUE(out);
+    ::testing::internal::CaptureStderr();
+    RecordingHost recorder(live, std::move(out), "the recording /dev/full");
+    const std::string atOnce = ::testing::internal::GetCapturedStderr();
+    EXPECT_FALSE(recorder.good());
+    EXPECT_NE(atOnce.find("cannot write the recording /dev/full"), std::string::npos) << atOnce;
+    Pc pc(recorder, files);
+    EXPECT_EQ(play(pc).size(), 2u) << "the game goes on";
+    std::string error;
+    EXPECT_FALSE(recorder.finish(error));
+    EXPECT_NE(error.find("/dev/full"), std::string::npos) << error;
+    EXPECT_NE(error.find("incomplete"), std::string::npos) << error;
+}
+
+TEST_F(RecordingTest, ByteOrderMarkBeforeTheFirstLineIsSkipped) {
+    const auto recorded = recordRun(file, files);
+    auto all = lines(file);
+    {
+        std::ofstream out(file, std::ios::trunc);
+        out << "\xEF\xBB\xBF";
+        for (const auto& line : all) out << line << "\n";
+    }
+    TestHost elsewhere;
+    std::string error;
+    auto player = ReplayHost::open(file, elsewhere, error);
+    ASSERT_TRUE(player) << error;
+    Pc pc(*player, files);
+    EXPECT_EQ(play(pc), recorded);
+}
+
+}  // namespace
+}  // namespace zarkon
+
+namespace zarkon {
+namespace {
+
+// A keyboard laid out as in France: the key at the US Q types 'a'.
+class FrenchHost : public testing::TestHost {
+public:
+    using TestHost::takeInput;
+    void takeInput(std::uint64_t now, std::vector<std::uint8_t>& codes,
+                   std::vector<std::uint8_t>& characters) override {
+        characters.resize(codes.size(), 0);
+        TestHost::takeInput(now, codes);
+        for (std::size_t i = characters.size(); i < codes.size(); ++i)
+            characters.push_back(codes[i] == 0x10 ? 'a' : 0);
+    }
+};
+
+TEST_F(RecordingTest, TheLayoutsCharactersAreRecordedAndOldRecordingsTypeUsKeys) {
+    FrenchHost live;
+    live.pushKeys(100'000, {0x10, 0x90, 0x11, 0x91});
+    live.quitAtMicros = 1'000'000;
+    std::vector<std::string> recorded;
+    {
+        std::ofstream out(file);
+        RecordingHost recorder(live, std::move(out));
+        Pc pc(recorder, files);
+        recorded = play(pc);
+    }
+    ASSERT_GE(recorded.size(), 2u);
+    EXPECT_EQ(recorded[0].substr(0, 3), "97@");   // a, where the US keyboard has q
+    EXPECT_EQ(recorded[1].substr(0, 4), "119@");  // w: the layout gave none
+    std::ifstream in(file);
+    const std::string text((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+    EXPECT_EQ(text.rfind("zarkon-recording 2\n", 0), 0u) << text;
+    EXPECT_NE(text.find(" keys 10:61 90 11 91\n"), std::string::npos) << text;
+
+    testing::TestHost elsewhere;
+    std::string error;
+    auto player = ReplayHost::open(file, elsewhere, error);
+    ASSERT_TRUE(player) << error;
+    Pc pc(*player, files);
+    EXPECT_EQ(play(pc), recorded);
+
+    // The same keys in a recording from before layouts are the US keys.
+    std::string old = text;
+    old.replace(old.find("recording 2"), 11, "recording 1");
+    old.replace(old.find("10:61"), 5, "10");
+    std::ofstream(file) << old;
+    auto oldPlayer = ReplayHost::open(file, elsewhere, error);
+    ASSERT_TRUE(oldPlayer) << error;
+    Pc oldPc(*oldPlayer, files);
+    EXPECT_EQ(play(oldPc).front().substr(0, 4), "113@");  // q
+    // A character is no part of version 1.
+    std::ofstream(file) << "zarkon-recording 1\nbuild x\nepoch 5\n3 keys 10:61\n9 end\n";
+    EXPECT_FALSE(ReplayHost::open(file, elsewhere, error));
+    EXPECT_NE(error.find("bad scan code '10:61'"), std::string::npos) << error;
+}
+
+}  // namespace
+}  // namespace zarkon
