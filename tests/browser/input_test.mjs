@@ -176,11 +176,11 @@ async function main() {
     check(!/key_/.test(reset), "Reset to defaults removes every key_ line");
     await page.click("#keys");
 
-    // A whole game with the pad, over a table of low scores, and the initials
+    // A whole game with the pad, over a table of zeros, and the initials
     // typed on a French keyboard: the keys where a US keyboard has q, w, e.
     await page.evaluate(() => {
       Module.writePlayerFile("names.dat", new TextEncoder().encode("ubouboubouboubo"));
-      Module.writePlayerFile("score.dat", new Uint8Array([1, 0, 1, 0, 1, 0, 1, 0, 1, 0]));
+      Module.writePlayerFile("score.dat", new Uint8Array(10));
     });
     await page.waitForFunction(() => (Module.savesStored || 0) >= 1, { timeout: 10000 });
     await page.goto(url + "index.html");
@@ -188,16 +188,18 @@ async function main() {
     await page.click("#overlay");
     await sleep(5000);
     await steady(page);
-    await tapPad(0);  // A: START NEW GAME
-    await page.waitForFunction(() => Module.inPlay === true, { timeout: 20000 });
-    await sleep(3000);
-    await page.evaluate(() => testPad.button(0, true));  // fire for a score
-    for (let i = 0; i < 48; ++i) {
-      await page.evaluate((on) => testPad.button(14, on), i % 4 === 0);
-      await sleep(250);
+    // A on START NEW GAME, again until the game has begun (a busy machine
+    // shows the title longer).
+    for (let i = 0; i < 15 && !(await page.evaluate(() => Module.inPlay === true)); ++i) {
+      await tapPad(0);
+      await sleep(1500);
     }
-    await page.evaluate(() => { testPad.button(0, false); testPad.button(14, false); });
-    // Jump about (B held) until the shields of all three ships have run out.
+    check(await page.evaluate(() => Module.inPlay === true), "A on the pad starts a game");
+    await sleep(3000);
+    await tapPad(0);  // a shot or two
+    await tapPad(0);
+    // Jump about (B held) among all the rocks until the shields of the three
+    // ships have run out.
     await page.evaluate(() => testPad.button(1, true));
     for (let i = 0; i < 1000 && (await page.evaluate(() => Module.inPlay)); ++i) await sleep(250);
     await page.evaluate(() => testPad.button(1, false));

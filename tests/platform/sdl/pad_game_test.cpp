@@ -31,12 +31,14 @@ namespace {
 namespace fs = std::filesystem;
 using namespace std::chrono_literals;
 
-// Between the PC and the hosts below: tells the test when the game has its
-// own keyboard handler on (a game in play).
+// Between the recorder and the window: tells the test when the game has its
+// own keyboard handler on (a game in play), and starts the clock where the
+// headless whole-game script does, so that the rocks start out the same in
+// every run.
 class PlayWatch : public HostOver {
 public:
     explicit PlayWatch(Host& inner) : HostOver(inner) {}
-    std::int64_t epochSeconds() const override { return inner_.epochSeconds(); }
+    std::int64_t epochSeconds() const override { return 1'000'000'000; }
     void takeInput(std::uint64_t now, std::vector<std::uint8_t>& codes) override {
         inner_.takeInput(now, codes);
     }
@@ -65,9 +67,9 @@ fs::path freshGameDir(const fs::path& where) {
     fs::create_directories(where);
     fs::copy(ZARKON_GAME_DIR, where, fs::copy_options::recursive);
     for (const char* f : {"config.dat", "speed.dat", "settings.ini"}) fs::remove(where / f);
-    // A table of low scores (100 each), so that the game's score makes it.
+    // A table of nothing but zeros: any score makes it.
     std::ofstream(where / "names.dat", std::ios::binary) << "ubouboubouboubo";
-    std::ofstream(where / "score.dat", std::ios::binary).write("\1\0\1\0\1\0\1\0\1\0", 10);
+    std::ofstream(where / "score.dat", std::ios::binary).write("\0\0\0\0\0\0\0\0\0\0", 10);
     return where;
 }
 
@@ -131,10 +133,10 @@ TEST(PadGame, AWholeGameWithThePadAloneReplaysTheSameWithItsPause) {
         ASSERT_TRUE(window) << error;
         Pad pad;
         ASSERT_TRUE(pad.ok()) << SDL_GetError();
+        PlayWatch watch(*window);
         std::ofstream out(recording);
-        RecordingHost recorder(*window, std::move(out));
-        PlayWatch watch(recorder);
-        Pc pc(watch, files);
+        RecordingHost recorder(watch, std::move(out));
+        Pc pc(recorder, files);
         ProgramFlow program(pc);
 
         int shotNumber = 0;
@@ -147,9 +149,14 @@ TEST(PadGame, AWholeGameWithThePadAloneReplaysTheSameWithItsPause) {
                      rgb.data(), kDisplayWidth, kDisplayHeight, ignored);
         };
         std::thread driver([&] {
-            std::this_thread::sleep_for(5s);   // the title, then the menu fades in
-            pad.tap(SDL_CONTROLLER_BUTTON_A);  // START NEW GAME
-            if (!waitFor([&] { return watch.inPlay.load(); }, 20s)) return;
+            // The title, then the menu fades in: A on START NEW GAME, again
+            // until the game has begun (a busy machine shows the title longer).
+            std::this_thread::sleep_for(4s);
+            for (int i = 0; i < 15 && !watch.inPlay; ++i) {
+                pad.tap(SDL_CONTROLLER_BUTTON_A);
+                waitFor([&] { return watch.inPlay.load(); }, 2s);
+            }
+            if (!watch.inPlay) return;
             steps += "play;";
             shot("play");
             std::this_thread::sleep_for(3s);
@@ -163,15 +170,10 @@ TEST(PadGame, AWholeGameWithThePadAloneReplaysTheSameWithItsPause) {
             pad.tap(SDL_CONTROLLER_BUTTON_B);  // ends the pause, no jump
             steps += "paused;";
             shot("resumed");
-            // Fire for a score, then jump about (B held) until the shields of
-            // all three ships have run out.
-            pad.set(SDL_CONTROLLER_BUTTON_A, true);
-            for (int i = 0; watch.inPlay && i < 48; ++i) {
-                pad.set(SDL_CONTROLLER_BUTTON_DPAD_LEFT, i % 4 == 0);
-                std::this_thread::sleep_for(250ms);
-            }
-            pad.set(SDL_CONTROLLER_BUTTON_A, false);
-            pad.set(SDL_CONTROLLER_BUTTON_DPAD_LEFT, false);
+            // A few shots, then jump about (B held) among all the rocks until
+            // the shields of the three ships have run out.
+            pad.tap(SDL_CONTROLLER_BUTTON_A);
+            pad.tap(SDL_CONTROLLER_BUTTON_A);
             pad.set(SDL_CONTROLLER_BUTTON_B, true);  // jump about, into rock after rock
             for (int i = 0; watch.inPlay && i < 1000; ++i) std::this_thread::sleep_for(250ms);
             pad.set(SDL_CONTROLLER_BUTTON_B, false);
