@@ -166,6 +166,15 @@ std::vector<OptionRow> makeRows() {
          .store = [](Options& o, const Value&) { o.window.muteUnfocused = false; },
          .needs = N::window,
          .conflicts = {"--mute-unfocused"}},
+        {.name = "--pause-unfocused",
+         .help = "pause while another window has the keyboard, the default (remembered)",
+         .store = [](Options& o, const Value&) { o.window.pauseUnfocused = true; },
+         .needs = N::window},
+        {.name = "--no-pause-unfocused",
+         .help = "play on while another window has the keyboard (remembered)",
+         .store = [](Options& o, const Value&) { o.window.pauseUnfocused = false; },
+         .needs = N::window,
+         .conflicts = {"--pause-unfocused"}},
         {.name = "--nosound",
          .help = "no sound device at all",
          .store = [](Options& o, const Value&) { o.window.noSound = true; },
@@ -174,6 +183,10 @@ std::vector<OptionRow> makeRows() {
          .help = "say how the picture is drawn",
          .store = [](Options& o, const Value&) { o.window.verbose = true; },
          .needs = N::window},
+        {.name = "--keys",
+         .help = "show the game's keys and the keys that press them (key_ lines in "
+                 "settings.ini), and exit",
+         .store = [](Options& o, const Value&) { o.keys = true; }},
         {.name = "--help",
          .help = "show this help and exit",
          .store = [](Options& o, const Value&) { o.help = true; },
@@ -439,7 +452,9 @@ std::string commandLineHelp() {
         "Keys: Left and Right turn, Up moves forward, Down brakes, Space fires, Ctrl\n"
         "jumps, Escape ends the game. In the menu F9 and F10 make the game slower and\n"
         "faster. In the window Alt+Enter toggles full screen, F11 turns the sound off\n"
-        "and on, and F12 saves a screenshot.\n"
+        "and on, F12 saves a screenshot and Pause pauses (so does leaving the window;\n"
+        "any key or gamepad button plays on). A gamepad plays the menus too: the README\n"
+        "says how.\n"
         "\n"
         "Files: the game's data is read from the first of: --dir; the current\n"
         "directory when it holds zarkon.dat; the game directory beside the program;\n"

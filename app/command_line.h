@@ -31,6 +31,7 @@ struct CommandLineOptions {
     std::optional<std::filesystem::path> finalShot;
     bool help = false;
     bool version = false;
+    bool keys = false;  // --keys: show the keys in force
 };
 
 // flag: no value; path: any text but the empty one; wholeNumber: decimal

@@ -19,6 +19,7 @@
 #include "platform/headless/headless_host.h"
 #include "platform/headless/stop_on_signal.h"
 #include "platform/host_common/display.h"
+#include "platform/host_common/port_settings.h"
 #include "platform/os/os.h"
 #include "platform/pc/pc.h"
 #include "platform/recording/recording.h"
@@ -120,6 +121,14 @@ int main(int argc, char** argv) {
         PlayerMessage() << line;
     zarkon::GameDirectory files(found.roots->dataRoot, found.roots->userRoot);
     std::string error;
+
+    if (options.keys) {
+        const zarkon::PortSettings settings = zarkon::loadPortSettings(files);
+        std::cout << "The game's keys and the keys that press them (key_ lines in "
+                  << (files.userRoot() / zarkon::kPortSettingsFile).string() << "):\n"
+                  << settings.keys.describe();
+        return zarkon::kExitNormal;
+    }
 
     if (options.headless) {
         const zarkon::HeadlessOptions& h = options.headlessRun;

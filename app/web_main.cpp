@@ -38,7 +38,23 @@ EM_ASYNC_JS(void, zk_wait_for_play_again, (), {
 
 }  // namespace
 
+// The game's keys for the page's Keys panel: one line each, name, default
+// and what it does, tab-separated.
+// clang-format off
+EM_JS(void, zk_game_keys, (const char* table), {
+    Module["gameKeys"] = UTF8ToString(table).split("\n").filter(l => l).map(l => {
+        const [name, code, what] = l.split("\t");
+        return {name, code, what};
+    });
+});
+// clang-format on
+
 int main() {
+    std::string table;
+    for (const zarkon::GameKeyInfo& k : zarkon::kGameKeys)
+        table +=
+            std::string(k.name) + "\t" + std::string(k.pcKey) + "\t" + std::string(k.what) + "\n";
+    zk_game_keys(table.c_str());
     zarkon::SaveDirectory files(kDataRoot, kUserRoot, [](std::span<const std::string_view> names) {
         std::string lines;
         for (const std::string_view name : names) {
@@ -47,13 +63,15 @@ int main() {
         }
         zk_store_files(lines.c_str());
     });
-    // The port's settings file, kept with the saves: the page plays at its volume.
-    const zarkon::PortSettings settings = zarkon::loadPortSettings(files);
     for (;;) {
         int code = 0;
         {
-            // Each run has a host of its own, its clock and speaker from time 0.
-            auto host = zarkon::makeWebHost("#canvas", settings.volume);
+            // Each run has a host of its own, its clock and speaker from time 0,
+            // and the port's settings as they are now (the Keys panel may have
+            // changed them): the page plays at their volume, with their keys.
+            const zarkon::PortSettings settings = zarkon::loadPortSettings(files);
+            auto host = zarkon::makeWebHost(
+                "#canvas", settings, [&files] { return zarkon::loadPortSettings(files).keys; });
             zarkon::Pc pc(*host, files);
             auto program = std::make_unique<zarkon::ProgramFlow>(pc);
             code = program->run();

@@ -35,4 +35,11 @@ void LiveClock::forgetLag(std::uint64_t emulated) {
                                    std::memory_order_relaxed);
 }
 
+void LiveClock::forgetSince(std::uint64_t since) {
+    const std::uint64_t real = micros();
+    if (real > since)
+        forgottenMicros_.fetch_add(static_cast<std::int64_t>(real - since),
+                                   std::memory_order_relaxed);
+}
+
 }  // namespace zarkon

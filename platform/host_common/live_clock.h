@@ -27,6 +27,8 @@ public:
     // Called when the game has reached emulated time `emulated`: if real time
     // is more than kMaxLagMicros ahead, it is set back to `emulated`.
     void forgetLag(std::uint64_t emulated);
+    // The real time since micros() read `since` did not happen (a pause).
+    void forgetSince(std::uint64_t since);
 
 private:
     using Clock = std::chrono::steady_clock;

@@ -72,7 +72,14 @@ PortSettings parsePortSettings(std::string_view text, std::string& problem) {
             ok = parseWholeInRange(value, 0, 100, s.volume);
         else if (key == "mute_unfocused")
             ok = toBool(value, s.muteUnfocused);
-        else if (key == "gamepad") {
+        else if (key == "pause_unfocused")
+            ok = toBool(value, s.pauseUnfocused);
+        else if (key.substr(0, 4) == "key_") {
+            std::string why;
+            if (!s.keys.set(key.substr(4), value, why))
+                s.keyProblems.push_back("line " + std::to_string(lineNumber) + ": " + why +
+                                        "; that key keeps its default");
+        } else if (key == "gamepad") {
             ok = isGuid(value);
             if (ok) s.gamepad = std::string(value);
         }
@@ -106,6 +113,8 @@ std::string formatPortSettings(const PortSettings& s) {
     out += "volume=" + std::to_string(s.volume) + "\n";
     out += "mute_unfocused=" + std::string(s.muteUnfocused ? "1" : "0") + "\n";
     out += "gamepad=" + s.gamepad + "\n";
+    out += "pause_unfocused=" + std::string(s.pauseUnfocused ? "1" : "0") + "\n";
+    out += s.keys.lines();
     return out;
 }
 
@@ -120,6 +129,7 @@ PortSettings loadPortSettings(const GameDirectory& files) {
         PlayerMessage() << read.path.string() << ": " << problem << "; using the default settings";
         return {};
     }
+    for (const std::string& p : s.keyProblems) PlayerMessage() << read.path.string() << ": " << p;
     return s;
 }
 

@@ -11,15 +11,21 @@
 //   volume=100
 //   mute_unfocused=0
 //   gamepad=03000000...          (SDL's GUID of the chosen gamepad, or empty)
+//   pause_unfocused=1            (pause while another window has the keyboard)
+//   key_fire=Space,KeyX          (the game's keys: key_bindings.h)
 //
-// Unknown keys are skipped, so a newer program's file still reads.
+// Unknown keys are skipped, so a newer program's file still reads. A bad
+// key_ line costs only that game key: it keeps its default.
 #pragma once
 
 #include <cstddef>
 #include <string>
 #include <string_view>
 
+#include <vector>
+
 #include "platform/game_files/game_directory.h"
+#include "platform/host_common/key_bindings.h"
 
 namespace zarkon {
 
@@ -37,6 +43,10 @@ struct PortSettings {
     int volume = 100;
     bool muteUnfocused = false;
     std::string gamepad;
+    bool pauseUnfocused = true;
+    KeyBindings keys;
+    // One line for each key_ line that was not used, with its line number.
+    std::vector<std::string> keyProblems;
 
     bool operator==(const PortSettings&) const = default;
 };

@@ -13,7 +13,10 @@ namespace zarkon {
 struct StickReading {
     std::int16_t x = 0, y = 0;                                   // axis values, -32768..32767
     bool up = false, down = false, left = false, right = false;  // d-pad or hat
-    bool button1 = false, button2 = false;
+    bool button1 = false, button2 = false;                       // a game controller's A and B
+    // The rest of a game controller, for the pad as keys (pad_keys.h).
+    bool buttonX = false, buttonY = false, start = false, back = false;
+    bool shoulderLeft = false, shoulderRight = false;
 };
 
 // The d-pad, when pressed, takes the stick to the end of that axis.

@@ -23,6 +23,7 @@ struct WindowOptions {
     bool vsync = false;
     std::optional<int> volume;  // 0..100
     std::optional<bool> muteUnfocused;
+    std::optional<bool> pauseUnfocused;
     bool noSound = false;
     bool verbose = false;
 };

@@ -119,7 +119,8 @@ int altKeypadDigit(std::uint8_t scan, bool extended) {
 BiosKeyboard::BiosKeyboard(Pc& pc) : pc_(pc) {}
 
 std::optional<std::uint16_t> BiosKeyboard::translate(std::uint8_t scan, bool extended,
-                                                     std::uint8_t flags) {
+                                                     std::uint8_t flags,
+                                                     std::uint8_t layoutCharacter) {
     const bool shift = (flags & (kLeftShift | kRightShift)) != 0;
     const bool ctrl = (flags & kCtrl) != 0;
     const bool alt = (flags & kAlt) != 0;
@@ -174,6 +175,9 @@ std::optional<std::uint16_t> BiosKeyboard::translate(std::uint8_t scan, bool ext
         if (k.ctrl == 0) return std::nullopt;
         return word(scan, k.ctrl);
     }
+    // The keys that type a printable character type the layout's, as typed.
+    if (layoutCharacter >= 0x20 && layoutCharacter < 0x7F && k.plain >= 0x20)
+        return word(scan, layoutCharacter);
     bool upper = shift;
     if (isLetter(k.plain) && (flags & kCapsLock) != 0) upper = !upper;
     return word(scan, upper ? k.shifted : k.plain);
@@ -249,7 +253,7 @@ void BiosKeyboard::interrupt() {
                     break;
                 }
                 altEntry_ = 0;
-                if (auto w = translate(scan, extended, f)) push(*w);
+                if (auto w = translate(scan, extended, f, pc_.layoutCharacter())) push(*w);
             }
             break;
     }

@@ -30,9 +30,12 @@ public:
     // The interrupt routine: reads port 0x60, acknowledges, sends the EOI.
     void interrupt();
 
-    // The key word a scan code gives under the given flags, if any.
+    // The key word a scan code gives under the given flags, if any. A
+    // character of the player's layout (0: none) replaces the US one for the
+    // keys that type characters, unless Ctrl or Alt is held.
     static std::optional<std::uint16_t> translate(std::uint8_t scanCode, bool extended,
-                                                  std::uint8_t flags);
+                                                  std::uint8_t flags,
+                                                  std::uint8_t layoutCharacter = 0);
 
     bool empty() const { return count_ == 0; }
     std::uint16_t pop();

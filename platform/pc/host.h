@@ -27,6 +27,16 @@ public:
     // arrived up to emulated time `now` (typematic repeats as repeated make
     // codes). May throw ProgramExit when the program must end.
     virtual void takeInput(std::uint64_t nowMicros, std::vector<std::uint8_t>& scanCodes) = 0;
+    // The same, with `characters` kept as long as `scanCodes`: beside each
+    // make code the character the player's keyboard layout types with that
+    // key, as a DOS keyboard driver for the player's country knew it; 0 where
+    // the US keyboard's (the BIOS's own table) holds. A back end that knows
+    // no layout gives 0 throughout.
+    virtual void takeInput(std::uint64_t nowMicros, std::vector<std::uint8_t>& scanCodes,
+                           std::vector<std::uint8_t>& characters) {
+        takeInput(nowMicros, scanCodes);
+        characters.resize(scanCodes.size(), 0);
+    }
 
     // The earliest emulated time after `now` at which new input may arrive;
     // live back ends return `now` plus a short poll interval. Not const: the
@@ -46,6 +56,12 @@ public:
     virtual void speaker(std::uint64_t nowMicros, bool on, std::uint16_t divisor) = 0;
 
     virtual JoystickState joystick(std::uint64_t nowMicros) = 0;
+
+    // The program put a handler of its own on the keyboard interrupt
+    // (`hooked`: a game in play, reading keys as they go down and up) or gave
+    // it back to the BIOS. Not input: a back end may choose by it what a
+    // gamepad's buttons are as keys, and the keys it sends are the input.
+    virtual void keyboardHooked(bool hooked) { (void)hooked; }
 };
 
 // A host laid over another (a recorder, a replay, a stop on a signal): shows
@@ -62,6 +78,7 @@ public:
     void speaker(std::uint64_t nowMicros, bool on, std::uint16_t divisor) override {
         inner_.speaker(nowMicros, on, divisor);
     }
+    void keyboardHooked(bool hooked) override { inner_.keyboardHooked(hooked); }
 
 protected:
     Host& inner_;

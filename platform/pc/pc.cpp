@@ -30,6 +30,12 @@ constexpr std::uint64_t kWaitSliceMicros = 10000;
 // same answer and nothing else in between, means the program is waiting.
 enum class Poll { retrace, keyWaiting, gamePort };
 
+// The BIOS's own keyboard routine on vector 9, told apart from a program's.
+struct BiosKeyboardVector {
+    BiosKeyboard* bios;
+    void operator()() const { bios->interrupt(); }
+};
+
 }  // namespace
 
 struct Pc::State {
@@ -54,7 +60,10 @@ struct Pc::State {
     std::map<std::uint8_t, InterruptHandler> vectors;
     bool interruptsOn = true;
     std::deque<std::uint8_t> pendingScanCodes;
+    std::deque<std::uint8_t> pendingCharacters;  // the layout's, beside each code
     std::vector<std::uint8_t> arrivals;
+    std::vector<std::uint8_t> arrivalCharacters;
+    std::uint8_t layoutCharacter = 0;  // beside the code in the controller now
 
     // Nesting of calls: handlers run inside a safe point and call back in.
     int depth = 0;
@@ -84,7 +93,7 @@ private:
 
 Pc::Pc(Host& host, GameDirectory& files) : state_(std::make_unique<State>(*this, host, files)) {
     State& s = *state_;
-    s.vectors[0x09] = [this] { state_->bios.interrupt(); };
+    s.vectors[0x09] = BiosKeyboardVector{&s.bios};
     // DOS's own Ctrl-Break and Ctrl-C handlers. This machine has no DOS
     // prompt to return to, so they do nothing; closing the window ends a run.
     s.vectors[0x1B] = [] {};
@@ -104,13 +113,20 @@ void Pc::safePoint() {
     // back end (this keeps the joystick's timing loops cheap).
     if (!s.interruptsOn) return;
     s.arrivals.clear();
-    s.host.takeInput(s.now, s.arrivals);
-    for (std::uint8_t code : s.arrivals) s.pendingScanCodes.push_back(code);
+    s.arrivalCharacters.clear();
+    s.host.takeInput(s.now, s.arrivals, s.arrivalCharacters);
+    s.arrivalCharacters.resize(s.arrivals.size(), 0);
+    for (std::size_t i = 0; i < s.arrivals.size(); ++i) {
+        s.pendingScanCodes.push_back(s.arrivals[i]);
+        s.pendingCharacters.push_back(s.arrivalCharacters[i]);
+    }
     if (s.interruptsOn && !s.pendingScanCodes.empty()) {
         s.pollsSinceProgress.clear();
         while (!s.pendingScanCodes.empty() && s.interruptsOn) {
             const std::uint8_t code = s.pendingScanCodes.front();
             s.pendingScanCodes.pop_front();
+            s.layoutCharacter = s.pendingCharacters.front();
+            s.pendingCharacters.pop_front();
             s.keyboardController.latch(code);
             s.pic.raiseKeyboard();
             InterruptHandler handler = s.vectors[0x09];
@@ -293,7 +309,13 @@ Pc::InterruptHandler Pc::getVector(std::uint8_t number) const {
 }
 
 void Pc::setVector(std::uint8_t number, InterruptHandler handler) {
-    state_->vectors[number] = std::move(handler);
+    State& s = *state_;
+    if (number == 0x09) {
+        const bool wasHooked = s.vectors[0x09].target<BiosKeyboardVector>() == nullptr;
+        const bool hooked = handler.target<BiosKeyboardVector>() == nullptr;
+        if (hooked != wasHooked) s.host.keyboardHooked(hooked);
+    }
+    s.vectors[number] = std::move(handler);
 }
 
 void Pc::disableInterrupts() { state_->interruptsOn = false; }
@@ -308,6 +330,7 @@ void Pc::enableInterrupts() {
 bool Pc::interruptsEnabled() const { return state_->interruptsOn; }
 
 std::uint8_t& Pc::biosKeyboardFlags() { return state_->bios.flags(); }
+std::uint8_t Pc::layoutCharacter() const { return state_->layoutCharacter; }
 unsigned Pc::keyboardAcknowledgePulses() const { return state_->portB.acknowledgePulses(); }
 unsigned Pc::endOfInterrupts() const { return state_->pic.endOfInterrupts(); }
 

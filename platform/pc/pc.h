@@ -71,6 +71,9 @@ public:
 
     // BIOS data area 0040:0017, the keyboard shift flags (bit 5 Num Lock).
     std::uint8_t& biosKeyboardFlags();
+    // The character the keyboard driver's layout gives the key whose code
+    // the keyboard controller holds now (0: the US keyboard's).
+    std::uint8_t layoutCharacter() const;
 
     // What the keyboard interrupts' handlers have told the hardware since
     // power-on: pulses of the acknowledge line (port 0x61 bit 7) and

@@ -57,7 +57,7 @@ std::string describeBuild() {
 RecordingHost::RecordingHost(Host& inner, std::ofstream out, std::string name)
     : HostOver(inner), out_(std::move(out)), name_(std::move(name)), epoch_(inner.epochSeconds()) {
     errno = 0;
-    out_ << "zarkon-recording 1\n"
+    out_ << "zarkon-recording 2\n"
          << "build " << buildId() << "\n"
          << "epoch " << epoch_ << "\n";
     // At once, so that a target that takes nothing (a full disk) is told now.
@@ -100,10 +100,18 @@ bool RecordingHost::finish(std::string& error) {
 std::int64_t RecordingHost::epochSeconds() const { return epoch_; }
 
 void RecordingHost::takeInput(std::uint64_t now, std::vector<std::uint8_t>& codes) {
+    std::vector<std::uint8_t> characters(codes.size(), 0);
+    takeInput(now, codes, characters);
+}
+
+void RecordingHost::takeInput(std::uint64_t now, std::vector<std::uint8_t>& codes,
+                              std::vector<std::uint8_t>& characters) {
     ++safePoint_;
     const std::size_t before = codes.size();
+    characters.resize(before, 0);
     try {
-        inner_.takeInput(now, codes);
+        inner_.takeInput(now, codes, characters);
+        characters.resize(codes.size(), 0);
     } catch (const ProgramExit&) {
         endedAtSafePoint_ = true;
         out_ << safePoint_ << " time " << now << "\n";
@@ -119,6 +127,10 @@ void RecordingHost::takeInput(std::uint64_t now, std::vector<std::uint8_t>& code
             char hex[4];
             std::snprintf(hex, sizeof hex, "%02x", codes[i]);
             out_ << ' ' << hex;
+            if (characters[i] != 0) {
+                std::snprintf(hex, sizeof hex, "%02x", characters[i]);
+                out_ << ':' << hex;
+            }
         }
         out_ << "\n";
     }
@@ -190,8 +202,9 @@ std::unique_ptr<ReplayHost> ReplayHost::open(const std::filesystem::path& file, 
         if (!(words >> first)) continue;
         if (first == "zarkon-recording") {
             std::string version, extra;
-            if (!(words >> version) || version != "1" || (words >> extra))
+            if (!(words >> version) || (version != "1" && version != "2") || (words >> extra))
                 return bad("not a recording this program can play");
+            host->version_ = version == "2" ? 2 : 1;
             sawHeader = true;
             continue;
         }
@@ -231,6 +244,7 @@ std::unique_ptr<ReplayHost> ReplayHost::open(const std::filesystem::path& file, 
         if (kind == "keys") {
             std::string hex;
             auto& codes = host->keys_[point];
+            auto& characters = host->characters_[point];
             while (words >> hex) {
                 auto digit = [](char c) {
                     if (c >= '0' && c <= '9') return c - '0';
@@ -238,10 +252,17 @@ std::unique_ptr<ReplayHost> ReplayHost::open(const std::filesystem::path& file, 
                     if (c >= 'A' && c <= 'F') return c - 'A' + 10;
                     return -1;
                 };
-                // Exactly two hex digits: nothing outside 00..ff, no sign.
-                if (hex.size() != 2 || digit(hex[0]) < 0 || digit(hex[1]) < 0)
-                    return bad("bad scan code " + inQuotes(hex) + " (two hex digits, 00 to ff)");
+                // Exactly two hex digits: nothing outside 00..ff, no sign;
+                // from version 2, a colon and two more for the character.
+                const bool withCharacter = host->version_ >= 2 && hex.size() == 5 && hex[2] == ':';
+                if ((hex.size() != 2 && !withCharacter) || digit(hex[0]) < 0 || digit(hex[1]) < 0 ||
+                    (withCharacter && (digit(hex[3]) < 0 || digit(hex[4]) < 0)))
+                    return bad("bad scan code " + inQuotes(hex) + " (two hex digits, 00 to ff" +
+                               (host->version_ >= 2 ? ", then :XX for a character)" : ")"));
                 codes.push_back(static_cast<std::uint8_t>(digit(hex[0]) * 16 + digit(hex[1])));
+                characters.push_back(
+                    withCharacter ? static_cast<std::uint8_t>(digit(hex[3]) * 16 + digit(hex[4]))
+                                  : 0);
             }
         } else if (kind == "time") {
             std::uint64_t t = 0;
@@ -283,14 +304,24 @@ void ReplayHost::mismatch(const std::string& what) const {
 }
 
 void ReplayHost::takeInput(std::uint64_t now, std::vector<std::uint8_t>& codes) {
+    std::vector<std::uint8_t> characters(codes.size(), 0);
+    takeInput(now, codes, characters);
+}
+
+void ReplayHost::takeInput(std::uint64_t now, std::vector<std::uint8_t>& codes,
+                           std::vector<std::uint8_t>& characters) {
+    characters.resize(codes.size(), 0);
     ++safePoint_;
     if (auto t = times_.find(safePoint_); t != times_.end() && t->second != now)
         mismatch("safe point " + std::to_string(safePoint_) + " came at " + std::to_string(now) +
                  " us instead of " + std::to_string(t->second) + " us");
     if (end_ && safePoint_ >= *end_) throw ProgramExit{};
     if (!end_ && safePoint_ > lastSafePoint_) throw ReplayEndsEarly{cutAt_};
-    if (auto k = keys_.find(safePoint_); k != keys_.end())
+    if (auto k = keys_.find(safePoint_); k != keys_.end()) {
         codes.insert(codes.end(), k->second.begin(), k->second.end());
+        const auto& c = characters_[safePoint_];
+        characters.insert(characters.end(), c.begin(), c.end());
+    }
 }
 
 std::uint64_t ReplayHost::nextInputMicros(std::uint64_t now) {

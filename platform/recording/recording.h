@@ -6,10 +6,12 @@
 //
 // The file is text, one record a line:
 //
-//   zarkon-recording 1                 format and its version
+//   zarkon-recording 2                 format and its version
 //   build <id>                         the program that made it
 //   epoch <seconds>                    start of the clock
-//   <n> keys <hex> <hex> ...           scan codes taken at safe point n
+//   <n> keys <hex> <hex>:<hex> ...     scan codes taken at safe point n; after
+//                                      a colon, the character the player's
+//                                      layout typed with that key
 //   <n> time <micros>                  emulated time at safe point n (a check)
 //   <n> wait <k> <micros>              answer k (counted from 0) to "when may input
 //                                      come next", as a delay from now
@@ -28,6 +30,9 @@
 //
 // A recording may hold at most kLargestRecordingBytes (over a hundred hours
 // of play) and a line kLongestRecordingLine characters.
+//
+// Version 1, before keyboard layouts, has no characters: its keys are the US
+// keyboard's, and it plays as it always did.
 #pragma once
 
 #include <cstdint>
@@ -69,6 +74,8 @@ public:
 
     std::int64_t epochSeconds() const override;
     void takeInput(std::uint64_t nowMicros, std::vector<std::uint8_t>& scanCodes) override;
+    void takeInput(std::uint64_t nowMicros, std::vector<std::uint8_t>& scanCodes,
+                   std::vector<std::uint8_t>& characters) override;
     std::uint64_t nextInputMicros(std::uint64_t nowMicros) override;
     JoystickState joystick(std::uint64_t nowMicros) override;
 
@@ -112,6 +119,8 @@ public:
 
     std::int64_t epochSeconds() const override { return epoch_; }
     void takeInput(std::uint64_t nowMicros, std::vector<std::uint8_t>& scanCodes) override;
+    void takeInput(std::uint64_t nowMicros, std::vector<std::uint8_t>& scanCodes,
+                   std::vector<std::uint8_t>& characters) override;
     std::uint64_t nextInputMicros(std::uint64_t nowMicros) override;
     JoystickState joystick(std::uint64_t nowMicros) override;
 
@@ -122,11 +131,13 @@ private:
     [[noreturn]] void mismatch(const std::string& what) const;
 
     std::int64_t epoch_ = 0;
+    int version_ = 1;
     std::string build_;
-    std::map<std::uint64_t, std::vector<std::uint8_t>> keys_;  // by safe point
-    std::map<std::uint64_t, std::uint64_t> times_;             // by safe point
-    std::map<std::uint64_t, std::uint64_t> waits_;             // by answer number
-    std::map<std::uint64_t, JoystickState> sticks_;            // by reading number
+    std::map<std::uint64_t, std::vector<std::uint8_t>> keys_;        // by safe point
+    std::map<std::uint64_t, std::vector<std::uint8_t>> characters_;  // beside keys_
+    std::map<std::uint64_t, std::uint64_t> times_;                   // by safe point
+    std::map<std::uint64_t, std::uint64_t> waits_;                   // by answer number
+    std::map<std::uint64_t, JoystickState> sticks_;                  // by reading number
     std::optional<std::uint64_t> end_;
     std::uint64_t lastSafePoint_ = 0;  // the last one the recording mentions
     std::string cutAt_;                // without an end line: where it ends

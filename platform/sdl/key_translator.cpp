@@ -2,13 +2,29 @@
 
 namespace zarkon {
 
+int& KeyTranslator::holders(Set1Key key) {
+    return holders_[static_cast<std::size_t>(key.make) * 2 + (key.extended ? 1 : 0)];
+}
+
 HostKey KeyTranslator::keyDown(SDL_Scancode key, bool repeat, std::vector<std::uint8_t>& out) {
+    std::vector<std::uint8_t> characters;
+    return keyDown(key, repeat, out, characters, 0);
+}
+
+HostKey KeyTranslator::keyDown(SDL_Scancode key, bool repeat, std::vector<std::uint8_t>& out,
+                               std::vector<std::uint8_t>& characters, std::uint8_t character) {
     if (!valid(key)) return HostKey::none;
+    auto withCharacter = [&] {
+        if (sentCharacter_[key] == 0) return;
+        characters.resize(out.size(), 0);
+        characters.back() = sentCharacter_[key];
+    };
     const bool altDown = down_[SDL_SCANCODE_LALT] || down_[SDL_SCANCODE_RALT];
     down_[key] = true;
 
     if (key == SDL_SCANCODE_F12) return repeat ? HostKey::none : HostKey::screenshot;
     if (key == SDL_SCANCODE_F11) return repeat ? HostKey::none : HostKey::mute;
+    if (key == SDL_SCANCODE_PAUSE) return repeat ? HostKey::none : HostKey::pause;
     if ((key == SDL_SCANCODE_RETURN || key == SDL_SCANCODE_KP_ENTER) && altDown) {
         if (repeat) return HostKey::none;
         // The Alt press has already gone to the game: let it go up there, or
@@ -18,12 +34,27 @@ HostKey KeyTranslator::keyDown(SDL_Scancode key, bool repeat, std::vector<std::u
         return HostKey::toggleFullScreen;
     }
 
-    const auto set1 = set1Key(key);
-    if (!set1) return HostKey::none;
     // A repeat of a key whose press the game never saw (a host key, or a key
     // released at a focus change) stays away from the game.
-    if (repeat && !inGame_[key]) return HostKey::none;
-    appendMake(*set1, out);
+    if (repeat || inGame_[key]) {
+        if (inGame_[key]) {
+            appendMake(sent_[key], out);
+            withCharacter();
+        }
+        return HostKey::none;
+    }
+    const std::string_view name = pcKeyName(key);
+    if (name.empty()) return HostKey::none;
+    const auto pc = bindings_.pcKeyFor(name);
+    if (!pc) return HostKey::none;
+    // Two keys bound to one PC key press it once, and let it go with the last.
+    sent_[key] = *pc;
+    // A key bound to a game key types that key's own character.
+    sentCharacter_[key] = *pc == set1Key(key) ? character : 0;
+    if (holders(*pc)++ == 0) {
+        appendMake(*pc, out);
+        withCharacter();
+    }
     inGame_[key] = true;
     return HostKey::none;
 }
@@ -44,7 +75,7 @@ bool KeyTranslator::heldByGame(SDL_Scancode key) const { return valid(key) && in
 void KeyTranslator::release(SDL_Scancode key, std::vector<std::uint8_t>& out) {
     if (!inGame_[key]) return;
     inGame_[key] = false;
-    if (const auto set1 = set1Key(key)) appendBreak(*set1, out);
+    if (--holders(sent_[key]) == 0) appendBreak(sent_[key], out);
 }
 
 }  // namespace zarkon

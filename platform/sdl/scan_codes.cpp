@@ -32,4 +32,10 @@ std::optional<Set1Key> set1Key(SDL_Scancode key) {
     return found;
 }
 
+std::string_view pcKeyName(SDL_Scancode key) {
+    for (const ScanCodeEntry& entry : kScanCodeTable)
+        if (entry.key == key) return entry.pcKey;
+    return {};
+}
+
 }  // namespace zarkon

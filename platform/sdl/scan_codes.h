@@ -127,5 +127,7 @@ inline constexpr ScanCodeEntry kScanCodeTable[] = {
 
 // The set-1 key at that position, or nothing for a key the PC keyboard lacks.
 std::optional<Set1Key> set1Key(SDL_Scancode key);
+// Its name in the PC's key table, or empty for a key the PC keyboard lacks.
+std::string_view pcKeyName(SDL_Scancode key);
 
 }  // namespace zarkon

@@ -55,6 +55,8 @@ std::unique_ptr<SpeakerAudio> SpeakerAudio::open(const LiveClock& clock, std::st
 
 void SpeakerAudio::start() { SDL_PauseAudioDevice(device_, 0); }
 
+void SpeakerAudio::hold(bool held) { SDL_PauseAudioDevice(device_, held ? 1 : 0); }
+
 SpeakerAudio::~SpeakerAudio() {
     if (device_ != 0) {
         SDL_CloseAudioDevice(device_);

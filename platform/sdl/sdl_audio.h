@@ -55,6 +55,9 @@ public:
     // game then plays silently. The device stays paused until start().
     static std::unique_ptr<SpeakerAudio> open(const LiveClock& clock, std::string& why);
     void start();
+    // Held, the device is silent; released, the sound goes on from where the
+    // clock then is (a pause forgets its time).
+    void hold(bool held);
     ~SpeakerAudio();
     SpeakerAudio(const SpeakerAudio&) = delete;
     SpeakerAudio& operator=(const SpeakerAudio&) = delete;

@@ -9,6 +9,7 @@
 #include <cstring>
 #include <filesystem>
 #include <memory>
+#include <optional>
 #include <string>
 #include <utility>
 #include <vector>
@@ -16,6 +17,8 @@
 #include "platform/game_files/messages.h"
 #include "platform/host_common/display.h"
 #include "platform/host_common/live_clock.h"
+#include "platform/host_common/overlay_picture.h"
+#include "platform/host_common/pad_keys.h"
 #include "platform/host_common/port_settings.h"
 #include "platform/os/os.h"
 #include "platform/pc/pc.h"
@@ -103,6 +106,22 @@ private:
     std::string error_;
 };
 
+// The character the player's layout types with a key, as far as SDL's key
+// for it tells: its letter (in capitals with Shift or Caps Lock), or its
+// printable character unshifted. A shifted key other than a letter, or a
+// key whose character is not ASCII (é, ü), gives 0: the BIOS then types
+// what the US key at that place types, as the BIOS's own table says.
+std::uint8_t layoutCharacter(const SDL_Keysym& key) {
+    const SDL_Keycode sym = key.sym;
+    const bool shift = (key.mod & KMOD_SHIFT) != 0;
+    if (sym >= 'a' && sym <= 'z') {
+        const bool upper = shift != ((key.mod & KMOD_CAPS) != 0);
+        return static_cast<std::uint8_t>(upper ? sym - 'a' + 'A' : sym);
+    }
+    if (sym >= 0x20 && sym < 0x7F && !shift) return static_cast<std::uint8_t>(sym);
+    return 0;
+}
+
 class SdlHost final : public Host {
 public:
     SdlHost(GameDirectory& files, const WindowOptions& options)
@@ -115,6 +134,8 @@ public:
         if (options.fullScreen) settings_.fullScreen = *options.fullScreen;
         if (options.volume) settings_.volume = *options.volume;
         if (options.muteUnfocused) settings_.muteUnfocused = *options.muteUnfocused;
+        if (options.pauseUnfocused) settings_.pauseUnfocused = *options.pauseUnfocused;
+        keys_ = KeyTranslator(settings_.keys);
     }
 
     ~SdlHost() override {
@@ -179,13 +200,27 @@ public:
 
     std::int64_t epochSeconds() const override { return clock_.epochSeconds(); }
 
-    void takeInput(std::uint64_t, std::vector<std::uint8_t>& scanCodes) override {
+    void takeInput(std::uint64_t nowMicros, std::vector<std::uint8_t>& scanCodes) override {
+        std::vector<std::uint8_t> characters;
+        takeInput(nowMicros, scanCodes, characters);
+    }
+
+    void takeInput(std::uint64_t nowMicros, std::vector<std::uint8_t>& scanCodes,
+                   std::vector<std::uint8_t>& characters) override {
+        characters.resize(scanCodes.size(), 0);
+        emulatedNow_ = nowMicros;
         const auto now = Clock::now();
         if (now - lastPump_ >= kPumpInterval) pumpEvents(now);
         drawIfDue(now);
+        // A pause stops the PC here, at a safe point: no emulated time
+        // passes and no input arrives until it ends.
+        if (pauseAsked_ && !quit_) pause();
         if (quit_) throw ProgramExit{};
         scanCodes.insert(scanCodes.end(), pending_.begin(), pending_.end());
+        pendingCharacters_.resize(pending_.size(), 0);
+        characters.insert(characters.end(), pendingCharacters_.begin(), pendingCharacters_.end());
         pending_.clear();
+        pendingCharacters_.clear();
     }
 
     std::uint64_t nextInputMicros(std::uint64_t nowMicros) override {
@@ -255,7 +290,12 @@ public:
         if (audio_) audio_->change(nowMicros, on, divisor);
     }
 
-    JoystickState joystick(std::uint64_t) override { return sticks_->state(); }
+    JoystickState joystick(std::uint64_t nowMicros) override {
+        stickReadAt_ = nowMicros;
+        return sticks_->state();
+    }
+
+    void keyboardHooked(bool hooked) override { keyboardHooked_ = hooked; }
 
 private:
     void pumpEvents(Clock::time_point now) {
@@ -271,6 +311,15 @@ private:
         while (SDL_PeepEvents(&event, 1, SDL_GETEVENT, SDL_FIRSTEVENT, SDL_LASTEVENT) > 0)
             handle(event);
         sticks_->refresh();
+        const bool stickReadLately =
+            stickReadAt_ && emulatedNow_ - *stickReadAt_ < kStickReadLatelyMicros;
+        pads_.update(sticks_->reading(), padUse(stickReadLately, keyboardHooked_), pending_);
+        if (pads_.letter() != captionShown_) {
+            // The pad's letters show over the picture, drawn by the window.
+            captionShown_ = pads_.letter();
+            shown_.forget();
+            dirty_ = true;
+        }
         if (redrawNeeded_) {
             redrawNeeded_ = false;
             video_->redraw();
@@ -285,8 +334,9 @@ private:
                     quit_ = true;
                     break;
                 case SDL_KEYDOWN:
-                    hostKey(
-                        keys_.keyDown(event.key.keysym.scancode, event.key.repeat != 0, pending_));
+                    hostKey(keys_.keyDown(event.key.keysym.scancode, event.key.repeat != 0,
+                                          pending_, pendingCharacters_,
+                                          layoutCharacter(event.key.keysym)));
                     break;
                 case SDL_KEYUP:
                     keys_.keyUp(event.key.keysym.scancode, pending_);
@@ -298,6 +348,7 @@ private:
                             keys_.releaseAll(pending_);
                             unfocused_ = true;
                             applyVolume();
+                            if (settings_.pauseUnfocused) pauseAsked_ = true;
                             break;
                         case SDL_WINDOWEVENT_FOCUS_GAINED:
                             unfocused_ = false;
@@ -339,7 +390,94 @@ private:
         lastDraw_ = now;
         if (shown_.same(videoMemory_, dac_)) return;
         shown_.take(videoMemory_, dac_);
-        video_->draw(videoMemory_, dac_);
+        drawGamePicture();
+    }
+
+    void drawGamePicture() {
+        if (captionShown_) {
+            const char text[] = {'<', ' ', *captionShown_, ' ', '>', '\0'};
+            composeCaption(videoMemory_, dac_, text, overlayVideo_, overlayDac_);
+            video_->draw(overlayVideo_.data(), overlayDac_.data());
+        } else {
+            video_->draw(videoMemory_, dac_);
+        }
+    }
+
+    // Until a key or a pad button: the PC stands still, its speaker silent,
+    // and the window shows its picture dimmed under PAUSED. The key that ends
+    // the pause is the window's, not the game's.
+    void pause() {
+        pauseAsked_ = false;
+        keys_.releaseAll(pending_);
+        pads_.releaseAll(pending_);
+        const std::uint64_t pausedAt = clock_.micros();
+        if (audio_) audio_->hold(true);
+        composePausedPicture(videoMemory_, dac_, "PAUSED", overlayVideo_, overlayDac_);
+        video_->draw(overlayVideo_.data(), overlayDac_.data());
+        pads_.holdWhilePaused(sticks_->reading());
+        bool paused = true;
+        while (paused && !quit_) {
+            SDL_Event event;
+            bool redraw = false;
+            if (SDL_WaitEventTimeout(&event, 50) != 0) {
+                do {
+                    paused = !handlePaused(event, redraw) && paused;
+                } while (SDL_PeepEvents(&event, 1, SDL_GETEVENT, SDL_FIRSTEVENT, SDL_LASTEVENT) >
+                         0);
+            }
+            sticks_->refresh();
+            if (pads_.holdWhilePaused(sticks_->reading())) paused = false;
+            if (redraw && paused) video_->draw(overlayVideo_.data(), overlayDac_.data());
+        }
+        clock_.forgetSince(pausedAt);
+        if (audio_) audio_->hold(false);
+        shown_.take(videoMemory_, dac_);
+        drawGamePicture();
+        lastPump_ = Clock::now();
+    }
+
+    // An event while paused; true when it ends the pause.
+    bool handlePaused(const SDL_Event& event, bool& redraw) {
+        switch (event.type) {
+            case SDL_QUIT:
+                quit_ = true;
+                return true;
+            case SDL_KEYDOWN: {
+                if (event.key.repeat != 0) return false;
+                const SDL_Scancode key = event.key.keysym.scancode;
+                // The window's own keys keep their work; any other key ends the pause.
+                if (key == SDL_SCANCODE_F11 || key == SDL_SCANCODE_F12) {
+                    hostKey(keys_.keyDown(key, false, pending_));
+                    return false;
+                }
+                return true;
+            }
+            case SDL_KEYUP:
+                keys_.keyUp(event.key.keysym.scancode, pending_);
+                return false;
+            case SDL_WINDOWEVENT:
+                if (event.window.event == SDL_WINDOWEVENT_CLOSE) {
+                    quit_ = true;
+                    return true;
+                }
+                if (event.window.event == SDL_WINDOWEVENT_FOCUS_LOST) {
+                    unfocused_ = true;
+                    applyVolume();
+                } else if (event.window.event == SDL_WINDOWEVENT_FOCUS_GAINED) {
+                    unfocused_ = false;
+                    applyVolume();
+                } else {
+                    redraw = true;
+                }
+                return false;
+            case SDL_RENDER_DEVICE_RESET:
+                resetRenderer();
+                redraw = true;
+                return false;
+            default:
+                sticks_->handle(event);
+                return false;
+        }
     }
 
     void hostKey(HostKey key) {
@@ -369,6 +507,9 @@ private:
                 PlayerMessage(PlayerMessage::Stream::output)
                     << "sound " << (muted_ ? "muted (F11 again to hear it)" : "on");
                 break;
+            case HostKey::pause:
+                pauseAsked_ = true;
+                break;
             case HostKey::none:
                 break;
         }
@@ -391,7 +532,16 @@ private:
     std::unique_ptr<SpeakerAudio> audio_;  // null: no sound device, the game plays silently
     std::unique_ptr<SdlSticks> sticks_;
     KeyTranslator keys_;
-    std::vector<std::uint8_t> pending_;  // scan codes not yet taken by the PC
+    PadKeys pads_;
+    bool keyboardHooked_ = false;
+    std::optional<std::uint64_t> stickReadAt_;  // emulated time the game last read the stick
+    std::uint64_t emulatedNow_ = 0;
+    std::optional<char> captionShown_;  // the pad's letter over the picture
+    bool pauseAsked_ = false;
+    VideoMemory overlayVideo_{};  // the picture with what the window draws over it
+    DacTable overlayDac_{};
+    std::vector<std::uint8_t> pending_;            // scan codes not yet taken by the PC
+    std::vector<std::uint8_t> pendingCharacters_;  // the layout's, beside pending_ (or shorter)
 
     // Until the PC presents its display, the screen is black.
     VideoMemory blankVideo_{};

@@ -22,6 +22,12 @@ StickReading readController(SDL_GameController* pad) {
     r.right = SDL_GameControllerGetButton(pad, SDL_CONTROLLER_BUTTON_DPAD_RIGHT) != 0;
     r.button1 = SDL_GameControllerGetButton(pad, SDL_CONTROLLER_BUTTON_A) != 0;  // fire
     r.button2 = SDL_GameControllerGetButton(pad, SDL_CONTROLLER_BUTTON_B) != 0;  // jump
+    r.buttonX = SDL_GameControllerGetButton(pad, SDL_CONTROLLER_BUTTON_X) != 0;
+    r.buttonY = SDL_GameControllerGetButton(pad, SDL_CONTROLLER_BUTTON_Y) != 0;
+    r.start = SDL_GameControllerGetButton(pad, SDL_CONTROLLER_BUTTON_START) != 0;
+    r.back = SDL_GameControllerGetButton(pad, SDL_CONTROLLER_BUTTON_BACK) != 0;
+    r.shoulderLeft = SDL_GameControllerGetButton(pad, SDL_CONTROLLER_BUTTON_LEFTSHOULDER) != 0;
+    r.shoulderRight = SDL_GameControllerGetButton(pad, SDL_CONTROLLER_BUTTON_RIGHTSHOULDER) != 0;
     return r;
 }
 
@@ -41,6 +47,8 @@ StickReading readJoystick(SDL_Joystick* stick) {
     const int buttons = SDL_JoystickNumButtons(stick);
     r.button1 = buttons > 0 && SDL_JoystickGetButton(stick, 0) != 0;
     r.button2 = buttons > 1 && SDL_JoystickGetButton(stick, 1) != 0;
+    r.buttonX = buttons > 2 && SDL_JoystickGetButton(stick, 2) != 0;
+    r.buttonY = buttons > 3 && SDL_JoystickGetButton(stick, 3) != 0;
     return r;
 }
 
@@ -128,11 +136,12 @@ void SdlSticks::refresh() {
     const Device* d = choose();
     if (d == nullptr) {
         state_ = JoystickState{};
+        reading_.reset();
         return;
     }
     chosen_ = d->guid;
-    state_ = stickFromReading(d->controller != nullptr ? readController(d->controller)
-                                                       : readJoystick(d->joystick));
+    reading_ = d->controller != nullptr ? readController(d->controller) : readJoystick(d->joystick);
+    state_ = stickFromReading(*reading_);
 }
 
 }  // namespace zarkon

@@ -10,6 +10,7 @@
 
 #include <cstdint>
 #include <filesystem>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -34,6 +35,8 @@ public:
     // Reads the stick again; call after events were pumped.
     void refresh();
     const JoystickState& state() const { return state_; }
+    // The whole pad as read last (nothing while none is attached).
+    const std::optional<StickReading>& reading() const { return reading_; }
     // The GUID of the device in use, or of the one last used when none is.
     const std::string& chosenGuid() const { return chosen_; }
     // How many mappings the mapping file added (-1: none could be read).
@@ -56,6 +59,7 @@ private:
     std::string chosen_;
     std::vector<Device> devices_;
     JoystickState state_{};
+    std::optional<StickReading> reading_;
 };
 
 }  // namespace zarkon

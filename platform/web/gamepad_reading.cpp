@@ -29,6 +29,12 @@ StickReading readingFromGamepad(const GamepadSnapshot& pad) {
         r.down = pressed(pad.buttons, 13);
         r.left = pressed(pad.buttons, 14);
         r.right = pressed(pad.buttons, 15);
+        r.buttonX = pressed(pad.buttons, 2);
+        r.buttonY = pressed(pad.buttons, 3);
+        r.shoulderLeft = pressed(pad.buttons, 4);
+        r.shoulderRight = pressed(pad.buttons, 5);
+        r.back = pressed(pad.buttons, 8);
+        r.start = pressed(pad.buttons, 9);
     }
     return r;
 }

@@ -9,7 +9,12 @@
 namespace zarkon {
 
 JoystickState WebGamepad::read() {
-    if (emscripten_sample_gamepad_data() != EMSCRIPTEN_RESULT_SUCCESS) return {};
+    const auto r = reading();
+    return r ? stickFromReading(*r) : JoystickState{};
+}
+
+std::optional<StickReading> WebGamepad::reading() {
+    if (emscripten_sample_gamepad_data() != EMSCRIPTEN_RESULT_SUCCESS) return std::nullopt;
     const int count = emscripten_get_num_gamepads();
     for (int i = 0; i < count; ++i) {
         EmscriptenGamepadEvent pad;
@@ -19,9 +24,9 @@ JoystickState WebGamepad::read() {
         snapshot.standardLayout = std::strcmp(pad.mapping, "standard") == 0;
         snapshot.axes.assign(pad.axis, pad.axis + pad.numAxes);
         snapshot.buttons.assign(pad.digitalButton, pad.digitalButton + pad.numButtons);
-        return stickFromReading(readingFromGamepad(snapshot));
+        return readingFromGamepad(snapshot);
     }
-    return {};
+    return std::nullopt;
 }
 
 }  // namespace zarkon

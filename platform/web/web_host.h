@@ -3,14 +3,20 @@
 // (Asyncify), so the page stays responsive and the game keeps real time.
 #pragma once
 
+#include <functional>
 #include <memory>
+
+#include "platform/host_common/port_settings.h"
 
 #include "platform/pc/host.h"
 
 namespace zarkon {
 
 // `canvas` is the CSS selector of the page's canvas, which takes the keys;
-// `volume` 0..100 as in the port's settings.
-std::unique_ptr<Host> makeWebHost(const char* canvas, int volume);
+// `settings` the port's (the volume, the keys, pausing in a hidden tab).
+// When the page's Keys panel has changed the settings file, `keysNow` reads
+// the keys in force again.
+std::unique_ptr<Host> makeWebHost(const char* canvas, const PortSettings& settings,
+                                  std::function<KeyBindings()> keysNow);
 
 }  // namespace zarkon

@@ -8,7 +8,17 @@ struct WebKeyboardEvents {
     static EM_BOOL keyDown(int, const EmscriptenKeyboardEvent* e, void* data) {
         auto& self = *static_cast<WebKeyboard*>(data);
         const DomModifiers modifiers{e->ctrlKey != 0, e->altKey != 0, e->metaKey != 0};
-        return self.keys_.keyDown(e->code, e->repeat != 0, modifiers, self.pending_);
+        const std::string_view code = e->code;
+        if (self.paused_) {
+            if (e->repeat == 0) self.pressedWhilePaused_ = true;
+            return gameKeepsKey(code, modifiers) || code == "Pause";
+        }
+        if (code == "Pause") {
+            if (e->repeat == 0) self.pauseKey_ = true;
+            return EM_TRUE;
+        }
+        return self.keys_.keyDown(code, e->key, e->repeat != 0, modifiers, self.pending_,
+                                  self.pendingCharacters_);
     }
     static EM_BOOL keyUp(int, const EmscriptenKeyboardEvent* e, void* data) {
         auto& self = *static_cast<WebKeyboard*>(data);
@@ -34,9 +44,13 @@ WebKeyboard::~WebKeyboard() {
     emscripten_set_blur_callback(target_, nullptr, EM_TRUE, nullptr);
 }
 
-void WebKeyboard::take(std::vector<std::uint8_t>& out) {
+void WebKeyboard::take(std::vector<std::uint8_t>& out, std::vector<std::uint8_t>& characters) {
+    characters.resize(out.size(), 0);
     out.insert(out.end(), pending_.begin(), pending_.end());
+    pendingCharacters_.resize(pending_.size(), 0);
+    characters.insert(characters.end(), pendingCharacters_.begin(), pendingCharacters_.end());
     pending_.clear();
+    pendingCharacters_.clear();
 }
 
 }  // namespace zarkon

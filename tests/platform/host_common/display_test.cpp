@@ -1,4 +1,5 @@
 #include "platform/host_common/display.h"
+#include "platform/host_common/overlay_picture.h"
 
 #include <gtest/gtest.h>
 
@@ -66,6 +67,66 @@ TEST(ShownFrame, KnowsTheFrameOnTheScreenUntilAByteChangesOrItIsForgotten) {
     dac[767] = 9;
     shown.forget();
     EXPECT_FALSE(shown.same(video.data(), dac.data())) << "forgotten";
+}
+
+}  // namespace
+}  // namespace zarkon
+
+namespace zarkon {
+namespace {
+
+// What the back ends draw over the game's picture goes into a copy: the
+// game's video memory and DAC stay as they were, even when the picture uses
+// every one of the 256 colours.
+TEST(OverlayPicture, PausedIsTheGamesPictureDimmedUnderAWordOfItsOwn) {
+    VideoMemory video{};
+    DacTable dac{};
+    for (std::size_t i = 0; i < video.size(); ++i) video[i] = static_cast<std::uint8_t>(i % 256);
+    for (std::size_t i = 0; i < dac.size(); ++i) dac[i] = 63;
+    const VideoMemory videoBefore = video;
+    const DacTable dacBefore = dac;
+    VideoMemory shown{};
+    DacTable shownDac{};
+    composePausedPicture(video.data(), dac.data(), "PAUSED", shown, shownDac);
+    EXPECT_EQ(video, videoBefore);
+    EXPECT_EQ(dac, dacBefore);
+    const auto rgb = displayToRgb(shown.data(), shownDac.data());
+    int white = 0, dim = 0;
+    for (std::size_t p = 0; p < kDisplayPixels; ++p) {
+        const std::uint8_t r = rgb[p * 3];
+        if (r == 255) ++white;
+        if (r > 0 && r <= 90) ++dim;
+    }
+    // The word: 6 letters of 5x7 dots, 4x4 pixels a dot, about half of them lit.
+    EXPECT_GT(white, 1500);
+    EXPECT_LT(white, 6 * 35 * 16);
+    EXPECT_GT(dim, static_cast<int>(kDisplayPixels) * 9 / 10);
+    // In the middle row of the screen, and nowhere near the top.
+    for (int y = 0; y < 60; ++y)
+        for (int x = 0; x < kDisplayWidth; ++x)
+            ASSERT_NE(rgb[(static_cast<std::size_t>(y) * kDisplayWidth + x) * 3], 255)
+                << x << "," << y;
+}
+
+TEST(OverlayPicture, ACaptionSitsInADarkBoxAtTheBottom) {
+    VideoMemory video{};
+    video.fill(7);
+    DacTable dac{};
+    for (int c = 0; c < 3; ++c) dac[7 * 3 + c] = 40;
+    VideoMemory shown{};
+    DacTable shownDac{};
+    composeCaption(video.data(), dac.data(), "< C >", shown, shownDac);
+    const auto rgb = displayToRgb(shown.data(), shownDac.data());
+    auto at = [&](int x, int y) {
+        return rgb[(static_cast<std::size_t>(y) * kDisplayWidth + x) * 3];
+    };
+    EXPECT_EQ(at(10, 10), dacTo8Bits(40));          // the picture as it was
+    EXPECT_EQ(at(kDisplayWidth / 2 - 30, 197), 0);  // the box
+    int white = 0;
+    for (int y = 180; y < kDisplayHeight; ++y)
+        for (int x = 0; x < kDisplayWidth; ++x) white += at(x, y) == 255;
+    EXPECT_GT(white, 40);
+    EXPECT_EQ(overlayTextWidth("< C >", 2), (5 * 6 - 1) * 2);
 }
 
 }  // namespace

@@ -149,3 +149,60 @@ TEST_F(PortSettingsFile, AFailedSaveKeepsTheOldFileWhole) {
 
 }  // namespace
 }  // namespace zarkon
+
+namespace zarkon {
+namespace {
+
+TEST(KeyBindingLines, EachBadLineCostsOnlyItsOwnKey) {
+    std::string problem;
+    const PortSettings s = parsePortSettings(
+        "volume=40\n"
+        "key_fire = KeyX , KeyC\n"
+        "key_jump=KeyX\n"      // taken by fire
+        "key_left=Pause\n"     // the window's
+        "key_right=KeyNope\n"  // no such key
+        "key_dance=KeyD\n"     // no such game key
+        "key_thrust=\n"
+        "key_escape=ControlLeft\n"  // jump's default, which jump then loses
+        "pause_unfocused=0\n",
+        problem);
+    EXPECT_EQ(problem, "");
+    EXPECT_EQ(s.volume, 40);
+    EXPECT_FALSE(s.pauseUnfocused);
+    ASSERT_EQ(s.keyProblems.size(), 5u);
+    EXPECT_EQ(s.keyProblems[0], "line 3: KeyX is already key_fire; that key keeps its default");
+    EXPECT_EQ(s.keyProblems[1],
+              "line 4: Pause belongs to the window, not to key_left; that key keeps its default");
+    EXPECT_EQ(s.keyProblems[2], "line 5: no key is called KeyNope; that key keeps its default");
+    EXPECT_EQ(s.keyProblems[3], "line 6: no game key is called dance; that key keeps its default");
+    EXPECT_EQ(s.keyProblems[4], "line 7: key_thrust names no key; that key keeps its default");
+
+    const KeyBindings& k = s.keys;
+    EXPECT_EQ(k.keysOf(GameKey::fire), (std::vector<std::string>{"KeyX", "KeyC"}));
+    EXPECT_EQ(k.keysOf(GameKey::left), std::vector<std::string>{"ArrowLeft"});
+    EXPECT_EQ(k.keysOf(GameKey::jump), std::vector<std::string>{});
+    EXPECT_EQ(k.pcKeyFor("KeyC"), pcKey("Space"));
+    EXPECT_EQ(k.pcKeyFor("ControlLeft"), pcKey("Escape"));
+    EXPECT_EQ(k.pcKeyFor("Space"), std::nullopt);   // fire's own key, moved away
+    EXPECT_EQ(k.pcKeyFor("Escape"), std::nullopt);  // so is Escape's
+    EXPECT_EQ(k.pcKeyFor("KeyQ"), pcKey("KeyQ"));   // every other key is itself
+    EXPECT_EQ(k.pcKeyFor("ControlRight"), pcKey("ControlRight"));
+
+    // Written and read again, the same keys are in force.
+    std::string again;
+    EXPECT_EQ(parsePortSettings(formatPortSettings(s), again).keys, s.keys);
+    EXPECT_EQ(again, "");
+    EXPECT_NE(formatPortSettings(s).find("key_fire=KeyX,KeyC\n"), std::string::npos);
+}
+
+TEST(KeyBindingLines, DescribeNamesEveryGameKey) {
+    const std::string text = KeyBindings().describe();
+    for (const GameKeyInfo& k : kGameKeys)
+        EXPECT_NE(text.find("key_" + std::string(k.name) + " (" + std::string(k.what) + ")"),
+                  std::string::npos)
+            << k.name;
+    EXPECT_NE(text.find("Space\n"), std::string::npos);
+}
+
+}  // namespace
+}  // namespace zarkon

@@ -6,6 +6,7 @@
 #include <filesystem>
 #include <vector>
 
+#include "platform/pc/bios_keyboard.h"
 #include "tests/support/test_host.h"
 
 namespace zarkon {
@@ -54,6 +55,34 @@ TEST_F(PcTest, CharactersFollowShiftCtrlAndCapsLock) {
         EXPECT_EQ(pc.getch(), c.expected);
         EXPECT_FALSE(pc.kbhit());
     }
+}
+
+// The layout's character, where a back end gives one, is what the key types,
+// unless Ctrl or Alt makes it a control code; keys without a character of
+// their own keep theirs.
+TEST(BiosLayout, TheLayoutsCharacterReplacesTheUsOne) {
+    const std::uint8_t shift = BiosKeyboard::kLeftShift;
+    struct Case {
+        std::uint8_t scan;
+        std::uint8_t flags;
+        std::uint8_t character;
+        std::uint16_t word;
+    };
+    const Case cases[] = {
+        {0x10, 0, 'a', 0x1061},                    // AZERTY's a, where the US has q
+        {0x10, shift, 'A', 0x1041},                // typed in capitals
+        {0x15, 0, 'z', 0x157A},                    // QWERTZ's z
+        {0x2D, 0, 'q', 0x2D71},                    // Dvorak's q, where the US has x
+        {0x02, 0, '&', 0x0226},                    // AZERTY's digit row
+        {0x10, 0, 0, 0x1071},                      // none given: the US q
+        {0x10, 0, 0xE9, 0x1071},                   // not ASCII: the US q
+        {0x10, BiosKeyboard::kCtrl, 'a', 0x1011},  // Ctrl keeps the key's control code
+        {0x1C, 0, 'x', 0x1C0D},                    // Enter stays Enter
+        {0x01, 0, 'x', 0x011B},                    // Escape stays Escape
+    };
+    for (const Case& c : cases)
+        EXPECT_EQ(BiosKeyboard::translate(c.scan, false, c.flags, c.character), c.word)
+            << std::hex << int(c.scan) << " " << int(c.character);
 }
 
 TEST_F(PcTest, NumLockSwitchesTheKeypadBetweenDigitsAndCursorKeys) {

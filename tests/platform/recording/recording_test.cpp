@@ -6,6 +6,7 @@
 #include <algorithm>
 #include <filesystem>
 #include <fstream>
+#include <iterator>
 
 #include "platform/pc/pc.h"
 #include "tests/support/test_host.h"
@@ -287,6 +288,66 @@ TEST_F(RecordingTest, ByteOrderMarkBeforeTheFirstLineIsSkipped) {
     ASSERT_TRUE(player) << error;
     Pc pc(*player, files);
     EXPECT_EQ(play(pc), recorded);
+}
+
+}  // namespace
+}  // namespace zarkon
+
+namespace zarkon {
+namespace {
+
+// A keyboard laid out as in France: the key at the US Q types 'a'.
+class FrenchHost : public testing::TestHost {
+public:
+    using TestHost::takeInput;
+    void takeInput(std::uint64_t now, std::vector<std::uint8_t>& codes,
+                   std::vector<std::uint8_t>& characters) override {
+        characters.resize(codes.size(), 0);
+        TestHost::takeInput(now, codes);
+        for (std::size_t i = characters.size(); i < codes.size(); ++i)
+            characters.push_back(codes[i] == 0x10 ? 'a' : 0);
+    }
+};
+
+TEST_F(RecordingTest, TheLayoutsCharactersAreRecordedAndOldRecordingsTypeUsKeys) {
+    FrenchHost live;
+    live.pushKeys(100'000, {0x10, 0x90, 0x11, 0x91});
+    live.quitAtMicros = 1'000'000;
+    std::vector<std::string> recorded;
+    {
+        std::ofstream out(file);
+        RecordingHost recorder(live, std::move(out));
+        Pc pc(recorder, files);
+        recorded = play(pc);
+    }
+    ASSERT_GE(recorded.size(), 2u);
+    EXPECT_EQ(recorded[0].substr(0, 3), "97@");   // a, where the US keyboard has q
+    EXPECT_EQ(recorded[1].substr(0, 4), "119@");  // w: the layout gave none
+    std::ifstream in(file);
+    const std::string text((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+    EXPECT_EQ(text.rfind("zarkon-recording 2\n", 0), 0u) << text;
+    EXPECT_NE(text.find(" keys 10:61 90 11 91\n"), std::string::npos) << text;
+
+    testing::TestHost elsewhere;
+    std::string error;
+    auto player = ReplayHost::open(file, elsewhere, error);
+    ASSERT_TRUE(player) << error;
+    Pc pc(*player, files);
+    EXPECT_EQ(play(pc), recorded);
+
+    // The same keys in a recording from before layouts are the US keys.
+    std::string old = text;
+    old.replace(old.find("recording 2"), 11, "recording 1");
+    old.replace(old.find("10:61"), 5, "10");
+    std::ofstream(file) << old;
+    auto oldPlayer = ReplayHost::open(file, elsewhere, error);
+    ASSERT_TRUE(oldPlayer) << error;
+    Pc oldPc(*oldPlayer, files);
+    EXPECT_EQ(play(oldPc).front().substr(0, 4), "113@");  // q
+    // A character is no part of version 1.
+    std::ofstream(file) << "zarkon-recording 1\nbuild x\nepoch 5\n3 keys 10:61\n9 end\n";
+    EXPECT_FALSE(ReplayHost::open(file, elsewhere, error));
+    EXPECT_NE(error.find("bad scan code '10:61'"), std::string::npos) << error;
 }
 
 }  // namespace

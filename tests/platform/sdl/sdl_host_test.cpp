@@ -81,6 +81,17 @@ protected:
         return codes;
     }
 
+    // A host opened again, with other options.
+    template <typename Change>
+    void reopen(Change change) {
+        host.reset();
+        WindowOptions options;
+        change(options);
+        std::string error;
+        host = makeSdlHost(*files, options, error);
+        ASSERT_TRUE(host) << error;
+    }
+
     fs::path root;
     std::unique_ptr<GameDirectory> files;
     std::chrono::steady_clock::time_point opening;
@@ -94,7 +105,11 @@ TEST_F(SdlHostTest, WindowKeysReachTheGameAsScanCodes) {
     pushKey(SDL_KEYDOWN, SDL_SCANCODE_SPACE);
     pushKey(SDL_KEYUP, SDL_SCANCODE_UP);
     EXPECT_EQ(poll(), (std::vector<std::uint8_t>{0xE0, 0x48, 0xE0, 0x48, 0x39, 0xE0, 0xC8}));
-    // Space is still held when another window takes the keyboard.
+    // Space is still held when another window takes the keyboard (which,
+    // playing on unfocused, does not pause).
+    reopen([](WindowOptions& o) { o.pauseUnfocused = false; });
+    pushKey(SDL_KEYDOWN, SDL_SCANCODE_SPACE);
+    EXPECT_EQ(poll(), std::vector<std::uint8_t>{0x39});
     pushWindowEvent(SDL_WINDOWEVENT_FOCUS_LOST);
     EXPECT_EQ(poll(), std::vector<std::uint8_t>{0xB9});
     EXPECT_EQ(poll(), std::vector<std::uint8_t>{});
@@ -373,6 +388,225 @@ TEST(SdlDisplay, DriversThatDrawNowhereAreNoDisplay) {
     EXPECT_FALSE(why.empty());
     EXPECT_FALSE(opened);
     EXPECT_FALSE(error.empty());
+}
+
+// A virtual game controller, its buttons numbered as SDL's controller buttons.
+class VirtualPad {
+public:
+    VirtualPad() {
+        index_ = SDL_JoystickAttachVirtual(SDL_JOYSTICK_TYPE_GAMECONTROLLER, 6, 15, 0);
+        if (index_ >= 0) stick_ = SDL_JoystickOpen(index_);
+    }
+    ~VirtualPad() {
+        if (stick_ != nullptr) SDL_JoystickClose(stick_);
+        if (index_ >= 0) SDL_JoystickDetachVirtual(index_);
+    }
+    bool ok() const { return stick_ != nullptr; }
+    void set(SDL_GameControllerButton b, bool down) {
+        SDL_JoystickSetVirtualButton(stick_, b, down ? 1 : 0);
+    }
+    void axis(SDL_GameControllerAxis a, int value) {
+        SDL_JoystickSetVirtualAxis(stick_, a, static_cast<Sint16>(value));
+    }
+
+private:
+    int index_ = -1;
+    SDL_Joystick* stick_ = nullptr;
+};
+
+using Bytes = std::vector<std::uint8_t>;
+
+TEST_F(SdlHostTest, APadIsKeysWhileTheGameDoesNotReadTheStick) {
+    ASSERT_EQ(SDL_NumJoysticks(), 0) << "a real stick is in sight of the test";
+    VirtualPad pad;
+    ASSERT_TRUE(pad.ok()) << SDL_GetError();
+    poll();
+    // The menus: A is Enter, B Escape, the d-pad and the stick the cursor keys.
+    const struct {
+        SDL_GameControllerButton button;
+        Bytes make, brk;
+    } menus[] = {
+        {SDL_CONTROLLER_BUTTON_A, {0x1C}, {0x9C}},
+        {SDL_CONTROLLER_BUTTON_B, {0x01}, {0x81}},
+        {SDL_CONTROLLER_BUTTON_START, {0x1C}, {0x9C}},
+        {SDL_CONTROLLER_BUTTON_BACK, {0x01}, {0x81}},
+        {SDL_CONTROLLER_BUTTON_DPAD_DOWN, {0xE0, 0x50}, {0xE0, 0xD0}},
+        {SDL_CONTROLLER_BUTTON_LEFTSHOULDER, {0x43}, {0xC3}},
+        {SDL_CONTROLLER_BUTTON_RIGHTSHOULDER, {0x44}, {0xC4}},
+    };
+    for (const auto& c : menus) {
+        pad.set(c.button, true);
+        EXPECT_EQ(poll(), c.make) << int(c.button);
+        EXPECT_EQ(poll(), Bytes{}) << int(c.button);
+        pad.set(c.button, false);
+        EXPECT_EQ(poll(), c.brk) << int(c.button);
+    }
+    pad.axis(SDL_CONTROLLER_AXIS_LEFTY, -30000);
+    EXPECT_EQ(poll(), (Bytes{0xE0, 0x48}));
+    pad.axis(SDL_CONTROLLER_AXIS_LEFTY, -12000);  // past a quarter: still held
+    EXPECT_EQ(poll(), Bytes{});
+    pad.axis(SDL_CONTROLLER_AXIS_LEFTY, 0);
+    EXPECT_EQ(poll(), (Bytes{0xE0, 0xC8}));
+
+    // In play, with the game's own keyboard handler: A fires, B jumps. The A
+    // held as play began presses nothing until it is let go.
+    pad.set(SDL_CONTROLLER_BUTTON_A, true);
+    EXPECT_EQ(poll(), Bytes{0x1C});
+    host->keyboardHooked(true);
+    EXPECT_EQ(poll(), Bytes{0x9C});
+    pad.set(SDL_CONTROLLER_BUTTON_A, false);
+    EXPECT_EQ(poll(), Bytes{});
+    pad.set(SDL_CONTROLLER_BUTTON_A, true);
+    pad.set(SDL_CONTROLLER_BUTTON_B, true);
+    EXPECT_EQ(poll(), (Bytes{0x39, 0x1D}));
+    pad.set(SDL_CONTROLLER_BUTTON_A, false);
+    pad.set(SDL_CONTROLLER_BUTTON_B, false);
+    EXPECT_EQ(poll(), (Bytes{0xB9, 0x9D}));
+
+    // A game that reads the stick gets the pad as its stick, and no keys but
+    // Start and Back.
+    host->joystick(now);
+    pad.set(SDL_CONTROLLER_BUTTON_A, true);
+    pad.set(SDL_CONTROLLER_BUTTON_DPAD_LEFT, true);
+    EXPECT_EQ(poll(), Bytes{});
+    EXPECT_TRUE(host->joystick(now).button1);
+    EXPECT_EQ(host->joystick(now).x, -1.0f);
+    pad.set(SDL_CONTROLLER_BUTTON_BACK, true);
+    EXPECT_EQ(poll(), Bytes{0x01});
+    pad.set(SDL_CONTROLLER_BUTTON_BACK, false);
+    pad.set(SDL_CONTROLLER_BUTTON_A, false);
+    pad.set(SDL_CONTROLLER_BUTTON_DPAD_LEFT, false);
+    EXPECT_EQ(poll(), Bytes{0x81});
+}
+
+TEST_F(SdlHostTest, ThePadTypesLettersInTheMenus) {
+    ASSERT_EQ(SDL_NumJoysticks(), 0) << "a real stick is in sight of the test";
+    VirtualPad pad;
+    ASSERT_TRUE(pad.ok()) << SDL_GetError();
+    poll();
+    auto tap = [&](SDL_GameControllerButton b) {
+        pad.set(b, true);
+        Bytes codes = poll();
+        pad.set(b, false);
+        const Bytes after = poll();
+        codes.insert(codes.end(), after.begin(), after.end());
+        return codes;
+    };
+    EXPECT_EQ(tap(SDL_CONTROLLER_BUTTON_Y), Bytes{});  // the letters open at A
+    EXPECT_EQ(tap(SDL_CONTROLLER_BUTTON_DPAD_DOWN), Bytes{});
+    EXPECT_EQ(tap(SDL_CONTROLLER_BUTTON_DPAD_DOWN), Bytes{});
+    EXPECT_EQ(tap(SDL_CONTROLLER_BUTTON_A), (Bytes{0x2A, 0x2E, 0xAE, 0xAA}));  // C, with Shift
+    EXPECT_EQ(tap(SDL_CONTROLLER_BUTTON_DPAD_UP), Bytes{});
+    EXPECT_EQ(tap(SDL_CONTROLLER_BUTTON_DPAD_UP), Bytes{});
+    EXPECT_EQ(tap(SDL_CONTROLLER_BUTTON_DPAD_UP), Bytes{});        // round to the last digit
+    EXPECT_EQ(tap(SDL_CONTROLLER_BUTTON_A), (Bytes{0x0A, 0x8A}));  // 9
+    EXPECT_EQ(tap(SDL_CONTROLLER_BUTTON_B), Bytes{});              // closed, not Escape
+    EXPECT_EQ(tap(SDL_CONTROLLER_BUTTON_A), (Bytes{0x1C, 0x9C}));  // Enter again
+}
+
+TEST_F(SdlHostTest, KeysFollowTheBindingsInTheSettingsFile) {
+    host.reset();
+    {
+        std::ofstream out(root / "settings.ini");
+        out << "key_fire=KeyX,KeyC\nkey_left=F12\nkey_jump=KeyX\nkey_thrust=KeyW\n";
+    }
+    ::testing::internal::CaptureStderr();
+    reopen([](WindowOptions&) {});
+    const std::string messages = ::testing::internal::GetCapturedStderr();
+    EXPECT_NE(messages.find("line 2: F12 belongs to the window"), std::string::npos) << messages;
+    EXPECT_NE(messages.find("line 3: KeyX is already key_fire"), std::string::npos) << messages;
+
+    pushKey(SDL_KEYDOWN, SDL_SCANCODE_X);
+    pushKey(SDL_KEYDOWN, SDL_SCANCODE_C);  // a second key on fire presses it once
+    pushKey(SDL_KEYUP, SDL_SCANCODE_X);
+    EXPECT_EQ(poll(), Bytes{0x39});
+    pushKey(SDL_KEYUP, SDL_SCANCODE_C);
+    EXPECT_EQ(poll(), Bytes{0xB9});
+    // Space was fire's and is nobody's now; Up too; left and jump keep their keys.
+    pushKey(SDL_KEYDOWN, SDL_SCANCODE_SPACE);
+    pushKey(SDL_KEYDOWN, SDL_SCANCODE_UP);
+    pushKey(SDL_KEYDOWN, SDL_SCANCODE_W);
+    pushKey(SDL_KEYDOWN, SDL_SCANCODE_LEFT);
+    pushKey(SDL_KEYDOWN, SDL_SCANCODE_LCTRL);
+    EXPECT_EQ(poll(), (Bytes{0xE0, 0x48, 0xE0, 0x4B, 0x1D}));
+    // F12 stays the window's.
+    pushKey(SDL_KEYDOWN, SDL_SCANCODE_F12);
+    EXPECT_EQ(poll(), Bytes{});
+    EXPECT_TRUE(fs::is_regular_file(root / "zarkon-0001.png"));
+}
+
+// Real time that passes while paused is not the game's: a deadline set
+// before the pause is as far away after it.
+TEST_F(SdlHostTest, APauseStopsTheClockUntilAKeyThatTheGameDoesNotGet) {
+    for (const bool byFocus : {false, true}) {
+        SCOPED_TRACE(byFocus ? "focus lost" : "Pause key");
+        pushKey(SDL_KEYDOWN, SDL_SCANCODE_SPACE);
+        EXPECT_EQ(poll(), Bytes{0x39});
+        if (byFocus)
+            pushWindowEvent(SDL_WINDOWEVENT_FOCUS_LOST);
+        else
+            pushKey(SDL_KEYDOWN, SDL_SCANCODE_PAUSE);
+        std::thread resume([] {
+            std::this_thread::sleep_for(std::chrono::milliseconds(600));
+            pushKey(SDL_KEYDOWN, SDL_SCANCODE_A);
+        });
+        const auto before = std::chrono::steady_clock::now();
+        // Space is let go as the pause begins; A, which ends it, goes nowhere.
+        EXPECT_EQ(poll(), Bytes{0xB9});
+        resume.join();
+        const auto paused = std::chrono::steady_clock::now() - before;
+        EXPECT_GE(paused, std::chrono::milliseconds(550));
+        pushKey(SDL_KEYUP, SDL_SCANCODE_A);
+        EXPECT_EQ(poll(), Bytes{});
+        // 200 ms of game time after the pause take 200 ms, not nothing.
+        const auto start = std::chrono::steady_clock::now();
+        now += 200'000;
+        host->advanceTo(now);
+        const auto took = std::chrono::steady_clock::now() - start;
+        EXPECT_GE(took, std::chrono::milliseconds(150));
+        EXPECT_LT(took, std::chrono::milliseconds(400));
+    }
+}
+
+TEST_F(SdlHostTest, APadButtonEndsAPause) {
+    ASSERT_EQ(SDL_NumJoysticks(), 0) << "a real stick is in sight of the test";
+    VirtualPad pad;
+    ASSERT_TRUE(pad.ok()) << SDL_GetError();
+    poll();
+    pushKey(SDL_KEYDOWN, SDL_SCANCODE_PAUSE);
+    std::thread resume([&] {
+        std::this_thread::sleep_for(std::chrono::milliseconds(300));
+        pad.set(SDL_CONTROLLER_BUTTON_A, true);
+    });
+    EXPECT_EQ(poll(), Bytes{});
+    resume.join();
+    // The A that ended the pause is no Enter, held or let go.
+    EXPECT_EQ(poll(), Bytes{});
+    pad.set(SDL_CONTROLLER_BUTTON_A, false);
+    EXPECT_EQ(poll(), Bytes{});
+}
+
+}  // namespace
+}  // namespace zarkon
+
+namespace zarkon {
+namespace {
+
+TEST_F(SdlHostTest, APadUnpluggedLetsGoOfItsKeysAndANewOneIsKeysAtOnce) {
+    ASSERT_EQ(SDL_NumJoysticks(), 0) << "a real stick is in sight of the test";
+    {
+        VirtualPad pad;
+        ASSERT_TRUE(pad.ok()) << SDL_GetError();
+        poll();
+        pad.set(SDL_CONTROLLER_BUTTON_A, true);
+        EXPECT_EQ(poll(), Bytes{0x1C});
+    }
+    EXPECT_EQ(poll(), Bytes{0x9C});  // gone with A held: Enter goes up
+    VirtualPad other;
+    ASSERT_TRUE(other.ok()) << SDL_GetError();
+    poll();
+    other.set(SDL_CONTROLLER_BUTTON_B, true);
+    EXPECT_EQ(poll(), Bytes{0x01});
 }
 
 }  // namespace

@@ -108,3 +108,44 @@ TEST(DomKeyTranslator, OnlyTheGamesKeysAreKeptFromTheBrowser) {
 
 }  // namespace
 }  // namespace zarkon
+
+namespace zarkon {
+namespace {
+
+// The page's keys follow the player's bindings, as the window's do, and
+// bring the character KeyboardEvent.key names.
+TEST(DomKeyBindings, BoundKeysSendTheGameKeysAndTypedKeysTheirCharacter) {
+    KeyBindings bindings;
+    std::string problem;
+    ASSERT_TRUE(bindings.set("fire", "KeyX", problem)) << problem;
+    DomKeyTranslator keys(bindings);
+    std::vector<std::uint8_t> out, characters;
+    // AZERTY: the key at the US Q types "a"; at the US A, "q".
+    EXPECT_TRUE(keys.keyDown("KeyQ", "a", false, {}, out, characters));
+    EXPECT_TRUE(keys.keyDown("KeyA", "Q", false, {}, out, characters));  // with Shift
+    // Bound to fire, X is Space (and Space's own character), and the page keeps it.
+    EXPECT_TRUE(keys.keyDown("KeyX", "x", false, {}, out, characters));
+    keys.keyDown("Digit2", "\xC3\xA9", false, {}, out, characters);  // é: none
+    characters.resize(out.size(), 0);
+    EXPECT_EQ(out, (std::vector<std::uint8_t>{0x10, 0x1E, 0x39, 0x03}));
+    EXPECT_EQ(characters, (std::vector<std::uint8_t>{'a', 'Q', 0, 0}));
+    // Space was fire's own key and presses nothing now.
+    out.clear();
+    keys.keyDown("Space", " ", false, {}, out, characters);
+    EXPECT_TRUE(out.empty());
+    keys.keyUp("KeyX", out);
+    EXPECT_EQ(out, std::vector<std::uint8_t>{0xB9});
+}
+
+TEST(DomKeyBindings, CharactersOfKeys) {
+    EXPECT_EQ(characterOfKey("a"), 'a');
+    EXPECT_EQ(characterOfKey("Z"), 'Z');
+    EXPECT_EQ(characterOfKey(" "), ' ');
+    EXPECT_EQ(characterOfKey("Enter"), 0);
+    EXPECT_EQ(characterOfKey("Dead"), 0);
+    EXPECT_EQ(characterOfKey("\xC3\xBC"), 0);  // ü
+    EXPECT_EQ(characterOfKey(""), 0);
+}
+
+}  // namespace
+}  // namespace zarkon

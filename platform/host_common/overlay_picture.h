@@ -1,0 +1,25 @@
+// Words a back end shows over the game's picture (PAUSED, the gamepad's
+// letter), drawn into a copy of the picture: video memory and the DAC stay
+// the game's. The copy is a picture like the game's own, so every back end
+// shows it the way it shows the game.
+#pragma once
+
+#include <cstdint>
+#include <string_view>
+
+#include "platform/pc/pc.h"
+
+namespace zarkon {
+
+// The game's picture dimmed to a third, with `word` large in the middle.
+void composePausedPicture(const std::uint8_t* video, const std::uint8_t* dac, std::string_view word,
+                          VideoMemory& outVideo, DacTable& outDac);
+
+// The game's picture with `text` in a dark box at the bottom.
+void composeCaption(const std::uint8_t* video, const std::uint8_t* dac, std::string_view text,
+                    VideoMemory& outVideo, DacTable& outDac);
+
+// How wide `text` is drawn at `scale`, in pixels (for tests and layout).
+int overlayTextWidth(std::string_view text, int scale);
+
+}  // namespace zarkon

@@ -1,0 +1,114 @@
+// The letters of a French keyboard in the window: an X server of its own
+// (Xvfb) with the fr keymap (setxkbmap), the keys pressed through the X
+// server (xdotool), and the game's own initials entry storing what was typed.
+#include <SDL.h>
+#include <fcntl.h>
+#include <gtest/gtest.h>
+#include <signal.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <chrono>
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
+#include <iterator>
+#include <string>
+#include <thread>
+
+#include "platform/pc/pc.h"
+#include "platform/sdl/sdl_host.h"
+#include "screens/high_score_screens.h"
+#include "session/high_score_table.h"
+#include "session/machine.h"
+
+// SDL's X11 driver brings in D-Bus, which keeps a buffer for the life of the
+// process; the leak checker of the sanitizer build is told it is no leak of ours.
+extern "C" const char* __lsan_default_suppressions() { return "leak:libdbus-1.so\n"; }
+
+namespace zarkon {
+namespace {
+
+namespace fs = std::filesystem;
+using namespace std::chrono_literals;
+
+bool run(const std::string& command) { return std::system(command.c_str()) == 0; }
+
+// An X server of its own on a free display, for as long as the test lasts.
+class Xvfb {
+public:
+    Xvfb() {
+        int fds[2];
+        if (::pipe(fds) != 0) return;
+        pid_ = ::fork();
+        if (pid_ == 0) {
+            const int quiet = ::open("/dev/null", O_WRONLY);
+            ::dup2(quiet, 1);
+            ::dup2(quiet, 2);
+            const std::string fd = std::to_string(fds[1]);
+            ::execlp("Xvfb", "Xvfb", "-displayfd", fd.c_str(), "-noreset", "-nolisten", "tcp",
+                     "-screen", "0", "1024x768x24", static_cast<char*>(nullptr));
+            ::_exit(127);
+        }
+        ::close(fds[1]);
+        std::string number;
+        char c;
+        while (::read(fds[0], &c, 1) == 1 && c != '\n') number += c;
+        ::close(fds[0]);
+        if (!number.empty()) display_ = ":" + number;
+    }
+    ~Xvfb() {
+        if (pid_ > 0) {
+            ::kill(pid_, SIGTERM);
+            ::waitpid(pid_, nullptr, 0);
+        }
+    }
+    const std::string& display() const { return display_; }
+
+private:
+    pid_t pid_ = -1;
+    std::string display_;
+};
+
+TEST(KeyboardLayout, FrenchInitialsAreStoredAsTyped) {
+    Xvfb x;
+    ASSERT_FALSE(x.display().empty()) << "Xvfb did not start";
+    ::setenv("DISPLAY", x.display().c_str(), 1);
+    ::setenv("SDL_VIDEODRIVER", "x11", 1);
+    ::setenv("SDL_AUDIODRIVER", "dummy", 1);
+    ASSERT_TRUE(run("setxkbmap -display " + x.display() + " fr"));
+    const fs::path dir =
+        fs::temp_directory_path() / ("zarkon-layout-" + std::to_string(::getpid()));
+    fs::remove_all(dir);
+    fs::create_directories(dir);
+    fs::copy(ZARKON_GAME_DIR, dir, fs::copy_options::recursive);
+    for (const char* f : {"names.dat", "score.dat", "settings.ini"}) fs::remove(dir / f);
+
+    GameDirectory files(dir);
+    std::string error;
+    auto window = makeSdlHost(files, WindowOptions{}, error);
+    ASSERT_TRUE(window) << error;
+    Pc pc(*window, files);
+    Machine machine(pc);
+    HighScoreTable table;
+    table.loadHighScores(files);
+
+    // The keys where a US keyboard has q, w and e type a, z and e here; the
+    // last is typed with Shift.
+    std::thread typist([&] {
+        std::this_thread::sleep_for(3s);
+        run("xdotool search --sync --name '^ZARKON$' windowfocus --sync key a z E");
+        std::this_thread::sleep_for(2s);
+        run("xdotool key space");  // any key leaves the high scores
+    });
+    enterHighScore(machine, table, 60000);
+    typist.join();
+    std::ifstream in(dir / "names.dat", std::ios::binary);
+    const std::string names((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+    EXPECT_EQ(names.substr(0, 3), "azE");
+    window.reset();
+    fs::remove_all(dir);
+}
+
+}  // namespace
+}  // namespace zarkon
