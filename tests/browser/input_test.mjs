@@ -107,7 +107,8 @@ async function main() {
     };
     await page.goto(url + "index.html");
     await page.waitForFunction(() => window.Module && Module.readyAt !== undefined, { timeout: 30000 });
-    await page.click("#overlay");
+    await page.waitForSelector("#overlay-button:not([hidden])", { timeout: 30000 });
+    await page.click("#overlay-button");
     await sleep(5000);
     const menu = await steady(page);
 
@@ -178,14 +179,19 @@ async function main() {
 
     // A whole game with the pad, over a table of zeros, and the initials
     // typed on a French keyboard: the keys where a US keyboard has q, w, e.
-    await page.evaluate(() => {
+    const storesBefore = await page.evaluate(() => {
+      const before = window.zarkonStorage.stores;
       Module.writePlayerFile("names.dat", new TextEncoder().encode("ubouboubouboubo"));
       Module.writePlayerFile("score.dat", new Uint8Array(10));
+      return before;
     });
-    await page.waitForFunction(() => (Module.savesStored || 0) >= 1, { timeout: 10000 });
+    // Each file is its own store: both are kept before the reload.
+    await page.waitForFunction((before) => window.zarkonStorage.stores >= before + 2,
+                               { timeout: 10000 }, storesBefore);
     await page.goto(url + "index.html");
     await page.waitForFunction(() => window.Module && Module.readyAt !== undefined, { timeout: 30000 });
-    await page.click("#overlay");
+    await page.waitForSelector("#overlay-button:not([hidden])", { timeout: 30000 });
+    await page.click("#overlay-button");
     await sleep(5000);
     await steady(page);
     // A on START NEW GAME, again until the game has begun (a busy machine
