@@ -70,8 +70,12 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     FUZZ_CHECK(static_cast<bool>(saved));
     const std::string savedText(saved->begin(), saved->end());
     std::string again;
-    FUZZ_CHECK(parsePortSettings(savedText, again) == loaded);
+    // A key line that was passed over is not written back: the settings
+    // read again are the same, without its problem.
+    PortSettings kept = loaded;
+    kept.keyProblems.clear();
+    FUZZ_CHECK(parsePortSettings(savedText, again) == kept);
     FUZZ_CHECK(again.empty());
-    FUZZ_CHECK(loadPortSettings(files) == loaded);
+    FUZZ_CHECK(loadPortSettings(files) == kept);
     return 0;
 }

@@ -273,7 +273,9 @@ int loadGif(std::span<const std::uint8_t> fileBytes, ScreenBuffer* destination, 
     LzwCodeReader codes(file);
     PixelSink out(*destination);
     decodeImage(codes, minimumCodeSize, out);
-    const int pixels = std::min<int>(*width * *height, kMaxPixels);
+    // Both sides may be 65535: their product does not fit an int.
+    const int pixels = static_cast<int>(
+        std::min<std::int64_t>(std::int64_t{*width} * *height, std::int64_t{kMaxPixels}));
     if (cutShort != nullptr) *cutShort = out.written() < pixels;
     return 1;
 }

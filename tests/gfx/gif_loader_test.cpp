@@ -541,6 +541,17 @@ TEST(LoadGif, AStreamThatEndsEarlyKeepsThePixelsDecodedSoFar) {
     }
 }
 
+TEST(LoadGif, ThePicturesLargestSidesAreCountedWithoutOverflow) {
+    GifParts g = streamOf({4, 1, 2, 3, 5});
+    g.width = g.height = 65535;
+    ScreenBuffer out;
+    out.fill(kUntouched);
+    bool cutShort = false;
+    ASSERT_EQ(loadGif(gifFile(g), &out, nullptr, nullptr, nullptr, &cutShort), 1);
+    EXPECT_EQ(decoded(out, 3), (Bytes{1, 2, 3}));
+    EXPECT_TRUE(cutShort);  // three pixels of the 64000 the screen holds
+}
+
 TEST(LoadGif, AZeroLengthBlockEndsTheStream) {
     // clear, 1, 2, 3 at 3 bits and 1 at 4 bits fill the first two bytes.
     const Bytes data = packCodes(withWidths(2, {4, 1, 2, 3, 1, 2, 3, 5}));
