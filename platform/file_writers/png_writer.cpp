@@ -78,10 +78,9 @@ bool writePng(const std::filesystem::path& path, const std::uint8_t* rgb, int wi
         error = path.string() + ": no picture to write";
         return false;
     }
-    WriteContext context;
-    std::vector<std::uint8_t> bytes;
-    if (!encode(bytes, rgb, width, height, context)) {
-        error = path.string() + ": " + context.message;
+    const std::vector<std::uint8_t> bytes = encodePngRgb(rgb, width, height, error);
+    if (bytes.empty()) {
+        error = path.string() + ": " + error;
         return false;
     }
     errno = 0;
@@ -101,6 +100,21 @@ bool writePng(const std::filesystem::path& path, const std::uint8_t* rgb, int wi
         return false;
     }
     return true;
+}
+
+std::vector<std::uint8_t> encodePngRgb(const std::uint8_t* rgb, int width, int height,
+                                       std::string& error) {
+    if (!rgb || width <= 0 || height <= 0) {
+        error = "no picture to encode";
+        return {};
+    }
+    WriteContext context;
+    std::vector<std::uint8_t> bytes;
+    if (!encode(bytes, rgb, width, height, context)) {
+        error = context.message;
+        return {};
+    }
+    return bytes;
 }
 
 std::vector<std::uint8_t> encodePngRgba(const std::uint8_t* rgba, int width, int height,

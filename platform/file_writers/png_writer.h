@@ -13,6 +13,10 @@ namespace zarkon {
 bool writePng(const std::filesystem::path& path, const std::uint8_t* rgb, int width, int height,
               std::string& error);
 
+// An 8-bit RGB PNG in memory. Empty (with a message in `error`) on failure.
+std::vector<std::uint8_t> encodePngRgb(const std::uint8_t* rgb, int width, int height,
+                                       std::string& error);
+
 // An 8-bit RGBA PNG (straight alpha) in memory, the same bytes for the same
 // pixels. Empty (with a message in `error`) on failure.
 std::vector<std::uint8_t> encodePngRgba(const std::uint8_t* rgba, int width, int height,

@@ -8,6 +8,7 @@
 
 #include "platform/file_writers/png_writer.h"
 #include "platform/host_common/display.h"
+#include "platform/os/os.h"
 #include "platform/sdl/sdl_video.h"
 
 namespace zarkon {
@@ -55,19 +56,29 @@ std::filesystem::path nextScreenshotPath(const std::filesystem::path& dir) {
 
 bool saveScreenshot(const std::filesystem::path& dir, const std::uint8_t* videoMemory,
                     const std::uint8_t* dac, std::filesystem::path& written, std::string& error) {
-    const std::filesystem::path path = nextScreenshotPath(dir);
-    if (path.empty()) {
-        error = "no free screenshot name left in " + dir.string();
-        return false;
-    }
     const std::vector<std::uint8_t> rgb = displayToRgb(videoMemory, dac);
-    if (!writePng(path, rgb.data(), kDisplayWidth, kDisplayHeight, error)) {
+    const std::vector<std::uint8_t> png =
+        encodePngRgb(rgb.data(), kDisplayWidth, kDisplayHeight, error);
+    if (png.empty()) return false;
+    // Each shot is a new file under the next free number, never written
+    // through a link nor over anything that stands there: in a directory
+    // other users can write to, one may plant a name just before it is taken.
+    for (std::filesystem::path path = nextScreenshotPath(dir); !path.empty();
+         path = nextScreenshotPath(dir)) {
         std::error_code ec;
-        std::filesystem::remove(path, ec);  // no half-written shot left behind
+        if (os::writeNewFile(path, png, ec)) {
+            written = path;
+            return true;
+        }
+        if (ec == std::errc::file_exists) continue;
+        error = path.string() + ": " + ec.message();
+        // What was made of it is ours: no half-written shot is left behind.
+        std::error_code ignored;
+        if (os::entryKind(path) == os::EntryKind::plainFile) os::removeEntry(path, ignored);
         return false;
     }
-    written = path;
-    return true;
+    error = "no free screenshot name left in " + dir.string();
+    return false;
 }
 
 }  // namespace zarkon

@@ -444,6 +444,21 @@ TEST_F(ScreenshotTest, EachShotIsANewFile) {
     EXPECT_NE(png, read(first));
 }
 
+// Another user's link under the next free name is passed by, never written
+// through: the file it points at keeps its bytes.
+TEST_F(ScreenshotTest, AShotNeverWritesThroughALinkUnderItsName) {
+    const fs::path outside = dir / ".." / (dir.filename().string() + "-outside");
+    { std::ofstream(outside) << "the player's own file"; }
+    fs::create_symlink(outside, dir / "zarkon-0001.png");
+    fs::path written;
+    std::string error;
+    ASSERT_TRUE(saveScreenshot(dir, video.data(), dac.data(), written, error)) << error;
+    EXPECT_EQ(written, dir / "zarkon-0002.png");
+    EXPECT_EQ(read(outside), "the player's own file");
+    EXPECT_TRUE(fs::is_symlink(dir / "zarkon-0001.png"));
+    fs::remove(outside);
+}
+
 TEST_F(ScreenshotTest, AFailedShotSaysWhyAndLeavesNothing) {
     fs::path written;
     std::string error;
