@@ -8,7 +8,7 @@
 import fs from "node:fs";
 import path from "node:path";
 import zlib from "node:zlib";
-import { launch, references, serve, sleep, waitForSteadyPicture } from "../tests/web/support.mjs";
+import { launch, references, serve, sleep, waitForSteadyPicture } from "../tests/browser/support.mjs";
 
 const [seconds, shotsDir, ...builds] = process.argv.slice(2);
 const refs = references(shotsDir);
