@@ -8,6 +8,20 @@ file(MAKE_DIRECTORY ${WEB_DIR}/icons)
 foreach(size 16 32 48 64 128 256)
   file(COPY_FILE ${ICON_DIR}/icon-${size}.png ${WEB_DIR}/icons/icon-${size}.png ONLY_IF_DIFFERENT)
 endforeach()
+# Emscripten's file packager names the data package by a random UUID, which
+# only tells caches one package from another: the data's own hash does that
+# as well, and is the same on every build, so two builds of one tree give
+# the same page (and the same cache name below).
+file(SHA256 ${WEB_DIR}/zarkon.data data_hash)
+string(REGEX REPLACE "^(........)(....)(....)(....)(............).*$" "\\1-\\2-\\3-\\4-\\5"
+       package_uuid "${data_hash}")
+file(READ ${WEB_DIR}/zarkon.js program)
+string(REGEX REPLACE "\"package_uuid\":\"[0-9a-f-]+\"" "\"package_uuid\":\"${package_uuid}\""
+       fixed "${program}")
+if(NOT fixed STREQUAL program)
+  file(WRITE ${WEB_DIR}/zarkon.js "${fixed}")
+endif()
+
 set(summary "")
 set(quoted "")
 foreach(name IN LISTS FILES)
