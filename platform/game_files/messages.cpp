@@ -1,17 +1,36 @@
 #include "platform/game_files/messages.h"
 
-#include <iostream>
-#include <string>
+#include <algorithm>
+#include <charconv>
+#include <cstdio>
 
 namespace zarkon {
 
 PlayerMessage::~PlayerMessage() {
     std::string line(kMessagePrefix);
-    line += text_.str();
+    line += text_;
     line += '\n';
-    std::ostream& out = stream_ == Stream::output ? std::cout : std::cerr;
-    out.write(line.data(), static_cast<std::streamsize>(line.size()));
-    out.flush();
+    std::FILE* out = stream_ == Stream::output ? stdout : stderr;
+    std::fwrite(line.data(), 1, line.size(), out);
+    std::fflush(out);
+}
+
+void PlayerMessage::appendSigned(long long number) {
+    char digits[24];
+    const auto end = std::to_chars(digits, digits + sizeof digits, number).ptr;
+    text_.append(digits, end);
+}
+
+void PlayerMessage::appendUnsigned(unsigned long long number) {
+    char digits[24];
+    const auto end = std::to_chars(digits, digits + sizeof digits, number).ptr;
+    text_.append(digits, end);
+}
+
+void PlayerMessage::appendReal(double number) {
+    char digits[32];
+    const int n = std::snprintf(digits, sizeof digits, "%g", number);
+    if (n > 0) text_.append(digits, static_cast<std::size_t>(std::min<int>(n, sizeof digits - 1)));
 }
 
 }  // namespace zarkon

@@ -4,10 +4,15 @@
 // builds it ends, so that two messages never run into each other:
 //
 //   PlayerMessage() << name << " holds " << size << " bytes";
+//
+// Texts and numbers only (numbers as printf's %d and %g write them): no
+// stream library behind it, which the web page would have to download.
 #pragma once
 
-#include <sstream>
+#include <concepts>
+#include <string>
 #include <string_view>
+#include <type_traits>
 
 namespace zarkon {
 
@@ -22,15 +27,43 @@ public:
     PlayerMessage(const PlayerMessage&) = delete;
     PlayerMessage& operator=(const PlayerMessage&) = delete;
 
+    PlayerMessage& operator<<(std::string_view text) {
+        text_ += text;
+        return *this;
+    }
+    PlayerMessage& operator<<(const char* text) { return *this << std::string_view(text); }
+    PlayerMessage& operator<<(const std::string& text) { return *this << std::string_view(text); }
+    // The character types are characters, as a stream writes them.
     template <typename T>
-    PlayerMessage& operator<<(const T& part) {
-        text_ << part;
+    requires(std::same_as<T, char> || std::same_as<T, signed char> ||
+             std::same_as<T, unsigned char>) PlayerMessage&
+    operator<<(T c) {
+        text_ += static_cast<char>(c);
+        return *this;
+    }
+    template <std::integral T>
+    requires(!std::same_as<T, char> && !std::same_as<T, signed char> &&
+             !std::same_as<T, unsigned char> && !std::same_as<T, bool>) PlayerMessage&
+    operator<<(T number) {
+        if constexpr (std::is_signed_v<T>)
+            appendSigned(static_cast<long long>(number));
+        else
+            appendUnsigned(static_cast<unsigned long long>(number));
+        return *this;
+    }
+    template <std::floating_point T>
+    PlayerMessage& operator<<(T number) {
+        appendReal(static_cast<double>(number));
         return *this;
     }
 
 private:
+    void appendSigned(long long number);
+    void appendUnsigned(unsigned long long number);
+    void appendReal(double number);
+
     Stream stream_;
-    std::ostringstream text_;
+    std::string text_;
 };
 
 }  // namespace zarkon
