@@ -49,11 +49,40 @@ std::vector<std::uint8_t> displayToRgb(const std::uint8_t* videoMemory, const st
 }
 
 void displayToRgba(const std::uint8_t* videoMemory, const std::uint8_t* dac, std::uint8_t* rgba) {
-    for (std::size_t i = 0; i < kDisplayPixels; ++i) {
-        const std::uint8_t* entry = dac + 3 * videoMemory[i];
-        for (int c = 0; c < 3; ++c) *rgba++ = dacTo8Bits(entry[c]);
-        *rgba++ = 0xFF;
+    displayToRgba(videoMemory, dac, rgba, 0, kDisplayHeight - 1, 0, kDisplayWidth - 1);
+}
+
+void displayToRgba(const std::uint8_t* videoMemory, const std::uint8_t* dac, std::uint8_t* rgba,
+                   int firstRow, int lastRow, int x0, int x1) {
+    firstRow = std::max(firstRow, 0);
+    lastRow = std::min(lastRow, kDisplayHeight - 1);
+    x0 = std::max(x0, 0);
+    x1 = std::min(x1, kDisplayWidth - 1);
+    // Each colour widened once, then copied a pixel at a time.
+    std::array<std::array<std::uint8_t, 4>, 256> colours;
+    for (std::size_t i = 0; i < colours.size(); ++i)
+        colours[i] = {dacTo8Bits(dac[3 * i]), dacTo8Bits(dac[3 * i + 1]),
+                      dacTo8Bits(dac[3 * i + 2]), 0xFF};
+    for (int y = firstRow; y <= lastRow; ++y) {
+        const std::size_t row = static_cast<std::size_t>(y) * kDisplayWidth;
+        for (int x = x0; x <= x1; ++x) {
+            const std::size_t i = row + static_cast<std::size_t>(x);
+            std::memcpy(rgba + 4 * i, colours[videoMemory[i]].data(), 4);
+        }
     }
+}
+
+bool sameBytes(const std::uint8_t* a, const std::uint8_t* b, std::size_t n) {
+    std::size_t i = 0;
+    for (; i + 8 <= n; i += 8) {
+        std::uint64_t wa, wb;
+        std::memcpy(&wa, a + i, 8);
+        std::memcpy(&wb, b + i, 8);
+        if (wa != wb) return false;
+    }
+    for (; i < n; ++i)
+        if (a[i] != b[i]) return false;
+    return true;
 }
 
 DisplayChange DisplayChange::between(const std::uint8_t* before, const std::uint8_t* after) {
@@ -61,7 +90,7 @@ DisplayChange DisplayChange::between(const std::uint8_t* before, const std::uint
     for (int y = 0; y < kDisplayHeight; ++y) {
         const std::uint8_t* a = before + y * kDisplayWidth;
         const std::uint8_t* b = after + y * kDisplayWidth;
-        if (std::memcmp(a, b, kDisplayWidth) == 0) continue;
+        if (sameBytes(a, b, kDisplayWidth)) continue;
         c.rows[static_cast<std::size_t>(y)] = true;
         int x0 = 0, x1 = kDisplayWidth - 1;
         while (a[x0] == b[x0]) ++x0;

@@ -23,6 +23,14 @@ constexpr std::uint8_t dacTo8Bits(std::uint8_t v) {
 std::vector<std::uint8_t> displayToRgb(const std::uint8_t* videoMemory, const std::uint8_t* dac);
 // The same into `rgba`, kDisplayPixels * 4 bytes, each pixel opaque.
 void displayToRgba(const std::uint8_t* videoMemory, const std::uint8_t* dac, std::uint8_t* rgba);
+// Only the rows `firstRow` to `lastRow` (inclusive) of that, columns `x0`
+// to `x1`; the rest of `rgba` is left as it was.
+void displayToRgba(const std::uint8_t* videoMemory, const std::uint8_t* dac, std::uint8_t* rgba,
+                   int firstRow, int lastRow, int x0, int x1);
+
+// memcmp(a, b, n) == 0, a word at a time: the web build's memcmp goes a
+// byte at a time, and the page compares whole frames.
+bool sameBytes(const std::uint8_t* a, const std::uint8_t* b, std::size_t n);
 
 // Where a back end puts the display in its output: the 4:3 of a CRT (each
 // pixel 1.2 times as tall as wide), and the whole-pixel blocks that sharp
@@ -60,8 +68,8 @@ struct DisplayChange {
 class ShownFrame {
 public:
     bool same(const std::uint8_t* videoMemory, const std::uint8_t* dac) const {
-        return valid_ && std::memcmp(video_.data(), videoMemory, video_.size()) == 0 &&
-               std::memcmp(dac_.data(), dac, dac_.size()) == 0;
+        return valid_ && sameBytes(video_.data(), videoMemory, video_.size()) &&
+               sameBytes(dac_.data(), dac, dac_.size());
     }
     void take(const std::uint8_t* videoMemory, const std::uint8_t* dac) {
         std::memcpy(video_.data(), videoMemory, video_.size());

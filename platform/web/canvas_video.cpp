@@ -17,7 +17,9 @@ EM_JS(void, zk_canvas_put, (const std::uint8_t* rgba, int width, int height, int
     const canvas = Module["canvas"];
     if (!canvas) return;
     if (!Module.zkImage) Module.zkImage = new ImageData(width, height);
-    Module.zkImage.data.set(HEAPU8.subarray(rgba, rgba + width * height * 4));
+    // Only the rows that changed are copied.
+    const first = (h > 0 ? y : 0) * width * 4, end = (h > 0 ? y + h : 0) * width * 4;
+    Module.zkImage.data.set(HEAPU8.subarray(rgba + first, rgba + end), first);
     if (typeof zarkonPicture === "object") {
         zarkonPicture.show(Module.zkImage, {x : x, y : y, w : w, h : h});
     } else {
@@ -41,13 +43,11 @@ extern "C" EMSCRIPTEN_KEEPALIVE int zk_display_blocks(int width, int height) {
 CanvasVideo::CanvasVideo() : rgba_(kDisplayPixels * 4, 0) {}
 
 void CanvasVideo::draw(const std::uint8_t* videoMemory, const std::uint8_t* dac) {
-    // Widened as the screenshots are, so page and screenshot show the very
-    // same colours.
-    displayToRgba(videoMemory, dac, rgba_.data());
-    // Most of a frame in play is as it was: the page draws only the box
-    // around what changed, unless the colours changed (a fade).
+    // Most of a frame in play is as it was: only the box around what changed
+    // is widened (as the screenshots are, so that page and screenshot show
+    // the very same colours) and drawn, unless the colours changed (a fade).
     int x = 0, y = 0, w = kDisplayWidth, h = kDisplayHeight;
-    if (drawn_ && std::memcmp(dac_.data(), dac, dac_.size()) == 0) {
+    if (drawn_ && sameBytes(dac_.data(), dac, dac_.size())) {
         const DisplayChange change = DisplayChange::between(video_.data(), videoMemory);
         int top = 0, bottom = kDisplayHeight - 1;
         while (top < kDisplayHeight && !change.rows[static_cast<std::size_t>(top)]) ++top;
@@ -57,6 +57,7 @@ void CanvasVideo::draw(const std::uint8_t* videoMemory, const std::uint8_t* dac)
         w = change.any() ? change.x1 - change.x0 + 1 : 0;
         h = change.any() ? bottom - top + 1 : 0;
     }
+    if (w > 0 && h > 0) displayToRgba(videoMemory, dac, rgba_.data(), y, y + h - 1, x, x + w - 1);
     std::memcpy(video_.data(), videoMemory, video_.size());
     std::memcpy(dac_.data(), dac, dac_.size());
     drawn_ = true;
