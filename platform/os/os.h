@@ -112,6 +112,10 @@ std::filesystem::path programPath(const char* argv0);
 
 // --- Processes. ---
 
+// Gives the processor up for `millis` milliseconds. In the web page the
+// page's own work (events, pictures, sound) runs meanwhile.
+void sleepFor(std::uint32_t millis);
+
 long currentProcessId();
 
 // True when `pid` names a running process other than this one.

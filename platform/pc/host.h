@@ -47,6 +47,14 @@ public:
     // caught up; headless, returns at once.
     virtual void advanceTo(std::uint64_t micros) = 0;
 
+    // A back end that must not block inside its own calls (the web page,
+    // whose waits set the program's stack aside) answers here, after
+    // takeInput or advanceTo, how long the PC should sleep before calling the
+    // same again; 0 when that call is done. The PC sleeps by os::sleepFor,
+    // so that no call through this interface is on the stack meanwhile.
+    // Back ends that sleep in their own calls keep the default.
+    virtual std::uint32_t sleepMillis() { return 0; }
+
     // The display changed (video memory or DAC) at emulated time `now`.
     virtual void present(std::uint64_t nowMicros, const std::uint8_t* videoMemory,
                          const std::uint8_t* dac) = 0;
@@ -71,6 +79,7 @@ class HostOver : public Host {
 public:
     explicit HostOver(Host& inner) : inner_(inner) {}
     void advanceTo(std::uint64_t micros) override { inner_.advanceTo(micros); }
+    std::uint32_t sleepMillis() override { return inner_.sleepMillis(); }
     void present(std::uint64_t nowMicros, const std::uint8_t* videoMemory,
                  const std::uint8_t* dac) override {
         inner_.present(nowMicros, videoMemory, dac);

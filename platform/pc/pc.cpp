@@ -6,6 +6,7 @@
 #include <optional>
 #include <utility>
 
+#include "platform/os/os.h"
 #include "platform/pc/bios_keyboard.h"
 #include "platform/pc/devices/game_port.h"
 #include "platform/pc/devices/interrupt_controller.h"
@@ -67,6 +68,7 @@ struct Pc::State {
 
     // Nesting of calls: handlers run inside a safe point and call back in.
     int depth = 0;
+    int handlersRunning = 0;
     std::map<Poll, std::uint8_t> pollsSinceProgress;
     bool speakerWasOn = false;
     std::uint16_t speakerDivisor = 0;
@@ -115,6 +117,11 @@ void Pc::safePoint() {
     s.arrivals.clear();
     s.arrivalCharacters.clear();
     s.host.takeInput(s.now, s.arrivals, s.arrivalCharacters);
+    // A pause in a back end that cannot block: no emulated time passes.
+    while (const std::uint32_t millis = hostSleep()) {
+        os::sleepFor(millis);
+        s.host.takeInput(s.now, s.arrivals, s.arrivalCharacters);
+    }
     s.arrivalCharacters.resize(s.arrivals.size(), 0);
     for (std::size_t i = 0; i < s.arrivals.size(); ++i) {
         s.pendingScanCodes.push_back(s.arrivals[i]);
@@ -130,15 +137,32 @@ void Pc::safePoint() {
             s.keyboardController.latch(code);
             s.pic.raiseKeyboard();
             InterruptHandler handler = s.vectors[0x09];
-            if (handler) handler();
+            if (handler) {
+                CallScope running(s.handlersRunning);
+                handler();
+            }
         }
     }
+}
+
+// How long the back end asks the PC to sleep for it (Host::sleepMillis).
+// Never while an interrupt handler runs: a handler is a function object,
+// and the web page's waits cannot set aside a stack that holds such a call.
+// The back end asks again at the next safe point outside the handler, and
+// catches up the time then.
+std::uint32_t Pc::hostSleep() {
+    State& s = *state_;
+    return s.handlersRunning == 0 ? s.host.sleepMillis() : 0;
 }
 
 void Pc::advance(std::uint64_t micros) {
     State& s = *state_;
     s.now += micros;
     s.host.advanceTo(s.now);
+    while (const std::uint32_t millis = hostSleep()) {
+        os::sleepFor(millis);
+        s.host.advanceTo(s.now);
+    }
 }
 
 void Pc::waitForInput(std::uint64_t longest) {

@@ -101,6 +101,7 @@ private:
 
     void safePoint();
     void advance(std::uint64_t micros);
+    std::uint32_t hostSleep();
     void waitForInput(std::uint64_t longestMicros);
     bool pollAgain(int poll, std::uint8_t answer);
     void progress();

@@ -7,6 +7,7 @@
 #include <algorithm>
 #include <cstring>
 #include <optional>
+#include <utility>
 #include <vector>
 
 #include "platform/host_common/display.h"
@@ -40,11 +41,15 @@ EM_JS(void, zk_play_changed, (int inPlay), {
 constexpr std::uint64_t kPollIntervalMicros = 2'000;
 // The VGA refreshes at 70 Hz; the canvas shows no more frames than that.
 constexpr double kRefreshMillis = 1000.0 / 70.0;
-// A long wait sleeps in slices, so that pictures and sound go out meanwhile.
-constexpr std::uint64_t kSleepSliceMicros = 8'000;
+// A game ahead of real time sleeps this long, about a display frame: the
+// page wakes no more often than it can show, and the game then runs until
+// it is ahead again (never more than this behind real time).
+constexpr std::uint32_t kSleepMillis = 16;
 // A game that runs behind real time never waits; it still hands the page
 // back this often, or the tab would freeze.
 constexpr double kLongestBusyMillis = 50.0;
+// A paused game looks for the key that ends the pause this often.
+constexpr std::uint32_t kPausedLookMillis = 30;
 // The gamepads are read at most this often.
 constexpr double kGamepadMillis = 4.0;
 
@@ -70,12 +75,17 @@ public:
 
     void takeInput(std::uint64_t nowMicros, std::vector<std::uint8_t>& scanCodes,
                    std::vector<std::uint8_t>& characters) override {
+        wokeUp();
         emulatedNow_ = nowMicros;
         drawIfDue();
         if (keyboard_.takePauseKey()) pauseAsked_ = true;
         // A pause stops the PC here, at a safe point: no emulated time
         // passes and no input arrives until it ends.
-        if (pauseAsked_) pause();
+        if (pauseAsked_) beginPause();
+        if (paused_ && !pauseEnds()) {
+            sleepFor(kPausedLookMillis);
+            return;
+        }
         readPad();
         keyboard_.take(scanCodes, characters);
         scanCodes.insert(scanCodes.end(), padCodes_.begin(), padCodes_.end());
@@ -93,21 +103,26 @@ public:
         return nowMicros + kPollIntervalMicros;
     }
 
+    // The page is never blocked: a wait is a sleep the PC takes between
+    // calls (sleepMillis), each call sending out the sound and picture due.
     void advanceTo(std::uint64_t micros) override {
-        for (;;) {
-            const std::uint64_t real = clock_.micros();
-            if (real >= micros) {
-                // A hidden tab stalls the game; it resumes at its normal pace.
-                clock_.forgetLag(micros);
-                if (emscripten_get_now() - lastYield_ > kLongestBusyMillis) yield(0);
-                if (audio_) audio_->renderUpTo(micros);
-                return;
-            }
-            const std::uint64_t wake = std::min(micros, real + kSleepSliceMicros);
-            yield(static_cast<unsigned>((wake - real + 999) / 1000));
-            if (audio_) audio_->renderUpTo(std::min(micros, clock_.micros()));
-            drawIfDue();
+        wokeUp();
+        const std::uint64_t real = clock_.micros();
+        if (real >= micros) {
+            // A hidden tab stalls the game; it resumes at its normal pace.
+            clock_.forgetLag(micros);
+            if (audio_) audio_->renderUpTo(micros);
+            if (emscripten_get_now() - lastYield_ > kLongestBusyMillis) sleepFor(1);
+            return;
         }
+        if (audio_) audio_->renderUpTo(real);
+        drawIfDue();
+        sleepFor(kSleepMillis);
+    }
+
+    std::uint32_t sleepMillis() override {
+        asleep_ = sleep_ != 0;
+        return std::exchange(sleep_, 0u);
     }
 
     void present(std::uint64_t, const std::uint8_t* videoMemory, const std::uint8_t* dac) override {
@@ -155,32 +170,42 @@ private:
     // Until a key or a pad button: the PC stands still, its speaker silent,
     // and the canvas shows the picture dimmed under PAUSED. The key that
     // ends the pause is the page's, not the game's.
-    void pause() {
+    void beginPause() {
         pauseAsked_ = false;
+        if (paused_) return;
+        paused_ = true;
         keyboard_.releaseAll();
         pads_.releaseAll(padCodes_);
-        const std::uint64_t pausedAt = clock_.micros();
+        pausedAt_ = clock_.micros();
         composePausedPicture(videoMemory_, dac_, "PAUSED", overlayVideo_, overlayDac_);
         video_.draw(overlayVideo_.data(), overlayDac_.data());
         keyboard_.setPaused(true);
         zk_pause_changed(1);
         pads_.holdWhilePaused(gamepad_.reading());
-        for (;;) {
-            yield(30);
-            if (keyboard_.pressedWhilePaused()) break;
-            if (pads_.holdWhilePaused(gamepad_.reading())) break;
-        }
+    }
+
+    // True once the pause is over (and the picture is the game's again).
+    bool pauseEnds() {
+        if (!keyboard_.pressedWhilePaused() && !pads_.holdWhilePaused(gamepad_.reading()))
+            return false;
+        paused_ = false;
         keyboard_.setPaused(false);
         zk_pause_changed(0);
-        clock_.forgetSince(pausedAt);
+        clock_.forgetSince(pausedAt_);
         shown_.forget();
         dirty_ = true;
         lastDraw_ = -1e9;
         drawIfDue();
+        return true;
     }
 
-    void yield(unsigned millis) {
-        emscripten_sleep(millis);
+    void sleepFor(std::uint32_t millis) { sleep_ = millis; }
+
+    // The first call after a sleep the PC took for this host.
+    void wokeUp() {
+        sleep_ = 0;
+        if (!asleep_) return;
+        asleep_ = false;
         lastYield_ = emscripten_get_now();
     }
 
@@ -212,6 +237,10 @@ private:
     JoystickState stick_{};
     bool pauseHidden_;
     bool pauseAsked_ = false;
+    bool paused_ = false;
+    std::uint64_t pausedAt_ = 0;
+    std::uint32_t sleep_ = 0;  // what sleepMillis answers next
+    bool asleep_ = false;      // the PC is sleeping for us
     std::function<KeyBindings()> keysNow_;
     PadKeys pads_;
     std::vector<std::uint8_t> padCodes_;

@@ -349,5 +349,76 @@ TEST_F(PcTest, PrefixWhoseKeyWentElsewhereDoesNotSpoilTheNextKey) {
     EXPECT_EQ(pc.getch(), 27);
 }
 
+// A back end that cannot block (the web page's) leaves its waits to the PC:
+// it answers sleepMillis after a call, and the PC sleeps, then calls the
+// same again at the same emulated time, until the answer is 0.
+class SleepyHost : public TestHost {
+public:
+    std::vector<std::uint32_t> sleeps;  // answered in turn, then 0
+    std::vector<std::uint64_t> advances;
+    int takes = 0;
+    int answered = 0;
+    std::uint32_t sleepMillis() override {
+        if (sleeps.empty()) return 0;
+        const std::uint32_t next = sleeps.front();
+        sleeps.erase(sleeps.begin());
+        ++answered;
+        return next;
+    }
+    void advanceTo(std::uint64_t micros) override { advances.push_back(micros); }
+    void takeInput(std::uint64_t now, std::vector<std::uint8_t>& codes) override {
+        ++takes;
+        TestHost::takeInput(now, codes);
+    }
+};
+
+TEST(PcSleepsForItsHost, AWaitIsCalledAgainAtTheSameTimeAfterEachSleep) {
+    SleepyHost host;
+    GameDirectory files{std::filesystem::temp_directory_path()};
+    Pc pc{host, files};
+    // delay(10): a safe point (its input, no sleep asked), then the
+    // advance, which asks for two sleeps: three calls at one time.
+    host.sleeps = {0, 1, 1};
+    pc.delay(10);
+    ASSERT_EQ(host.advances.size(), 3u);
+    EXPECT_EQ(host.advances[0], host.advances[1]);
+    EXPECT_EQ(host.advances[1], host.advances[2]);
+    EXPECT_EQ(pc.nowMicros(), host.advances[2]);
+}
+
+TEST(PcSleepsForItsHost, APauseAtASafePointLetsNoTimePass) {
+    SleepyHost host;
+    GameDirectory files{std::filesystem::temp_directory_path()};
+    Pc pc{host, files};
+    const std::uint64_t before = pc.nowMicros();
+    host.pushKeys(before, {0x1E, 0x9E});
+    host.sleeps = {1, 1, 1};  // paused for three looks, then the key
+    EXPECT_EQ(pc.getch(), 'a');
+    EXPECT_EQ(host.takes, 4);
+    EXPECT_EQ(pc.nowMicros(), before);
+}
+
+TEST(PcSleepsForItsHost, NoSleepIsTakenWhileAKeyboardHandlerRuns) {
+    SleepyHost host;
+    GameDirectory files{std::filesystem::temp_directory_path()};
+    Pc pc{host, files};
+    int answeredInside = -1;
+    pc.setVector(0x09, [&] {
+        const int before = host.answered;
+        host.sleeps = {1};
+        (void)pc.in(0x60);
+        pc.writeVideoMemory(0, pc.videoMemory().data(), 64000);  // a copy costs time
+        answeredInside = host.answered - before;
+        pc.out(0x20, 0x20);
+    });
+    host.pushKeys(pc.nowMicros(), {0x1E});
+    (void)pc.in(0x61);  // a safe point: the handler runs
+    EXPECT_EQ(answeredInside, 0);
+    // Outside the handler the back end's wish is heard again.
+    host.sleeps = {1};
+    pc.delay(10);
+    EXPECT_TRUE(host.sleeps.empty());
+}
+
 }  // namespace
 }  // namespace zarkon
