@@ -4,13 +4,17 @@
 // renderer's main thread, and the download (each of the page's files
 // gzip-compressed as the server sends them, the PNG icons as they are).
 //
-//   node bench/web_cost.mjs SECONDS REFERENCE_SHOTS_DIR LABEL=WEB_DIR...
+// Each build is measured ROUNDS times (the builds in turn, each round on a
+// fresh page), and the median of each figure is given: one window of a few
+// seconds varies by half its value with what the game and Chromium do then.
+//
+//   node bench/web_cost.mjs SECONDS ROUNDS REFERENCE_SHOTS_DIR LABEL=WEB_DIR...
 import fs from "node:fs";
 import path from "node:path";
 import zlib from "node:zlib";
 import { launch, references, serve, sleep, waitForSteadyPicture } from "../tests/browser/support.mjs";
 
-const [seconds, shotsDir, ...builds] = process.argv.slice(2);
+const [seconds, rounds, shotsDir, ...builds] = process.argv.slice(2);
 const refs = references(shotsDir);
 
 // CPU seconds of the main threads of Chromium's renderers (Linux): unlike
@@ -79,7 +83,7 @@ function download(dir) {
   return { files: names.length, packed };
 }
 
-async function measure(browser, label, dir) {
+async function measure(browser, dir) {
   const { server, url } = await serve(dir);
   const context = await browser.createBrowserContext();
   const page = await context.newPage();
@@ -98,19 +102,33 @@ async function measure(browser, label, dir) {
   await page.keyboard.up("ArrowLeft");
   await context.close();
   server.kill();
-  const d = download(dir);
-  console.log(`${label.padEnd(8)} menu ${percent(menu.task)} (CPU ${percent(menu.cpu)})   ` +
-              `play ${percent(play.task)} (CPU ${percent(play.cpu)})   ` +
-              `download ${(d.packed / 1024).toFixed(1)} KB compressed (${d.files} files)`);
+  return { menu, play };
 }
+
+const median = (xs) => {
+  const s = [...xs].sort((a, b) => a - b);
+  return s.length % 2 ? s[(s.length - 1) / 2] : (s[s.length / 2 - 1] + s[s.length / 2]) / 2;
+};
+const spread = (xs) => `${percent(Math.min(...xs)).trim()}..${percent(Math.max(...xs)).trim()}`;
 
 const { browser, close } = await launch();
 browserPid = browser.process().pid;
 try {
-  console.log(`the page's main thread (share of one core over ${seconds} s each), and its download:`);
-  for (const build of builds) {
+  console.log(`the page's main thread (share of one core, median of ${rounds} windows of ${seconds} s ` +
+              `each, the range after it), and its download:`);
+  const results = builds.map(() => []);
+  for (let round = 0; round < Number(rounds); ++round)
+    for (const [i, build] of builds.entries()) results[i].push(await measure(browser, build.split("=")[1]));
+  for (const [i, build] of builds.entries()) {
     const [label, dir] = build.split("=");
-    await measure(browser, label, dir);
+    const r = results[i];
+    const figure = (phase) => {
+      const task = r.map((x) => x[phase].task), cpu = r.map((x) => x[phase].cpu);
+      return `${percent(median(task))} (${spread(task)}; CPU ${percent(median(cpu)).trim()})`;
+    };
+    const d = download(dir);
+    console.log(`${label.padEnd(8)} menu ${figure("menu")}   play ${figure("play")}   ` +
+                `download ${(d.packed / 1024).toFixed(1)} KB compressed (${d.files} files)`);
   }
 } finally {
   await close();

@@ -45,6 +45,10 @@ constexpr double kRefreshMillis = 1000.0 / 70.0;
 // page wakes no more often than it can show, and the game then runs until
 // it is ahead again (never more than this behind real time).
 constexpr std::uint32_t kSleepMillis = 16;
+// A game whose picture and sound have not changed for this long sleeps
+// longer; a key wakes it at once.
+constexpr double kStillMillis = 500.0;
+constexpr std::uint32_t kIdleSleepMillis = 50;
 // A game that runs behind real time never waits; it still hands the page
 // back this often, or the tab would freeze.
 constexpr double kLongestBusyMillis = 50.0;
@@ -117,7 +121,13 @@ public:
         }
         if (audio_) audio_->renderUpTo(real);
         drawIfDue();
-        sleepFor(kSleepMillis);
+        const auto needed = static_cast<std::uint32_t>((micros - real + 999) / 1000);
+        // A key woke the page: on to it. Nothing moving or sounding for a
+        // while (a menu waiting for a key): sleep long, a key wakes it.
+        if (keyboard_.hasPending())
+            sleepFor(needed);
+        else
+            sleepFor(std::max(needed, idle() ? kIdleSleepMillis : kSleepMillis));
     }
 
     std::uint32_t sleepMillis() override {
@@ -133,6 +143,8 @@ public:
 
     void speaker(std::uint64_t nowMicros, bool on, std::uint16_t divisor) override {
         if (audio_) audio_->change(nowMicros, on, divisor);
+        speakerOn_ = on;
+        lastChange_ = emscripten_get_now();
     }
 
     JoystickState joystick(std::uint64_t nowMicros) override {
@@ -159,7 +171,9 @@ private:
         lastPadKeys_ = now;
         const bool stickReadLately =
             stickReadAt_ && emulatedNow_ - *stickReadAt_ < kStickReadLatelyMicros;
-        pads_.update(gamepad_.reading(), padUse(stickReadLately, keyboardHooked_), padCodes_);
+        const std::optional<StickReading> reading = gamepad_.reading();
+        padSeen_ = padSeen_ || reading.has_value();
+        pads_.update(reading, padUse(stickReadLately, keyboardHooked_), padCodes_);
         if (pads_.letter() != captionShown_) {
             captionShown_ = pads_.letter();
             shown_.forget();
@@ -201,6 +215,12 @@ private:
 
     void sleepFor(std::uint32_t millis) { sleep_ = millis; }
 
+    // The picture and the speaker have been still for a while, and no pad
+    // (which is read, not heard) is there to be pressed.
+    bool idle() const {
+        return !speakerOn_ && !padSeen_ && emscripten_get_now() - lastChange_ > kStillMillis;
+    }
+
     // The first call after a sleep the PC took for this host.
     void wokeUp() {
         sleep_ = 0;
@@ -217,6 +237,7 @@ private:
         if (zk_take_keys_changed() != 0) keyboard_.setBindings(keysNow_());
         if (shown_.same(videoMemory_, dac_)) return;
         shown_.take(videoMemory_, dac_);
+        lastChange_ = now;
         if (captionShown_) {
             const char text[] = {'<', ' ', *captionShown_, ' ', '>', '\0'};
             composeCaption(videoMemory_, dac_, text, overlayVideo_, overlayDac_);
@@ -240,6 +261,9 @@ private:
     bool paused_ = false;
     std::uint64_t pausedAt_ = 0;
     std::uint32_t sleep_ = 0;  // what sleepMillis answers next
+    double lastChange_ = 0;    // the picture or the speaker changed
+    bool speakerOn_ = false;
+    bool padSeen_ = false;
     bool asleep_ = false;      // the PC is sleeping for us
     std::function<KeyBindings()> keysNow_;
     PadKeys pads_;

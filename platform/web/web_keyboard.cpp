@@ -1,12 +1,26 @@
 #include "platform/web/web_keyboard.h"
 
+#include <emscripten.h>
+
 #include <emscripten/html5.h>
 
 namespace zarkon {
+namespace {
+
+// A key ends the program's sleep (the web os layer's sleepFor), so that it
+// is seen at once however long the game meant to sleep.
+// clang-format off
+EM_JS(void, zk_wake_early, (), {
+    if (Module["wakeEarly"]) Module["wakeEarly"]();
+});
+// clang-format on
+
+}  // namespace
 
 struct WebKeyboardEvents {
     static EM_BOOL keyDown(int, const EmscriptenKeyboardEvent* e, void* data) {
         auto& self = *static_cast<WebKeyboard*>(data);
+        zk_wake_early();
         const DomModifiers modifiers{e->ctrlKey != 0, e->altKey != 0, e->metaKey != 0};
         const std::string_view code = e->code;
         if (self.paused_) {
@@ -22,11 +36,13 @@ struct WebKeyboardEvents {
     }
     static EM_BOOL keyUp(int, const EmscriptenKeyboardEvent* e, void* data) {
         auto& self = *static_cast<WebKeyboard*>(data);
+        zk_wake_early();
         return self.keys_.keyUp(e->code, self.pending_);
     }
     // The key-ups will go elsewhere: let go of every key now.
     static EM_BOOL blur(int, const EmscriptenFocusEvent*, void* data) {
         auto& self = *static_cast<WebKeyboard*>(data);
+        zk_wake_early();
         self.keys_.releaseAll(self.pending_);
         return EM_FALSE;
     }

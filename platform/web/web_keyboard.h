@@ -31,6 +31,8 @@ public:
         pressedWhilePaused_ = false;
     }
     bool pressedWhilePaused() const { return pressedWhilePaused_; }
+    // Codes wait to be taken.
+    bool hasPending() const { return !pending_.empty(); }
     // The Pause key was pressed (once per press).
     bool takePauseKey() {
         const bool was = pauseKey_;

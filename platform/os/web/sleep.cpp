@@ -5,7 +5,33 @@
 #include "platform/os/os.h"
 
 namespace zarkon::os {
+namespace {
 
-void sleepFor(std::uint32_t millis) { emscripten_sleep(millis); }
+// While the program sleeps, Module.wakeEarly ends the sleep at once: the
+// page's input (platform/web's keyboard) calls it, so that a game sleeping
+// long while nothing moves still answers a key without delay. The program
+// runs on in a timer's task of its own, never inside the caller's handler,
+// and whatever it throws reaches the page's error handler as an error of
+// that task. (Listed in ASYNCIFY_IMPORTS, platform/web/CMakeLists.txt.)
+// clang-format off
+EM_JS(void, zk_sleep, (int millis), {
+    Asyncify.handleSleep((wakeUp) => {
+        let timer = 0;
+        const wake = () => {
+            Module["wakeEarly"] = null;
+            wakeUp();
+        };
+        timer = setTimeout(wake, millis);
+        Module["wakeEarly"] = () => {
+            clearTimeout(timer);
+            timer = setTimeout(wake, 0);
+        };
+    });
+});
+// clang-format on
+
+}  // namespace
+
+void sleepFor(std::uint32_t millis) { zk_sleep(static_cast<int>(millis)); }
 
 }  // namespace zarkon::os
