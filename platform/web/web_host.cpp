@@ -264,7 +264,7 @@ private:
     double lastChange_ = 0;    // the picture or the speaker changed
     bool speakerOn_ = false;
     bool padSeen_ = false;
-    bool asleep_ = false;      // the PC is sleeping for us
+    bool asleep_ = false;  // the PC is sleeping for us
     std::function<KeyBindings()> keysNow_;
     PadKeys pads_;
     std::vector<std::uint8_t> padCodes_;
