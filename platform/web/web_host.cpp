@@ -49,6 +49,9 @@ constexpr std::uint32_t kSleepMillis = 16;
 // longer; a key wakes it at once.
 constexpr double kStillMillis = 500.0;
 constexpr std::uint32_t kIdleSleepMillis = 50;
+// After a key, a menu (the BIOS reading the keys) sleeps no longer than its
+// waits for this long, so that what the key does shows without delay.
+constexpr double kAnswerMillis = 250.0;
 // A game that runs behind real time never waits; it still hands the page
 // back this often, or the tab would freeze.
 constexpr double kLongestBusyMillis = 50.0;
@@ -91,8 +94,10 @@ public:
             return;
         }
         readPad();
+        const std::size_t before = scanCodes.size();
         keyboard_.take(scanCodes, characters);
         scanCodes.insert(scanCodes.end(), padCodes_.begin(), padCodes_.end());
+        if (scanCodes.size() != before) lastKey_ = lastChange_ = emscripten_get_now();
         characters.resize(scanCodes.size(), 0);
         padCodes_.clear();
     }
@@ -122,9 +127,11 @@ public:
         if (audio_) audio_->renderUpTo(real);
         drawIfDue();
         const auto needed = static_cast<std::uint32_t>((micros - real + 999) / 1000);
-        // A key woke the page: on to it. Nothing moving or sounding for a
-        // while (a menu waiting for a key): sleep long, a key wakes it.
-        if (keyboard_.hasPending())
+        // A key woke the page, or a menu answers one: on to it, sleeping no
+        // longer than the wait (what the key does is drawn at once). Nothing
+        // moving or sounding for a while: sleep long, a key wakes it.
+        const bool answering = !keyboardHooked_ && emscripten_get_now() - lastKey_ < kAnswerMillis;
+        if (keyboard_.hasPending() || answering)
             sleepFor(needed);
         else
             sleepFor(std::max(needed, idle() ? kIdleSleepMillis : kSleepMillis));
@@ -215,7 +222,7 @@ private:
 
     void sleepFor(std::uint32_t millis) { sleep_ = millis; }
 
-    // The picture and the speaker have been still for a while, and no pad
+    // The picture, the speaker and the keys have been still for a while, and no pad
     // (which is read, not heard) is there to be pressed.
     bool idle() const {
         return !speakerOn_ && !padSeen_ && emscripten_get_now() - lastChange_ > kStillMillis;
@@ -261,7 +268,8 @@ private:
     bool paused_ = false;
     std::uint64_t pausedAt_ = 0;
     std::uint32_t sleep_ = 0;  // what sleepMillis answers next
-    double lastChange_ = 0;    // the picture or the speaker changed
+    double lastChange_ = 0;    // the picture, the speaker or the keys changed
+    double lastKey_ = -1e9;    // a key was taken
     bool speakerOn_ = false;
     bool padSeen_ = false;
     bool asleep_ = false;  // the PC is sleeping for us
