@@ -1,4 +1,5 @@
 #include "platform/os/regular_file.h"
+#include "platform/os/plain_file_reader.h"
 
 #include <fcntl.h>
 #include <sys/stat.h>
@@ -20,10 +21,6 @@ std::string kindOf(mode_t mode) {
     return "is not a plain file";
 }
 
-std::string tooLarge(std::size_t maxBytes) {
-    return "is larger than the " + std::to_string(maxBytes) + " bytes a file of its kind can be";
-}
-
 // One open descriptor, closed on every way out.
 struct Descriptor {
     int fd;
@@ -32,7 +29,10 @@ struct Descriptor {
     }
 };
 
-FileRead attempt(const std::filesystem::path& path, std::size_t maxBytes, FileTrust trust) {
+}  // namespace
+
+FileRead plain_file::read(const std::filesystem::path& path, std::size_t maxBytes,
+                          FileTrust trust) {
     FileRead result;
     result.path = path;
     auto refuse = [&](std::string reason) {
@@ -80,7 +80,7 @@ FileRead attempt(const std::filesystem::path& path, std::size_t maxBytes, FileTr
         if (info.st_nlink > 1) return passOver("has other names (hard links), not read");
     }
     if (info.st_size < 0 || static_cast<std::uintmax_t>(info.st_size) > maxBytes)
-        return refuse(tooLarge(maxBytes));
+        return refuse(plain_file::tooLargeReason(maxBytes));
 
     // The size may change while we read (or be 0 for files made on the fly),
     // so the read stops at maxBytes + 1 whatever the size said.
@@ -88,7 +88,7 @@ FileRead attempt(const std::filesystem::path& path, std::size_t maxBytes, FileTr
     std::size_t filled = 0;
     for (;;) {
         if (filled == result.bytes.size()) {
-            if (filled > maxBytes) return refuse(tooLarge(maxBytes));
+            if (filled > maxBytes) return refuse(plain_file::tooLargeReason(maxBytes));
             result.bytes.resize(std::min(maxBytes + 1, filled * 2 + 64));
         }
         const ssize_t got =
@@ -100,29 +100,10 @@ FileRead attempt(const std::filesystem::path& path, std::size_t maxBytes, FileTr
         if (got == 0) break;
         filled += static_cast<std::size_t>(got);
     }
-    if (filled > maxBytes) return refuse(tooLarge(maxBytes));
+    if (filled > maxBytes) return refuse(plain_file::tooLargeReason(maxBytes));
     result.bytes.resize(filled);
     result.outcome = FileRead::Outcome::read;
     return result;
-}
-
-}  // namespace
-
-FileRead readRegularFile(const std::filesystem::path& path, std::size_t maxBytes,
-                         FileTrust trust) noexcept {
-    try {
-        return attempt(path, maxBytes, trust);
-    } catch (...) {
-        // Only memory can run out here; the reader still answers.
-        FileRead result;
-        result.outcome = FileRead::Outcome::unusable;
-        try {
-            result.reason = "could not be read: out of memory";
-            result.path = path;
-        } catch (...) {
-        }
-        return result;
-    }
 }
 
 }  // namespace zarkon

@@ -1,6 +1,7 @@
 // Reading one whole game file on Windows: a device is never opened, a folder
 // or anything but a file on a disk is refused, and the read stops at its limit.
 #include "platform/os/regular_file.h"
+#include "platform/os/plain_file_reader.h"
 
 #include <windows.h>
 
@@ -10,10 +11,6 @@
 
 namespace zarkon {
 namespace {
-
-std::string tooLargeReason(std::size_t maxBytes) {
-    return "is larger than the " + std::to_string(maxBytes) + " bytes a file of its kind can be";
-}
 
 std::string reasonFor(const std::error_code& error, const char* what) {
     return std::string(what) + ": " + error.message();
@@ -27,7 +24,10 @@ struct Handle {
     }
 };
 
-FileRead readFile(const std::filesystem::path& path, std::size_t maxBytes, FileTrust trust) {
+}  // namespace
+
+FileRead plain_file::read(const std::filesystem::path& path, std::size_t maxBytes,
+                          FileTrust trust) {
     FileRead result;
     result.path = path;
     auto refuse = [&](std::string reason) {
@@ -76,7 +76,7 @@ FileRead readFile(const std::filesystem::path& path, std::size_t maxBytes, FileT
     if (!::GetFileSizeEx(file.handle, &size))
         return refuse(reasonFor(os::lastWindowsError(), "cannot be examined"));
     if (size.QuadPart < 0 || static_cast<std::uintmax_t>(size.QuadPart) > maxBytes)
-        return refuse(tooLargeReason(maxBytes));
+        return refuse(plain_file::tooLargeReason(maxBytes));
 
     // The size may change while we read, so the read stops at maxBytes + 1
     // whatever the size said.
@@ -84,7 +84,7 @@ FileRead readFile(const std::filesystem::path& path, std::size_t maxBytes, FileT
     std::size_t filled = 0;
     for (;;) {
         if (filled == result.bytes.size()) {
-            if (filled > maxBytes) return refuse(tooLargeReason(maxBytes));
+            if (filled > maxBytes) return refuse(plain_file::tooLargeReason(maxBytes));
             result.bytes.resize(std::min(maxBytes + 1, filled * 2 + 64));
         }
         const DWORD want =
@@ -95,31 +95,10 @@ FileRead readFile(const std::filesystem::path& path, std::size_t maxBytes, FileT
         if (got == 0) break;
         filled += got;
     }
-    if (filled > maxBytes) return refuse(tooLargeReason(maxBytes));
+    if (filled > maxBytes) return refuse(plain_file::tooLargeReason(maxBytes));
     result.bytes.resize(filled);
     result.outcome = FileRead::Outcome::read;
     return result;
-}
-
-bool namesADevice(const std::filesystem::path& path) { return os::isDeviceName(path); }
-
-}  // namespace
-
-FileRead readRegularFile(const std::filesystem::path& path, std::size_t maxBytes,
-                         FileTrust trust) noexcept {
-    try {
-        return readFile(path, maxBytes, trust);
-    } catch (...) {
-        // Only memory can run out here; the reader still answers.
-        FileRead result;
-        result.outcome = FileRead::Outcome::unusable;
-        try {
-            result.reason = "could not be read: out of memory";
-            result.path = path;
-        } catch (...) {
-        }
-        return result;
-    }
 }
 
 }  // namespace zarkon
