@@ -37,7 +37,8 @@ EM_JS(void, zk_play_changed, (int inPlay), {
 });
 // clang-format on
 
-// A waiting game polls this often, so a key is seen within 2 ms.
+// A waiting game looks for input this often in its own time; how often
+// the page wakes to let it do so is the sleeps' business (below).
 constexpr std::uint64_t kPollIntervalMicros = 2'000;
 // The VGA refreshes at 70 Hz; the canvas shows no more frames than that.
 constexpr double kRefreshMillis = 1000.0 / 70.0;
@@ -55,7 +56,8 @@ constexpr double kAnswerMillis = 250.0;
 // A game that runs behind real time never waits; it still hands the page
 // back this often, or the tab would freeze.
 constexpr double kLongestBusyMillis = 50.0;
-// A paused game looks for the key that ends the pause this often.
+// A paused game looks for the pad button that ends the pause this often
+// (a key wakes it at once).
 constexpr std::uint32_t kPausedLookMillis = 30;
 // The gamepads are read at most this often.
 constexpr double kGamepadMillis = 4.0;
