@@ -57,7 +57,25 @@ class HostileDirectory : public ::testing::TestWithParam<Case> {};
 
 TEST_P(HostileDirectory, NothingOutsideChangesNoSecretIsReadAndThePairNeverMixes) {
     ASSERT_TRUE(testing::gameDataBuilt());
-    if (::geteuid() != 0) GTEST_SKIP() << "needs root to play two users (CI runs as root)";
+    if (::geteuid() != 0) {
+        // Two users can only be played by root: the case runs again under
+        // sudo (./run-tests lets sudo ask for a password once, up front).
+        const auto* info = ::testing::UnitTest::GetInstance()->current_test_info();
+        const std::string filter =
+            std::string("--gtest_filter=") + info->test_suite_name() + "." + info->name();
+        const std::string self = fs::read_symlink("/proc/self/exe").string();
+        const pid_t child = ::fork();
+        if (child == 0) {
+            ::execlp("sudo", "sudo", "-n", self.c_str(), filter.c_str(), nullptr);
+            ::_exit(127);
+        }
+        int status = 0;
+        ASSERT_EQ(::waitpid(child, &status, 0), child);
+        ASSERT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0)
+            << "the case as root (sudo -n " << self << " " << filter
+            << ") failed or could not run: run the tests as root, or with sudo ready (sudo -v)";
+        return;
+    }
     const Case c = GetParam();
     const fs::path base =
         fs::temp_directory_path() / ("zarkon-hostile-" + std::to_string(::getpid()) + "-" +
