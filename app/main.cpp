@@ -1,6 +1,5 @@
 // zarkon: the game in a window, or headless with a script.
 #include <filesystem>
-#include <fstream>
 #include <iostream>
 #include <limits>
 #include <memory>
@@ -53,10 +52,13 @@ int runOn(zarkon::Host& backEnd, zarkon::GameDirectory& files, const Options& op
     zarkon::Host* host = &backEnd;
     std::string error;
     if (options.record) {
-        // Binary: the same bytes on every system (no CR before each line end on Windows).
-        std::ofstream out(*options.record, std::ios::binary | std::ios::trunc);
-        if (!out) {
-            PlayerMessage() << "cannot write the recording " << options.record->string();
+        // A new file, put in the path's place at the end: a link planted
+        // there is replaced, never written through.
+        zarkon::os::NewFile out;
+        std::string why;
+        if (!out.create(*options.record, why)) {
+            PlayerMessage() << "cannot write the recording " << options.record->string() << ": "
+                            << why;
             return zarkon::kExitBadCommandLine;
         }
         recorder = std::make_unique<zarkon::RecordingHost>(
@@ -110,6 +112,13 @@ int main(int argc, char** argv) {
     if (const auto code = zarkon::answerWithoutRunning(commandLine, std::cout, std::cerr))
         return *code;
     const Options& options = commandLine.options;
+    // An output that can never be written is said before the game, not after it.
+    for (const auto* output : {&options.finalShot, &options.headlessRun.audioOut})
+        if (*output)
+            if (const std::string why = zarkon::os::unfitForOutput(**output); !why.empty()) {
+                PlayerMessage() << (*output)->string() << ": " << why;
+                return zarkon::kExitBadCommandLine;
+            }
 
     const auto found = zarkon::findFileRoots(
         zarkon::rootSearchHere(options.dir, options.saveDir, zarkon::os::programPath(argv[0])));

@@ -2,13 +2,13 @@
 
 #include <png.h>
 
-#include <cerrno>
 #include <csetjmp>
 #include <cstdio>
 #include <cstring>
-#include <fstream>
 #include <system_error>
 #include <vector>
+
+#include "platform/os/os.h"
 
 namespace zarkon {
 namespace {
@@ -83,20 +83,21 @@ bool writePng(const std::filesystem::path& path, const std::uint8_t* rgb, int wi
         error = path.string() + ": " + error;
         return false;
     }
-    errno = 0;
-    std::ofstream file(path, std::ios::binary | std::ios::trunc);
-    if (!file) {
-        error = path.string() + ": " + std::strerror(errno);
+    // A new file put in the path's place: a link or a second name planted
+    // there is replaced, never written through.
+    os::NewFile file;
+    std::string why;
+    std::error_code ec;
+    if (!file.create(path, why)) {
+        error = path.string() + ": " + why;
         return false;
     }
-    file.write(reinterpret_cast<const char*>(bytes.data()),
-               static_cast<std::streamsize>(bytes.size()));
-    file.close();
-    if (!file) {
-        error = path.string() + ": " + std::strerror(errno);
-        // A half-written picture helps nobody; a device is left alone.
-        std::error_code ignored;
-        if (std::filesystem::is_regular_file(path, ignored)) std::filesystem::remove(path, ignored);
+    if (!file.write(bytes, ec)) {
+        error = path.string() + ": cannot be written: " + ec.message();
+        return false;  // the half-written picture goes with `file`
+    }
+    if (!file.commit(why)) {
+        error = path.string() + ": " + why;
         return false;
     }
     return true;

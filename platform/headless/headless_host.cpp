@@ -7,6 +7,7 @@
 #include "platform/file_writers/wav_writer.h"
 #include "platform/game_files/messages.h"
 #include "platform/host_common/display.h"
+#include "platform/os/os.h"
 #include "platform/pc/pc.h"
 
 namespace zarkon {
@@ -144,6 +145,11 @@ void HeadlessHost::renderAudioUpTo(std::uint64_t micros) {
         wav_.append(piece, count);
         renderedSamples_ += count;
     }
+    if (wav_.full() && !toldWavFull_) {
+        toldWavFull_ = true;
+        PlayerMessage() << options_.audioOut->string() << ": the sound ends at " << wav_.seconds()
+                        << " s, all that one WAV file can hold; the game goes on";
+    }
 }
 
 bool HeadlessHost::finish(std::string& error) {
@@ -179,8 +185,8 @@ std::string checkOptions(const HeadlessOptions& options) {
         std::error_code ec;
         if (!parent.empty() && !std::filesystem::is_directory(parent, ec))
             return options.audioOut->string() + ": there is no directory " + parent.string();
-        if (std::filesystem::is_directory(*options.audioOut, ec))
-            return options.audioOut->string() + ": is a directory, not a file to write";
+        if (const std::string why = os::unfitForOutput(*options.audioOut); !why.empty())
+            return options.audioOut->string() + ": " + why;
     }
     return {};
 }

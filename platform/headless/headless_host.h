@@ -82,6 +82,7 @@ private:
     std::uint64_t latestMicros_ = 0;
     SpeakerSynth synth_{kAudioSampleRate};
     WavStream wav_;  // open for --audio-out: the sound goes there as it is made
+    bool toldWavFull_ = false;
     std::uint64_t renderedSamples_ = 0;
 };
 

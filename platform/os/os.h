@@ -23,6 +23,53 @@ namespace zarkon::os {
 bool writeNewFile(const std::filesystem::path& path, std::span<const std::uint8_t> bytes,
                   std::error_code& error);
 
+// A file the program writes at a path it was given (a recording, a WAV, a
+// screenshot). It is made new under a temporary name beside the path (never
+// through a link, never into anything already there) and put in the path's
+// place by commit(), so that a link or a second name planted at the path is
+// replaced, never written through, and a run that fails leaves what stood
+// there as it was. Discarded (the temporary removed) unless committed.
+class NewFile {
+public:
+    NewFile() = default;
+    ~NewFile() { discard(); }
+    NewFile(NewFile&& other) noexcept;
+    NewFile& operator=(NewFile&& other) noexcept;
+    NewFile(const NewFile&) = delete;
+    NewFile& operator=(const NewFile&) = delete;
+
+    // False, with the reason worded to follow the path, when the path names a
+    // directory or a device, or no new file can be made beside it.
+    bool create(const std::filesystem::path& path, std::string& why);
+    bool isOpen() const { return handle_ != -1; }
+    const std::filesystem::path& path() const { return path_; }
+
+    // The whole of `bytes` after what was written before, or at `offset`.
+    bool write(std::span<const std::uint8_t> bytes, std::error_code& error);
+    bool writeAt(std::uint64_t offset, std::span<const std::uint8_t> bytes, std::error_code& error);
+
+    // Puts what was written, on the disk, in the path's place. When the
+    // file is whole but cannot take the path's place (another user's entry
+    // in a shared directory, say), it is kept under its temporary name and
+    // `why` says where.
+    bool commit(std::string& why);
+
+    // Closes and removes the temporary; the path is left as it was.
+    void discard();
+
+private:
+    bool closeHandle();
+
+    std::filesystem::path path_;
+    std::filesystem::path temporary_;
+    std::intptr_t handle_ = -1;
+};
+
+// Why nothing can be written at `path` (a directory, a device, a FIFO, or
+// on Windows a device name such as NUL or COM1), worded to follow the path;
+// empty when a new file may take its place.
+std::string unfitForOutput(const std::filesystem::path& path);
+
 // A lock on a file that the system lets go of when the process ends, however
 // it ends (a kill, a crash), so that a lock that is free says that nobody is
 // working on the file any more. It goes with the file through a rename.

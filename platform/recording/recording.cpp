@@ -54,8 +54,38 @@ std::string describeBuild() {
 
 // --- recording -------------------------------------------------------------
 
-RecordingHost::RecordingHost(Host& inner, std::ofstream out, std::string name)
-    : HostOver(inner), out_(std::move(out)), name_(std::move(name)), epoch_(inner.epochSeconds()) {
+RecordingHost::FileBuffer::FileBuffer(os::NewFile file)
+    : file_(std::move(file)), piece_(64 * 1024) {
+    setp(piece_.data(), piece_.data() + piece_.size());
+}
+
+bool RecordingHost::FileBuffer::flushPiece() {
+    const auto size = static_cast<std::size_t>(pptr() - pbase());
+    if (size == 0) return !error_;
+    if (!error_ && !file_.write({reinterpret_cast<const std::uint8_t*>(pbase()), size}, error_))
+        errno = error_.value();
+    flushed_ += size;
+    setp(piece_.data(), piece_.data() + piece_.size());
+    return !error_;
+}
+
+RecordingHost::FileBuffer::int_type RecordingHost::FileBuffer::overflow(int_type c) {
+    if (!flushPiece()) return traits_type::eof();
+    if (traits_type::eq_int_type(c, traits_type::eof())) return traits_type::not_eof(c);
+    *pptr() = traits_type::to_char_type(c);
+    pbump(1);
+    return c;
+}
+
+int RecordingHost::FileBuffer::sync() { return flushPiece() ? 0 : -1; }
+
+RecordingHost::RecordingHost(Host& inner, os::NewFile out, std::string name,
+                             std::uintmax_t largestBytes)
+    : HostOver(inner),
+      buffer_(std::move(out)),
+      name_(std::move(name)),
+      largest_(largestBytes),
+      epoch_(inner.epochSeconds()) {
     errno = 0;
     out_ << "zarkon-recording 2\n"
          << "build " << buildId() << "\n"
@@ -76,7 +106,9 @@ void RecordingHost::checkWritten() {
         return;
     }
     failed_ = true;
-    failure_ = errno != 0 ? std::strerror(errno) : "the write failed";
+    failure_ = buffer_.error() ? buffer_.error().message()
+               : errno != 0    ? std::strerror(errno)
+                               : "the write failed";
     PlayerMessage() << "cannot write " << name_ << ": " << failure_
                     << "; the game goes on, but the recording will be incomplete";
 }
@@ -87,14 +119,31 @@ bool RecordingHost::finish(std::string& error) {
         finished_ = true;
         // Ended by the back end at a safe point (window closed), or by the
         // game itself after its last one.
-        out_ << (endedAtSafePoint_ ? safePoint_ : safePoint_ + 1) << " end\n";
+        if (!stopped_) out_ << (endedAtSafePoint_ ? safePoint_ : safePoint_ + 1) << " end\n";
         out_.flush();
         checkWritten();
-        out_.close();
-        checkWritten();
+        std::string why;
+        if (failed_) {
+            buffer_.file().discard();  // what stood at the path stays
+        } else if (!buffer_.file().commit(why)) {
+            failed_ = true;
+            failure_ = why;
+        }
     }
     if (failed_) error = "cannot write " + name_ + ": " + failure_ + "; it is incomplete";
     return !failed_;
+}
+
+bool RecordingHost::stopAtLimit(std::uint64_t now) {
+    if (stopped_) return true;
+    // Room for the longest line the next safe point may write, and the end.
+    if (buffer_.bytes() + kLongestRecordingLine + 64 <= largest_) return false;
+    stopped_ = true;
+    out_ << safePoint_ << " time " << now << "\n" << safePoint_ << " end\n";
+    checkWritten();
+    PlayerMessage() << name_ << " ends here, at the most a recording may hold (" << (largest_ >> 20)
+                    << " MiB); the game goes on";
+    return true;
 }
 
 std::int64_t RecordingHost::epochSeconds() const { return epoch_; }
@@ -107,6 +156,10 @@ void RecordingHost::takeInput(std::uint64_t now, std::vector<std::uint8_t>& code
 void RecordingHost::takeInput(std::uint64_t now, std::vector<std::uint8_t>& codes,
                               std::vector<std::uint8_t>& characters) {
     ++safePoint_;
+    if (stopAtLimit(now)) {
+        inner_.takeInput(now, codes, characters);
+        return;
+    }
     const std::size_t before = codes.size();
     characters.resize(before, 0);
     try {
@@ -140,7 +193,7 @@ void RecordingHost::takeInput(std::uint64_t now, std::vector<std::uint8_t>& code
 std::uint64_t RecordingHost::nextInputMicros(std::uint64_t now) {
     const std::uint64_t next = inner_.nextInputMicros(now);
     const std::uint64_t delay = next > now ? next - now : 0;
-    if (!lastWait_ || *lastWait_ != delay) {
+    if (!stopped_ && (!lastWait_ || *lastWait_ != delay)) {
         out_ << safePoint_ << " wait " << waitAnswers_ << ' ' << delay << "\n";
         lastWait_ = delay;
         checkWritten();
@@ -151,7 +204,7 @@ std::uint64_t RecordingHost::nextInputMicros(std::uint64_t now) {
 
 JoystickState RecordingHost::joystick(std::uint64_t now) {
     const JoystickState s = inner_.joystick(now);
-    if (!lastStick_ || !sameStick(*lastStick_, s)) {
+    if (!stopped_ && (!lastStick_ || !sameStick(*lastStick_, s))) {
         out_ << safePoint_ << " stick " << joystickReads_ << ' ' << stickText(s) << "\n";
         lastStick_ = s;
         checkWritten();

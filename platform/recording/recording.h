@@ -29,7 +29,9 @@
 // the first line is skipped.
 //
 // A recording may hold at most kLargestRecordingBytes (over a hundred hours
-// of play) and a line kLongestRecordingLine characters.
+// of play) and a line kLongestRecordingLine characters. A game that goes on
+// longer is recorded up to that size: there the recording ends with an end
+// line, as if the program had been ended there, so that it replays.
 //
 // Version 1, before keyboard layouts, has no characters: its keys are the US
 // keyboard's, and it plays as it always did.
@@ -37,13 +39,15 @@
 
 #include <cstdint>
 #include <filesystem>
-#include <fstream>
 #include <map>
 #include <memory>
 #include <optional>
+#include <ostream>
+#include <streambuf>
 #include <string>
 #include <vector>
 
+#include "platform/os/os.h"
 #include "platform/pc/host.h"
 
 namespace zarkon {
@@ -63,13 +67,15 @@ std::string describeBuild();
 // first write that fails is reported on standard error; the game goes on.
 class RecordingHost : public HostOver {
 public:
-    // `name` names the file in messages.
-    RecordingHost(Host& inner, std::ofstream out, std::string name = "the recording");
+    // `out` is open (os::NewFile::create); `name` names it in messages.
+    // `largestBytes`: the most the recording may hold (smaller in tests).
+    RecordingHost(Host& inner, os::NewFile out, std::string name = "the recording",
+                  std::uintmax_t largestBytes = kLargestRecordingBytes);
     ~RecordingHost() override;
 
-    // Once the program has ended: writes the end line and closes the file.
-    // False, with the reason in `error`, when any of the recording could not
-    // be written.
+    // Once the program has ended: writes the end line and puts the file in
+    // its place. False, with the reason in `error`, when any of the recording
+    // could not be written.
     bool finish(std::string& error);
 
     std::int64_t epochSeconds() const override;
@@ -82,10 +88,39 @@ public:
     bool good() const { return !failed_ && static_cast<bool>(out_); }
 
 private:
-    void checkWritten();
+    // The recording's bytes on their way to the file, a piece at a time.
+    class FileBuffer : public std::streambuf {
+    public:
+        explicit FileBuffer(os::NewFile file);
+        os::NewFile& file() { return file_; }
+        std::uintmax_t bytes() const {
+            return flushed_ + static_cast<std::uintmax_t>(pptr() - pbase());
+        }
+        const std::error_code& error() const { return error_; }
 
-    std::ofstream out_;
+    protected:
+        int_type overflow(int_type c) override;
+        int sync() override;
+
+    private:
+        bool flushPiece();
+
+        os::NewFile file_;
+        std::vector<char> piece_;
+        std::uintmax_t flushed_ = 0;
+        std::error_code error_;
+    };
+
+    void checkWritten();
+    // Ends the recording at this safe point once it is as large as a
+    // recording may be.
+    bool stopAtLimit(std::uint64_t nowMicros);
+
+    FileBuffer buffer_;
+    std::ostream out_{&buffer_};
     std::string name_;
+    std::uintmax_t largest_;
+    bool stopped_ = false;  // at the size limit: nothing more is written
     bool failed_ = false;
     std::string failure_;
     bool finished_ = false;

@@ -46,11 +46,16 @@ std::filesystem::path nextScreenshotPath(const std::filesystem::path& dir) {
     for (std::filesystem::directory_iterator it(dir, ec), end; !ec && it != end; it.increment(ec)) {
         highest = std::max(highest, shotNumber(it->path().filename().string()));
     }
-    for (int number = highest + 1; number <= kLastNumber; ++number) {
-        std::filesystem::path path = shotPath(dir, number);
+    // Above the highest first, so that a new shot sorts after the others;
+    // once the numbers above it are gone, the lowest one free.
+    auto free = [&](int number) {
         // Anything at that name, even a broken link, keeps its name.
-        if (!std::filesystem::exists(std::filesystem::symlink_status(path, ec))) return path;
-    }
+        return os::entryKind(shotPath(dir, number)) == os::EntryKind::missing;
+    };
+    for (int number = highest + 1; number <= kLastNumber; ++number)
+        if (free(number)) return shotPath(dir, number);
+    for (int number = 1; number <= highest; ++number)
+        if (free(number)) return shotPath(dir, number);
     return {};
 }
 

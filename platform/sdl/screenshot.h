@@ -10,7 +10,8 @@
 namespace zarkon {
 
 // zarkon-NNNN.png numbered one past the highest shot in `dir` (0001 in a
-// directory without shots); empty when the numbers have run out.
+// directory without shots); when that is zarkon-99999.png, the lowest number
+// free; empty only when every number is taken.
 std::filesystem::path nextScreenshotPath(const std::filesystem::path& dir);
 
 // Writes the 320x200 display as RGB. False, with a message in `error`, when

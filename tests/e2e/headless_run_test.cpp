@@ -52,17 +52,21 @@ std::uint32_t le32(const testing::Bytes& b, std::size_t at) {
 // Into the menu, then out through EXIT TO DOS.
 constexpr const char* kMenuAndOut = "wait 4500\ntap Up\nwait 100\ntap Enter\nwait 2000\n";
 
-TEST_F(HeadlessRunTest, RecordingThatCannotBeWrittenFailsTheRun) {
+TEST_F(HeadlessRunTest, AnOutputAtADeviceOrADirectoryIsRefusedBeforeTheGame) {
+    // A recording that cannot be written while the game goes on is the
+    // recording tests' (a full disk); here the path itself cannot take a file.
     ASSERT_TRUE(fs::exists("/dev/full")) << "every Linux system has /dev/full";
-    ProgramRun run("record-full");
-    const int code = run.run(kMenuAndOut, "--record /dev/full");
-    EXPECT_EQ(code, 1) << run.output();
-    const std::string out = run.output();
-    // Once when it happens, once at the end.
-    const auto first = out.find("cannot write the recording /dev/full");
-    ASSERT_NE(first, std::string::npos) << out;
-    EXPECT_NE(out.find("cannot write the recording /dev/full", first + 1), std::string::npos)
-        << out;
+    for (const std::string option : {"--record", "--audio-out", "--final-shot"}) {
+        for (const std::string path : {"/dev/full", "/tmp"}) {
+            ProgramRun run("output-unfit");
+            EXPECT_EQ(run.run(kMenuAndOut, option + " " + path), 2) << option << " " << path;
+            const std::string out = run.output();
+            EXPECT_NE(out.find(path + ": is a " + (path == "/tmp" ? "directory" : "device") +
+                               ", not a file to write"),
+                      std::string::npos)
+                << option << " " << path << ": " << out;
+        }
+    }
 }
 
 TEST_F(HeadlessRunTest, FinalShotThatCannotBeWrittenFailsTheRun) {
@@ -133,10 +137,13 @@ TEST_P(HeadlessSignalTest, EndsCleanlyWithEveryFileWhole) {
     ASSERT_GT(pid, 0);
     // The recording's first lines are written at once; from there the run
     // needs well under a second of real time to get into the game.
+    // (Until the end it grows under a temporary name beside its path.)
     auto size = [&] {
         std::error_code ec;
-        const auto n = fs::file_size(recording, ec);
-        return ec ? 0 : n;
+        for (const auto& entry : fs::directory_iterator(run.root(), ec))
+            if (entry.path().filename().string().starts_with(".game.rec.tmp"))
+                return entry.file_size(ec);
+        return std::uintmax_t{0};
     };
     for (int i = 0; i < 500 && size() == 0; ++i)
         std::this_thread::sleep_for(std::chrono::milliseconds(10));

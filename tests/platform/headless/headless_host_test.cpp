@@ -3,6 +3,9 @@
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
 #include <png.h>
+#include <sys/resource.h>
+
+#include <csignal>
 
 #include <algorithm>
 #include <filesystem>
@@ -230,26 +233,44 @@ TEST_F(HeadlessHostTest, RunWithoutSoundIsASilentWavOfItsLength) {
     EXPECT_TRUE(std::all_of(b.begin() + 44, b.end(), [](std::uint8_t v) { return v == 0; }));
 }
 
-TEST_F(HeadlessHostTest, WavThatCannotBeWrittenIsReported) {
-    // The sound goes to its file as it is made: a full disk is found out at
-    // the end of the run at the latest.
-    options.audioOut = "/dev/full";
+TEST_F(HeadlessHostTest, WavThatCannotBeWrittenIsReportedAndReplacesNothing) {
+    // The sound goes to its file as it is made: a full disk (here a limit on
+    // the size of a file) is found out at the end of the run at the latest.
+    options.audioOut = dir / "run.wav";
+    std::ofstream(*options.audioOut) << "the sound of an earlier run";
+    struct rlimit before {};
+    ASSERT_EQ(::getrlimit(RLIMIT_FSIZE, &before), 0);
+    std::signal(SIGXFSZ, SIG_IGN);
+    struct rlimit small = before;
+    small.rlim_cur = 100'000;
+    ASSERT_EQ(::setrlimit(RLIMIT_FSIZE, &small), 0);
     auto h = host("wait 10000");
     h->speaker(0, true, 1193);
     EXPECT_THROW(take(*h, 10'000'000), ProgramExit);
     std::string error;
     EXPECT_FALSE(h->finish(error));
-    EXPECT_THAT(error, HasSubstr("/dev/full"));
-    EXPECT_THAT(error, HasSubstr("No space left on device"));
+    ::setrlimit(RLIMIT_FSIZE, &before);
+    EXPECT_THAT(error, HasSubstr(options.audioOut->string()));
+    EXPECT_THAT(error, HasSubstr("File too large"));
+    std::ifstream in(*options.audioOut);
+    EXPECT_EQ(std::string(std::istreambuf_iterator<char>(in), {}), "the sound of an earlier run");
+    EXPECT_EQ(std::distance(fs::directory_iterator(dir), fs::directory_iterator()), 1)
+        << "no temporary file is left behind";
 }
 
 TEST_F(HeadlessHostTest, AnHourOfSoundIsWrittenAsItIsMade) {
-    // The file grows while the run goes on, and holds its real sizes at the end.
+    // The file grows while the run goes on (under its temporary name beside
+    // the path), and holds its real sizes at the end.
     options.audioOut = dir / "long.wav";
     auto h = host("wait 3600000");
     h->speaker(0, true, 1193);
     h->advanceTo(60'000'000);
-    EXPECT_GT(fs::file_size(dir / "long.wav"), 60u * 44100 * 2 - 65536);
+    std::uintmax_t growing = 0;
+    for (const auto& entry : fs::directory_iterator(dir))
+        if (entry.path().filename().string().starts_with(".long.wav.tmp"))
+            growing = entry.file_size();
+    EXPECT_GT(growing, 60u * 44100 * 2 - 65536);
+    EXPECT_FALSE(fs::exists(dir / "long.wav")) << "in place only once it is whole";
     EXPECT_THROW(take(*h, 3'600'000'000), ProgramExit);
     std::string error;
     ASSERT_TRUE(h->finish(error)) << error;

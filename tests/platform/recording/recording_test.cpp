@@ -1,7 +1,10 @@
 #include "platform/recording/recording.h"
 
 #include <gtest/gtest.h>
+#include <sys/resource.h>
 #include <unistd.h>
+
+#include <csignal>
 
 #include <algorithm>
 #include <filesystem>
@@ -15,6 +18,13 @@ namespace zarkon {
 namespace {
 
 using testing::TestHost;
+
+os::NewFile newFileAt(const std::filesystem::path& path) {
+    os::NewFile file;
+    std::string why;
+    EXPECT_TRUE(file.create(path, why)) << path << ": " << why;
+    return file;
+}
 
 // A little program on the PC: waits for keys, reads the stick, and notes what
 // it saw and when.
@@ -54,8 +64,7 @@ TEST_F(RecordingTest, ReplayGivesTheSameRun) {
     live.quitAtMicros = 2'000'000;
     std::vector<std::string> recorded;
     {
-        std::ofstream out(file);
-        RecordingHost recorder(live, std::move(out));
+        RecordingHost recorder(live, newFileAt(file));
         Pc pc(recorder, files);
         recorded = play(pc);
     }
@@ -76,8 +85,7 @@ TEST_F(RecordingTest, ReplayThatNoLongerMatchesStops) {
     live.pushKeys(100'000, {0x1E, 0x9E, 0x30, 0xB0});
     live.quitAtMicros = 1'000'000;
     {
-        std::ofstream out(file);
-        RecordingHost recorder(live, std::move(out));
+        RecordingHost recorder(live, newFileAt(file));
         Pc pc(recorder, files);
         play(pc);
     }
@@ -175,8 +183,7 @@ std::vector<std::string> recordRun(const std::filesystem::path& file, GameDirect
     live.pushKeys(350'000, {0x30, 0xB0});
     live.pushKeys(600'000, {0x2E, 0xAE});
     live.quitAtMicros = 2'000'000;
-    std::ofstream out(file);
-    RecordingHost recorder(live, std::move(out));
+    RecordingHost recorder(live, newFileAt(file));
     Pc pc(recorder, files);
     auto seen = play(pc);
     std::string error;
@@ -253,25 +260,51 @@ TEST_F(RecordingTest, CutRecordingPlaysWhatItHoldsThenSaysWhereItEnds) {
 
 TEST_F(RecordingTest, RecordingThatCannotBeWrittenSaysSoAtOnceAndAtTheEnd) {
 #ifdef _WIN32
-    GTEST_SKIP() << "Windows has no device that is always full";
-#endif
-    ASSERT_TRUE(std::filesystem::exists("/dev/full")) << "every Linux system has /dev/full";
+    GTEST_SKIP() << "Windows has no limit on the size of a file a process writes";
+#else
     TestHost live;
     live.pushKeys(100'000, {0x1E, 0x9E});
     live.quitAtMicros = 1'000'000;
-    std::ofstream out("/dev/full");
-    ASSERT_TRUE(out);
-    ::testing::internal::CaptureStderr();
-    RecordingHost recorder(live, std::move(out), "the recording /dev/full");
-    const std::string atOnce = ::testing::internal::GetCapturedStderr();
+    std::ofstream(file) << "the recording before\n";
+    // A file size limit of 0 fails every write, as a full disk does.
+    struct rlimit before {};
+    ASSERT_EQ(::getrlimit(RLIMIT_FSIZE, &before), 0);
+    std::signal(SIGXFSZ, SIG_IGN);
+    struct rlimit none = before;
+    none.rlim_cur = 0;
+    ASSERT_EQ(::setrlimit(RLIMIT_FSIZE, &none), 0);
+    // Standard error into a pipe, which the size limit does not touch.
+    int pipeEnds[2];
+    ASSERT_EQ(::pipe(pipeEnds), 0);
+    std::fflush(stderr);
+    const int savedError = ::dup(STDERR_FILENO);
+    ::dup2(pipeEnds[1], STDERR_FILENO);
+    RecordingHost recorder(live, newFileAt(file), "the recording " + file.string());
+    std::fflush(stderr);
+    ::dup2(savedError, STDERR_FILENO);
+    ::close(pipeEnds[1]);
+    std::string atOnce;
+    char piece[512];
+    for (ssize_t n; (n = ::read(pipeEnds[0], piece, sizeof piece)) > 0;)
+        atOnce.append(piece, static_cast<std::size_t>(n));
+    ::close(pipeEnds[0]);
     EXPECT_FALSE(recorder.good());
-    EXPECT_NE(atOnce.find("cannot write the recording /dev/full"), std::string::npos) << atOnce;
+    EXPECT_NE(atOnce.find("cannot write the recording " + file.string()), std::string::npos)
+        << atOnce;
     Pc pc(recorder, files);
     EXPECT_EQ(play(pc).size(), 2u) << "the game goes on";
     std::string error;
     EXPECT_FALSE(recorder.finish(error));
-    EXPECT_NE(error.find("/dev/full"), std::string::npos) << error;
+    ::setrlimit(RLIMIT_FSIZE, &before);
+    EXPECT_NE(error.find(file.string()), std::string::npos) << error;
     EXPECT_NE(error.find("incomplete"), std::string::npos) << error;
+    EXPECT_EQ(lines(file), std::vector<std::string>{"the recording before"})
+        << "a recording that failed leaves the file it would have replaced";
+    std::size_t entries = 0;
+    for (const auto& entry : std::filesystem::directory_iterator(file.parent_path()))
+        entries += entry.path().filename().string().starts_with("." + file.filename().string());
+    EXPECT_EQ(entries, 0u) << "no temporary file is left behind";
+#endif
 }
 
 TEST_F(RecordingTest, ByteOrderMarkBeforeTheFirstLineIsSkipped) {
@@ -315,8 +348,7 @@ TEST_F(RecordingTest, TheLayoutsCharactersAreRecordedAndOldRecordingsTypeUsKeys)
     live.quitAtMicros = 1'000'000;
     std::vector<std::string> recorded;
     {
-        std::ofstream out(file);
-        RecordingHost recorder(live, std::move(out));
+        RecordingHost recorder(live, newFileAt(file));
         Pc pc(recorder, files);
         recorded = play(pc);
     }

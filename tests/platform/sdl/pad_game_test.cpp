@@ -134,7 +134,8 @@ TEST(PadGame, AWholeGameWithThePadAloneReplaysTheSameWithItsPause) {
         Pad pad;
         ASSERT_TRUE(pad.ok()) << SDL_GetError();
         PlayWatch watch(*window);
-        std::ofstream out(recording);
+        os::NewFile out;
+        ASSERT_TRUE(out.create(recording, error)) << error;
         RecordingHost recorder(watch, std::move(out));
         Pc pc(recorder, files);
         ProgramFlow program(pc);

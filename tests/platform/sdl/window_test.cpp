@@ -423,8 +423,19 @@ TEST_F(ScreenshotTest, NamesCountOnFromTheHighestShot) {
     EXPECT_EQ(nextScreenshotPath(dir), dir / "zarkon-0008.png");
     touch("zarkon-9999.png");
     EXPECT_EQ(nextScreenshotPath(dir), dir / "zarkon-10000.png");
+    // Past the last number, the lowest one free: names are never given up
+    // while any is left.
     touch("zarkon-99999.png");
-    EXPECT_EQ(nextScreenshotPath(dir), fs::path{});
+    EXPECT_EQ(nextScreenshotPath(dir), dir / "zarkon-0002.png");
+}
+
+TEST_F(ScreenshotTest, AShotAfterTheLastNumberTakesTheLowestFree) {
+    touch("zarkon-99999.png", "");
+    fs::path written;
+    std::string error;
+    ASSERT_TRUE(saveScreenshot(dir, video.data(), dac.data(), written, error)) << error;
+    EXPECT_EQ(written, dir / "zarkon-0001.png");
+    EXPECT_EQ(read(dir / "zarkon-99999.png"), "");
 }
 
 TEST_F(ScreenshotTest, EachShotIsANewFile) {
