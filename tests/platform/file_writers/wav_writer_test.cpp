@@ -92,16 +92,37 @@ TEST_F(WavWriterTest, FailuresNameTheFile) {
     EXPECT_FALSE(fs::exists(dir / "r.wav"));
 }
 
-TEST_F(WavWriterTest, FullDiskIsReported) {
+TEST_F(WavWriterTest, ADeviceAtThePathIsRefusedUntouched) {
 #ifdef _WIN32
-    GTEST_SKIP() << "Windows has no device that is always full";
+    GTEST_SKIP() << "Windows has no /dev/full";
 #endif
     ASSERT_TRUE(fs::exists("/dev/full")) << "every Linux system has /dev/full";
     std::vector<std::int16_t> samples(1 << 20, 100);
     std::string error;
     EXPECT_FALSE(writeWav("/dev/full", samples, 44100, error));
-    EXPECT_NE(error.find("/dev/full"), std::string::npos) << error;
+    EXPECT_NE(error.find("/dev/full: is a device, not a file to write"), std::string::npos)
+        << error;
     EXPECT_TRUE(fs::exists("/dev/full"));
+}
+
+TEST_F(WavWriterTest, SoundPastWhatTheFileCanHoldEndsItWholeAtItsLastSample) {
+    // A limit of 11 bytes holds five samples: the half sample is dropped too.
+    WavStream stream(11);
+    std::string error;
+    ASSERT_TRUE(stream.open(dir / "full.wav", 10, error)) << error;
+    const std::int16_t samples[] = {1, 2, 3, 4};
+    stream.append(samples, 4);
+    EXPECT_FALSE(stream.full());
+    stream.append(samples, 4);
+    EXPECT_TRUE(stream.full());
+    stream.append(samples, 4);
+    EXPECT_DOUBLE_EQ(stream.seconds(), 0.5);
+    ASSERT_TRUE(stream.finish(error)) << error;
+    const auto b = fileBytes(dir / "full.wav");
+    ASSERT_EQ(b.size(), 44u + 10u);
+    EXPECT_EQ(u32(b, 4), b.size() - 8);
+    EXPECT_EQ(u32(b, 40), 10u);
+    EXPECT_EQ(u16(b, 44 + 8), 1u) << "the fifth sample is the first of the second piece";
 }
 
 }  // namespace

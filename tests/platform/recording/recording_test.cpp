@@ -307,6 +307,65 @@ TEST_F(RecordingTest, RecordingThatCannotBeWrittenSaysSoAtOnceAndAtTheEnd) {
 #endif
 }
 
+TEST_F(RecordingTest, AGameLongerThanARecordingMayHoldIsRecordedUpToTheLimitAndReplays) {
+    TestHost live;
+    // A key every 50 ms for far longer than the limit below holds.
+    for (std::uint64_t at = 100'000; at < 400'000'000; at += 50'000)
+        live.pushKeys(at, {0x1E, 0x9E});
+    live.quitAtMicros = 400'000'000;
+    constexpr std::uintmax_t kLimit = 100'000;
+    std::size_t recordedKeys = 0;
+    ::testing::internal::CaptureStderr();
+    {
+        RecordingHost recorder(live, newFileAt(file), "the recording", kLimit);
+        Pc pc(recorder, files);
+        try {
+            for (;;) {
+                while (!pc.kbhit()) {
+                }
+                pc.getch();
+                ++recordedKeys;
+            }
+        } catch (const ProgramExit&) {
+        }
+        std::string error;
+        EXPECT_TRUE(recorder.finish(error)) << error;
+    }
+    const std::string said = ::testing::internal::GetCapturedStderr();
+    EXPECT_NE(said.find("the recording ends here, at the most a recording may hold"),
+              std::string::npos)
+        << said;
+    EXPECT_EQ(std::count(said.begin(), said.end(), '\n'), 1) << said;
+    EXPECT_GT(recordedKeys, 7000u) << "the game went on after the recording ended";
+    EXPECT_LE(std::filesystem::file_size(file), kLimit);
+    const auto all = lines(file);
+    ASSERT_FALSE(all.empty());
+    EXPECT_NE(all.back().find(" end"), std::string::npos) << all.back();
+
+    // The replay plays what was recorded and ends as a whole recording does.
+    TestHost elsewhere;
+    std::string error;
+    auto player = ReplayHost::open(file, elsewhere, error);
+    ASSERT_TRUE(player) << error;
+    Pc pc(*player, files);
+    std::size_t replayedKeys = 0;
+    try {
+        for (;;) {
+            while (!pc.kbhit()) {
+            }
+            pc.getch();
+            ++replayedKeys;
+        }
+    } catch (const ProgramExit&) {
+    } catch (const ReplayEndsEarly& e) {
+        ADD_FAILURE() << e.what;
+    } catch (const ReplayMismatch& e) {
+        ADD_FAILURE() << e.what;
+    }
+    EXPECT_GT(replayedKeys, 100u);
+    EXPECT_LT(replayedKeys, recordedKeys);
+}
+
 TEST_F(RecordingTest, ByteOrderMarkBeforeTheFirstLineIsSkipped) {
     const auto recorded = recordRun(file, files);
     auto all = lines(file);
