@@ -27,9 +27,12 @@ void takeNames(const std::vector<std::uint8_t>& bytes, HighScoreTable& table) {
     }
 }
 
-void reportShortFile(std::string_view name, std::size_t found, std::size_t needed) {
-    PlayerMessage() << name << " holds " << found << " bytes, " << needed
-                    << " are needed; the default high scores stay in its place";
+// Once a run: the table is read again at every save.
+void reportShortFile(const GameDirectory& files, std::string_view name, std::size_t found,
+                     std::size_t needed) {
+    files.reportOnce(std::string(name) + " holds " + std::to_string(found) + " bytes, " +
+                     std::to_string(needed) +
+                     " are needed; the default high scores stay in its place");
 }
 
 }  // namespace
@@ -61,7 +64,7 @@ void HighScoreTable::loadHighScores(const GameDirectory& files) {
     files.reportUnusable(scores, "the default high scores stay in its place");
     if (scores) {
         if (scores->size() < kScoreFileBytes) {
-            reportShortFile(kScoreFileName, scores->size(), kScoreFileBytes);
+            reportShortFile(files, kScoreFileName, scores->size(), kScoreFileBytes);
         } else {
             for (std::size_t row = 0; row < kHighScoreRows; ++row) {
                 const auto word =
@@ -76,10 +79,11 @@ void HighScoreTable::loadHighScores(const GameDirectory& files) {
     files.reportUnusable(names, "the default high scores stay in its place");
     if (names) {
         if (names->size() < kNamesFileBytes)
-            reportShortFile(kNamesFileName, names->size(), kNamesFileBytes);
+            reportShortFile(files, kNamesFileName, names->size(), kNamesFileBytes);
         else
             takeNames(*names, *this);
     }
+    onDisk_ = rows;
 }
 
 bool HighScoreTable::scoreQualifies(std::uint32_t score) const {
@@ -97,7 +101,25 @@ std::int16_t HighScoreTable::placeScore(std::uint32_t score) {
 
 bool HighScoreTable::saveHighScores(GameDirectory& files, std::int16_t row,
                                     const Initials& newInitials) {
-    const auto r = static_cast<std::size_t>(std::clamp<std::int16_t>(row, 0, kHighScoreRows - 1));
+    auto r = static_cast<std::size_t>(std::clamp<std::int16_t>(row, 0, kHighScoreRows - 1));
+    // From the read to the save, no other game saves here; what another
+    // game saved since this table was read is read again, and the new
+    // entry goes into the table as it stands now.
+    const GameDirectory::SaveTurn turn(files);
+    HighScoreTable now;
+    if (turn) now.loadHighScores(files);
+    if (turn && onDisk_ && now.rows != *onDisk_) {
+        const std::uint32_t score = rows[r].score;
+        if (!now.scoreQualifies(score)) {
+            PlayerMessage() << "the score " << score
+                            << " no longer makes the high-score table: another game saved "
+                               "better ones meanwhile";
+            *this = now;
+            return false;
+        }
+        *this = now;
+        r = static_cast<std::size_t>(placeScore(score));
+    }
 
     // The old rows above r, the new initials, then the old rows r..3; the old
     // row 4 drops out.
@@ -116,7 +138,8 @@ bool HighScoreTable::saveHighScores(GameDirectory& files, std::int16_t row,
         scores[out * 2 + 1] = static_cast<std::uint8_t>(quotient >> 8);
     }
     // The two files are one table: both are saved or neither is.
-    const bool saved = files.writeFilePair(kNamesFileName, names, kScoreFileName, scores);
+    // (Without a turn nothing is saved: said, and the old files stay.)
+    const bool saved = turn && files.writeFilePair(kNamesFileName, names, kScoreFileName, scores);
 
     // The table takes its names back from the file, so that table and file
     // agree; when the files could not be written the old ones are still
@@ -128,6 +151,7 @@ bool HighScoreTable::saveHighScores(GameDirectory& files, std::int16_t row,
     else
         takeNames(std::vector<std::uint8_t>(names.begin(), names.end()), *this);
 
+    if (saved) onDisk_ = rows;
     return saved;
 }
 

@@ -6,6 +6,7 @@
 #include <array>
 #include <cstddef>
 #include <cstdint>
+#include <optional>
 #include <string_view>
 
 #include "platform/game_files/game_directory.h"
@@ -57,7 +58,12 @@ public:
 
     std::array<HighScoreEntry, kHighScoreRows> rows;
 
-    bool operator==(const HighScoreTable&) const = default;
+    bool operator==(const HighScoreTable& other) const { return rows == other.rows; }
+
+private:
+    // The rows as the files held them when this table last read or saved
+    // them: files that differ at the next save were saved by another game.
+    std::optional<std::array<HighScoreEntry, kHighScoreRows>> onDisk_;
 };
 
 // Initials from up to three characters of text.

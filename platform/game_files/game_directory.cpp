@@ -152,6 +152,39 @@ bool GameDirectory::readyToSave(const std::string& what) {
     return false;
 }
 
+bool GameDirectory::beginSaveTurn() {
+    if (turnDepth_ > 0) {
+        ++turnDepth_;
+        return true;
+    }
+    if (!root_.empty() && userRootUsable()) {
+        std::error_code ignored;
+        makeUserRoot(ignored);
+        constexpr std::uint32_t kStepMillis = 20;
+        bool told = false;
+        for (std::uint32_t waited = 0;; waited += kStepMillis) {
+            const auto taken = turnLock_.take(root_);
+            if (taken != os::FileLock::Taken::heldElsewhere) break;  // taken, or no locks here
+            if (waited >= turnWaitMillis_) {
+                PlayerMessage() << "could not save in " << root_.string()
+                                << ": another game kept its files locked for "
+                                << (turnWaitMillis_ + 999) / 1000
+                                << " s (the previous files are unchanged)";
+                return false;
+            }
+            if (!told) waitingForTurn();
+            told = true;
+            os::sleepFor(kStepMillis);
+        }
+    }
+    turnDepth_ = 1;
+    return true;
+}
+
+void GameDirectory::endSaveTurn() {
+    if (turnDepth_ > 0 && --turnDepth_ == 0) turnLock_.release();
+}
+
 bool GameDirectory::makeUserRoot(std::error_code& error) {
     return os::makePrivateDirectories(root_, error);
 }

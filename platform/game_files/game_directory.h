@@ -18,6 +18,7 @@
 #include <system_error>
 #include <vector>
 
+#include "platform/os/os.h"
 #include "platform/os/regular_file.h"
 
 namespace zarkon {
@@ -71,6 +72,31 @@ public:
                                std::string_view secondName,
                                std::span<const std::uint8_t> secondBytes);
 
+    // Two games that save in one directory take turns: a turn holds the
+    // directory's lock from the first read of what is saved to the last
+    // rename, so that each game reads what the other
+    // saved. Turns may nest; a pair save outside one takes its own. False,
+    // said on standard error, when another game kept the lock for longer
+    // than a few seconds. A directory without locks (or not there yet: the
+    // save says why) is saved in without one.
+    bool beginSaveTurn();
+    void endSaveTurn();
+
+    class SaveTurn {
+    public:
+        explicit SaveTurn(GameDirectory& files) : files_(files), ours_(files.beginSaveTurn()) {}
+        ~SaveTurn() {
+            if (ours_) files_.endSaveTurn();
+        }
+        SaveTurn(const SaveTurn&) = delete;
+        SaveTurn& operator=(const SaveTurn&) = delete;
+        explicit operator bool() const { return ours_; }
+
+    private:
+        GameDirectory& files_;
+        bool ours_;
+    };
+
     // Run once at start-up, before any game file is read: checks that the
     // user root can be used (else says so in one line, and the game plays on
     // with the data root, without saving), completes a pair save that was
@@ -102,6 +128,10 @@ protected:
     virtual bool keepCopy(const std::filesystem::path& original, const std::filesystem::path& copy,
                           std::error_code& error);
     virtual bool removeFile(const std::filesystem::path& file, std::error_code& error);
+    // Called once when a save must wait for another game's turn to end.
+    virtual void waitingForTurn() {}
+    // How long a save waits for another game's turn.
+    std::uint32_t turnWaitMillis_ = 5000;
 
 private:
     struct PairSave;
@@ -122,6 +152,8 @@ private:
     std::filesystem::path root_;   // the user root
     std::string userRootProblem_;  // why the user root cannot be used
     mutable std::set<std::string> reported_;
+    os::DirectoryLock turnLock_;
+    int turnDepth_ = 0;
 };
 
 // A game file is a plain name inside the game directory, never a path.

@@ -118,6 +118,13 @@ bool GameDirectory::writeFilePair(std::string_view firstName,
         return false;
     }
     if (!readyToSave(names)) return false;
+    const SaveTurn turn(*this);
+    if (!turn) return false;
+    // In our turn a mark is a save that a game could not end (it was
+    // killed, say): it is finished or undone first, as a start-up would.
+    const std::string_view pairNames[] = {firstName, secondName};
+    finishMark(kPairUndoMark, pairNames);
+    if (!isPresent(root_ / kPairUndoMark)) finishMark(kPairCommitMark, pairNames);
     // A save that could not be finished or undone is still on the disk, with
     // the only copy of the old first file: it goes first, at the next start.
     if (isPresent(root_ / kPairCommitMark) || isPresent(root_ / kPairUndoMark)) {
@@ -290,6 +297,10 @@ bool GameDirectory::finishMark(std::string_view markName,
 void GameDirectory::finishInterruptedSaves(std::span<const std::string_view> savedNames) {
     checkUserRoot();
     if (root_.empty() || !userRootUsable()) return;
+    if (os::entryKind(root_) != os::EntryKind::directory) return;  // made at the first save
+    // Another game's save is never finished for it while it runs.
+    const SaveTurn turn(*this);
+    if (!turn) return;
     // One pair save at a time: an undo first, as it holds the only copy of
     // the old first file.
     const bool undoing = isPresent(root_ / kPairUndoMark);

@@ -94,6 +94,27 @@ private:
     std::intptr_t handle_ = -1;
 };
 
+// A lock on a directory, for the processes of this machine, that the system
+// lets go of when the process ends, however it ends; it leaves nothing in
+// the directory.
+class DirectoryLock {
+public:
+    DirectoryLock() = default;
+    ~DirectoryLock() { release(); }
+    DirectoryLock(const DirectoryLock&) = delete;
+    DirectoryLock& operator=(const DirectoryLock&) = delete;
+
+    bool held() const { return handle_ != -1; }
+    void release();
+
+    // Without waiting; Taken::failed where the directory cannot be locked
+    // (not there, or a file system without locks).
+    FileLock::Taken take(const std::filesystem::path& directory);
+
+private:
+    std::intptr_t handle_ = -1;
+};
+
 // Whether users other than the player can change what stands in
 // `directory`: every user, or a group that is not the player's own, may
 // write to it, or it has the sticky bit (a shared directory such as /tmp).

@@ -2,9 +2,13 @@
 
 #include <gtest/gtest.h>
 
+#include <chrono>
+#include <future>
 #include <string>
+#include <thread>
 #include <vector>
 
+#include "platform/game_files/messages.h"
 #include "tests/support/faulty_directory.h"
 #include "tests/support/file_bytes.h"
 #include "tests/support/scratch_directory.h"
@@ -256,6 +260,97 @@ TEST_F(HighScoreTableTest, FailedWritesKeepTheOldFilesAndTheNewOrderInMemory) {
         EXPECT_EQ(namesOf(table), (std::vector<std::string>{"qqq", "rrr", "new", "sss", "ttt"}));
         EXPECT_EQ(scoresOf(table), (std::vector<std::uint32_t>{500, 400, 350, 300, 200}));
     }
+}
+
+// Two games that end with a high score at once in one directory: the
+// second to save meets the first at each step of its save in turn, and
+// waits; both entries end in the table, in score order, each initials
+// beside its own score.
+TEST(HighScoresOfTwoGames, BothEntriesAreKeptWhereverTheSavesMeet) {
+    using testing::SteppingDirectory;
+    auto play = [](SteppingDirectory& files, std::uint32_t score, const char* initials) {
+        HighScoreTable table;
+        table.loadHighScores(files);
+        const auto row = table.placeScore(score);
+        return std::make_pair(table, std::make_pair(row, makeInitials(initials)));
+    };
+    // How many steps one save takes.
+    int stepsOfASave = 0;
+    {
+        testing::ScratchDirectory dir("two-games");
+        SteppingDirectory files(dir.path());
+        auto [table, entry] = play(files, 35000, "AAA");
+        ASSERT_TRUE(table.saveHighScores(files, entry.first, entry.second));
+        stepsOfASave = files.steps;
+    }
+    ASSERT_GE(stepsOfASave, 6);
+    for (int meet = 1; meet <= stepsOfASave; ++meet) {
+        SCOPED_TRACE("the second game saves at step " + std::to_string(meet) + " of the first");
+        testing::ScratchDirectory dir("two-games");
+        SteppingDirectory first(dir.path()), second(dir.path());
+        auto [firstTable, firstEntry] = play(first, 35000, "AAA");
+        auto [secondTable, secondEntry] = play(second, 25000, "BBB");
+        std::promise<void> waiting;
+        second.onWaiting = [&] { waiting.set_value(); };
+        std::thread secondGame;
+        bool secondSaved = false;
+        bool secondWaited = false;
+        first.beforeStep = [&](int step) {
+            if (step != meet) return;
+            secondGame = std::thread([&, table = &secondTable, entry = secondEntry] {
+                secondSaved = table->saveHighScores(second, entry.first, entry.second);
+            });
+            secondWaited =
+                waiting.get_future().wait_for(std::chrono::seconds(4)) == std::future_status::ready;
+        };
+        ::testing::internal::CaptureStderr();
+        const bool firstSaved =
+            firstTable.saveHighScores(first, firstEntry.first, firstEntry.second);
+        if (secondGame.joinable()) secondGame.join();
+        const std::string said = ::testing::internal::GetCapturedStderr();
+        EXPECT_TRUE(secondWaited) << "the second game did not wait for the first one's turn";
+        EXPECT_TRUE(firstSaved) << said;
+        EXPECT_TRUE(secondSaved) << said;
+
+        HighScoreTable onDisk;
+        onDisk.loadHighScores(first);
+        EXPECT_EQ(scoresOf(onDisk),
+                  (std::vector<std::uint32_t>{50000, 40000, 35000, 30000, 25000}));
+        EXPECT_EQ(namesOf(onDisk), (std::vector<std::string>{"Ubo", "Ubo", "AAA", "Ubo", "BBB"}));
+        EXPECT_EQ(secondTable, onDisk) << "the second game shows the table it saved";
+        std::vector<std::string> entries;
+        for (const auto& e : std::filesystem::directory_iterator(dir.path()))
+            entries.push_back(e.path().filename().string());
+        std::sort(entries.begin(), entries.end());
+        EXPECT_EQ(entries, (std::vector<std::string>{"names.dat", "score.dat"}));
+    }
+}
+
+TEST(HighScoresOfTwoGames, ASaveThatCannotHaveItsTurnSaysSoAndKeepsTheOldPair) {
+    testing::ScratchDirectory dir("two-games");
+    testing::SteppingDirectory files(dir.path());
+    files.waitAtMost(200);
+    HighScoreTable table;
+    table.loadHighScores(files);
+    ASSERT_TRUE(table.saveHighScores(files, table.placeScore(35000), makeInitials("AAA")));
+    const auto names = testing::readBytes(dir.path() / "names.dat");
+    const auto scores = testing::readBytes(dir.path() / "score.dat");
+    // Another game holds the turn and does not give it up.
+    os::DirectoryLock other;
+    ASSERT_EQ(other.take(dir.path()), os::FileLock::Taken::taken);
+    bool waited = false;
+    files.onWaiting = [&] { waited = true; };
+    ::testing::internal::CaptureStderr();
+    EXPECT_FALSE(table.saveHighScores(files, table.placeScore(45000), makeInitials("BBB")));
+    const std::string said = ::testing::internal::GetCapturedStderr();
+    EXPECT_TRUE(waited);
+    EXPECT_NE(said.find("could not save in " + dir.path().string() +
+                        ": another game kept its files locked"),
+              std::string::npos)
+        << said;
+    EXPECT_EQ(testing::readBytes(dir.path() / "names.dat"), names);
+    EXPECT_EQ(testing::readBytes(dir.path() / "score.dat"), scores);
+    EXPECT_EQ(namesOf(table)[1], "BBB") << "the table shows the new order though it is not saved";
 }
 
 }  // namespace

@@ -6,6 +6,7 @@
 
 #include <algorithm>
 #include <filesystem>
+#include <functional>
 #include <span>
 #include <string>
 #include <system_error>
@@ -96,6 +97,48 @@ protected:
                         std::error_code& error) override {
         ++writes;
         return FaultyDirectory::writeTemporary(temp, bytes, error);
+    }
+};
+
+// A game directory that reports each step of its saves (before the step is
+// taken) and the moment it starts to wait for another game's turn, so that a
+// test can make two games meet at any step.
+class SteppingDirectory : public GameDirectory {
+public:
+    using GameDirectory::GameDirectory;
+    std::function<void(int step)> beforeStep;  // steps counted from 1 over the run
+    std::function<void()> onWaiting;
+    int steps = 0;
+    void waitAtMost(std::uint32_t millis) { turnWaitMillis_ = millis; }
+
+protected:
+    bool writeTemporary(const std::filesystem::path& temp, std::span<const std::uint8_t> bytes,
+                        std::error_code& error) override {
+        step();
+        return GameDirectory::writeTemporary(temp, bytes, error);
+    }
+    bool replace(const std::filesystem::path& temp, const std::filesystem::path& target,
+                 std::error_code& error) override {
+        step();
+        return GameDirectory::replace(temp, target, error);
+    }
+    bool keepCopy(const std::filesystem::path& original, const std::filesystem::path& copy,
+                  std::error_code& error) override {
+        step();
+        return GameDirectory::keepCopy(original, copy, error);
+    }
+    bool removeFile(const std::filesystem::path& file, std::error_code& error) override {
+        step();
+        return GameDirectory::removeFile(file, error);
+    }
+    void waitingForTurn() override {
+        if (onWaiting) onWaiting();
+    }
+
+private:
+    void step() {
+        ++steps;
+        if (beforeStep) beforeStep(steps);
     }
 };
 

@@ -75,6 +75,24 @@ FileLock::Taken FileLock::take(const std::filesystem::path& path) {
     return Taken::taken;
 }
 
+void DirectoryLock::release() {
+    if (handle_ != -1) ::close(static_cast<int>(handle_));
+    handle_ = -1;
+}
+
+FileLock::Taken DirectoryLock::take(const std::filesystem::path& directory) {
+    release();
+    const int fd = ::open(directory.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+    if (fd < 0) return FileLock::Taken::failed;
+    if (::flock(fd, LOCK_EX | LOCK_NB) != 0) {
+        const bool busy = errno == EWOULDBLOCK;
+        ::close(fd);
+        return busy ? FileLock::Taken::heldElsewhere : FileLock::Taken::failed;
+    }
+    handle_ = fd;
+    return FileLock::Taken::taken;
+}
+
 bool isSharedDirectory(const std::filesystem::path& directory, std::string& why) {
     struct stat info {};
     if (::stat(directory.c_str(), &info) != 0 || !S_ISDIR(info.st_mode)) return false;

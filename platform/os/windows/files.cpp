@@ -4,6 +4,8 @@
 
 #include <algorithm>
 #include <cstdio>
+#include <cwctype>
+#include <functional>
 #include <string>
 
 #include "platform/os/os.h"
@@ -83,6 +85,37 @@ FileLock::Taken FileLock::take(const std::filesystem::path& path) {
     return Taken::taken;
 }
 
+void DirectoryLock::release() {
+    if (handle_ == -1) return;
+    const HANDLE mutex = reinterpret_cast<HANDLE>(handle_);
+    ::ReleaseMutex(mutex);
+    ::CloseHandle(mutex);
+    handle_ = -1;
+}
+
+FileLock::Taken DirectoryLock::take(const std::filesystem::path& directory) {
+    release();
+    // A folder cannot be locked itself: a mutex named after its full path
+    // stands for it (the system lets go of it when the process ends).
+    std::error_code ec;
+    std::wstring full = std::filesystem::absolute(directory, ec).lexically_normal().wstring();
+    if (ec) return FileLock::Taken::failed;
+    std::transform(full.begin(), full.end(), full.begin(),
+                   [](wchar_t c) { return static_cast<wchar_t>(std::towlower(c)); });
+    while (!full.empty() && (full.back() == L'\\' || full.back() == L'/')) full.pop_back();
+    const std::wstring name =
+        L"Local\\zarkon-save-" + std::to_wstring(std::hash<std::wstring>{}(full));
+    const HANDLE mutex = ::CreateMutexW(nullptr, FALSE, name.c_str());
+    if (mutex == nullptr) return FileLock::Taken::failed;
+    const DWORD got = ::WaitForSingleObject(mutex, 0);
+    if (got == WAIT_OBJECT_0 || got == WAIT_ABANDONED) {  // abandoned: its game has ended
+        handle_ = reinterpret_cast<std::intptr_t>(mutex);
+        return FileLock::Taken::taken;
+    }
+    ::CloseHandle(mutex);
+    return got == WAIT_TIMEOUT ? FileLock::Taken::heldElsewhere : FileLock::Taken::failed;
+}
+
 bool isSharedDirectory(const std::filesystem::path&, std::string&) {
     // A folder's access list is not read here: the player's own profile
     // (%APPDATA%) is theirs alone, and a folder they name is theirs to name.
@@ -110,6 +143,13 @@ bool replaceFile(const std::filesystem::path& from, const std::filesystem::path&
 bool addSecondName(const std::filesystem::path& original, const std::filesystem::path& name,
                    std::error_code& error, bool& exists) {
     exists = false;
+    // A second name of a read-only file could not be removed again once the
+    // save is over: the caller keeps a copy of the bytes instead.
+    const DWORD attributes = ::GetFileAttributesW(original.c_str());
+    if (attributes != INVALID_FILE_ATTRIBUTES && (attributes & FILE_ATTRIBUTE_READONLY)) {
+        error = windowsError(ERROR_ACCESS_DENIED);
+        return false;
+    }
     if (::CreateHardLinkW(name.c_str(), original.c_str(), nullptr)) return true;
     const DWORD code = ::GetLastError();
     exists = code == ERROR_ALREADY_EXISTS || code == ERROR_FILE_EXISTS;

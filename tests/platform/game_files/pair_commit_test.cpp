@@ -214,37 +214,51 @@ TEST_F(PairCommitTest, ASecondFileThatCannotBeReplacedPutsTheFirstBack) {
     EXPECT_EQ(entries(), (std::vector<std::string>{"names.dat", "score.dat"}));
 }
 
-TEST_F(PairCommitTest, ASaveThatCouldNotBeUndoneIsLeftForTheNextStart) {
-    // The second rename fails, and so does putting the old first file back.
+TEST_F(PairCommitTest, ASaveThatCouldNotBeUndoneIsUndoneBeforeTheNextSaveOrAtTheNextStart) {
+    // The second rename fails, and so does putting the old first file back;
+    // then either the disk recovers, or it goes on failing every rename.
     class Unlucky : public GameDirectory {
     public:
         using GameDirectory::GameDirectory;
+        bool recovers = true;
         int renames = 0;
 
     protected:
         bool replace(const fs::path& temp, const fs::path& target,
                      std::error_code& error) override {
             ++renames;
-            if (renames == 3 || renames == 5) {  // score.dat's rename, then the old names.dat's
+            if (renames == 3 || renames == 5 || (!recovers && renames > 5)) {
                 error = std::make_error_code(std::errc::io_error);
                 return false;
             }
             return GameDirectory::replace(temp, target, error);
         }
     };
-    put("names.dat", oldNames);
-    put("score.dat", oldScore);
-    Unlucky files(root);
-    ::testing::internal::CaptureStderr();
-    EXPECT_FALSE(files.writeFilePair("names.dat", newNames, "score.dat", newScore));
-    // A second save in the same run must not take the kept old names.dat away.
-    EXPECT_FALSE(files.writeFilePair("names.dat", newNames, "score.dat", newScore));
-    const std::string said = ::testing::internal::GetCapturedStderr();
-    EXPECT_NE(said.find("not finished"), std::string::npos) << said;
-    restart();
-    EXPECT_EQ(get("names.dat"), oldNames);
-    EXPECT_EQ(get("score.dat"), oldScore);
-    EXPECT_EQ(entries(), (std::vector<std::string>{"names.dat", "score.dat"}));
+    for (const bool recovers : {true, false}) {
+        SCOPED_TRACE(recovers ? "the disk recovers" : "every rename goes on failing");
+        put("names.dat", oldNames);
+        put("score.dat", oldScore);
+        Unlucky files(root);
+        files.recovers = recovers;
+        ::testing::internal::CaptureStderr();
+        EXPECT_FALSE(files.writeFilePair("names.dat", newNames, "score.dat", newScore));
+        // The next save never takes the kept old names.dat away: it puts the
+        // old pair back first, or leaves everything for the next start.
+        EXPECT_EQ(files.writeFilePair("names.dat", newNames, "score.dat", newScore), recovers);
+        const std::string said = ::testing::internal::GetCapturedStderr();
+        if (recovers) {
+            EXPECT_NE(said.find("was undone; the previous files are back"), std::string::npos)
+                << said;
+            EXPECT_EQ(get("names.dat"), newNames);
+            EXPECT_EQ(get("score.dat"), newScore);
+        } else {
+            EXPECT_NE(said.find("not finished"), std::string::npos) << said;
+            restart();
+            EXPECT_EQ(get("names.dat"), oldNames);
+            EXPECT_EQ(get("score.dat"), oldScore);
+        }
+        EXPECT_EQ(entries(), (std::vector<std::string>{"names.dat", "score.dat"}));
+    }
 }
 
 TEST_F(PairCommitTest, StartUpRemovesOnlyTheGamesOwnLeftovers) {
