@@ -127,7 +127,17 @@ bool GameDirectory::writeFilePair(std::string_view firstName,
     if (!isPresent(root_ / kPairUndoMark)) finishMark(kPairCommitMark, pairNames);
     // A save that could not be finished or undone is still on the disk, with
     // the only copy of the old first file: it goes first, at the next start.
-    if (isPresent(root_ / kPairCommitMark) || isPresent(root_ / kPairUndoMark)) {
+    // Whatever else stands under a mark's name (a directory, a link, another
+    // user's file) stands for no save of the player's: it is passed over.
+    auto unfinished = [&](std::string_view markName) {
+        const std::filesystem::path mark = root_ / markName;
+        if (!isPresent(mark)) return false;
+        const FileRead read = readRegularFile(mark, kSmallFileLimit, FileTrust::shared);
+        if (read) return true;
+        reportOnce(read.problem() + "; it is no save of this game's, passed over");
+        return false;
+    };
+    if (unfinished(kPairCommitMark) || unfinished(kPairUndoMark)) {
         PlayerMessage()
             << "could not save " << names << " in " << root_.string()
             << ": an earlier save of them is not finished (the files are left as they are)";
@@ -164,9 +174,17 @@ bool GameDirectory::writeFilePair(std::string_view firstName,
         return giveUp(save.record.secondName, error);
     PairSave committed = save;
     if (isPresent(save.first)) {
-        if (!keepCopy(save.first, save.keptFirst, error))
-            return giveUp(save.record.firstName, error);
-        committed.record.firstKept = true;
+        if (keepCopy(save.first, save.keptFirst, error)) {
+            committed.record.firstKept = true;
+        } else {
+            // Something planted under the name (a link to another user's
+            // file, a FIFO, another user's file) is no table to keep: the
+            // new pair takes its place where the directory lets it.
+            const FileRead old = readIn(root_, save.record.firstName, kSmallFileLimit);
+            if (old || !old.unusable() || os::entryKind(save.first) == os::EntryKind::directory)
+                return giveUp(save.record.firstName, error);
+            reportOnce(old.problem() + "; it is passed over and replaced");
+        }
     }
     const std::string mark = pairMarkText(committed.record);
     const auto* markBytes = reinterpret_cast<const std::uint8_t*>(mark.data());
@@ -255,7 +273,9 @@ bool GameDirectory::finishMark(std::string_view markName,
             return false;  // another copy of the game is in the middle of this save
         case os::FileLock::Taken::failed:
             // A link, a directory: no mark this game wrote.
-            if (!isRegularFile(markPath)) removeFile(markPath, ignored);
+            if (!isRegularFile(markPath) && os::entryKind(markPath) != os::EntryKind::directory &&
+                removeFile(markPath, ignored))
+                reportOnce(markPath.string() + " is no save mark of this game's, removed");
             return true;
         case os::FileLock::Taken::taken:
             break;

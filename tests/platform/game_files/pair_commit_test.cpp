@@ -3,6 +3,7 @@
 #include "platform/game_files/pair_commit.h"
 
 #include <gtest/gtest.h>
+#include <sys/stat.h>
 #include <unistd.h>
 
 #include <filesystem>
@@ -371,6 +372,87 @@ TEST_F(PairCommitTest, AMarkThatIsNotWholeStandsForNoSave) {
         EXPECT_EQ(entries(), (std::vector<std::string>{"names.dat", "score.dat"})) << mark;
     }
     EXPECT_TRUE(parsePairMark(whole));
+}
+
+}  // namespace
+}  // namespace zarkon
+
+namespace zarkon {
+namespace {
+
+// The system refuses a second name for another user's file, link or FIFO
+// (protected hard links): so it is for everything planted here.
+class ProtectedLinks : public GameDirectory {
+public:
+    using GameDirectory::GameDirectory;
+
+protected:
+    bool keepCopy(const fs::path& original, const fs::path& copy, std::error_code& error) override {
+        if (fs::is_symlink(original) || !fs::is_regular_file(original) ||
+            fs::hard_link_count(original) > 1) {
+            error = std::make_error_code(std::errc::operation_not_permitted);
+            return false;
+        }
+        return GameDirectory::keepCopy(original, copy, error);
+    }
+};
+
+// In a directory that anyone may write to, what someone planted under the
+// pair's names (or under the commit mark's) is passed over with one line,
+// and the save goes on; what it leads to keeps its bytes.
+TEST_F(PairCommitTest, APlantedEntryInASharedDirectoryIsPassedOverAndTheSaveGoesOn) {
+    struct Case {
+        const char* what;
+        const char* name;
+        void (*plant)(const fs::path& entry, const fs::path& victim);
+        const char* said;
+    };
+    const Case cases[] = {
+        {"a link", "names.dat",
+         [](const fs::path& e, const fs::path& v) { fs::create_symlink(v, e); },
+         "is a link, not followed"},
+        {"a FIFO", "names.dat",
+         [](const fs::path& e, const fs::path&) { ::mkfifo(e.c_str(), 0666); }, "is a FIFO"},
+        {"a second name", "names.dat",
+         [](const fs::path& e, const fs::path& v) { fs::create_hard_link(v, e); },
+         "has other names"},
+        {"a directory as the mark", ".pair-save.commit",
+         [](const fs::path& e, const fs::path&) { fs::create_directory(e); }, "is a directory"},
+        {"a link as the mark", ".pair-save.commit",
+         [](const fs::path& e, const fs::path& v) { fs::create_symlink(v, e); },
+         "is no save mark of this game's, removed"},
+    };
+    const Bytes newNames(15, 'n'), newScore(10, 2);
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        fs::remove_all(root);
+        fs::create_directories(root);
+        fs::permissions(root, fs::perms::all);  // 0777
+        const fs::path victim = root.string() + "-victim";
+        std::ofstream(victim) << "the player's notes";
+        put("score.dat", Bytes(10, 1));
+        c.plant(root / c.name, victim);
+        ProtectedLinks files(root);
+        ::testing::internal::CaptureStderr();
+        const bool saved = files.writeFilePair("names.dat", newNames, "score.dat", newScore);
+        const std::string said = ::testing::internal::GetCapturedStderr();
+        if (c.name == std::string(".pair-save.commit") && fs::is_directory(root / c.name)) {
+            // Nothing can take a directory's place: the save says so, whole.
+            EXPECT_FALSE(saved);
+            EXPECT_NE(said.find("could not save names.dat and score.dat"), std::string::npos)
+                << said;
+            EXPECT_EQ(get("score.dat"), Bytes(10, 1));
+        } else {
+            EXPECT_TRUE(saved) << said;
+            EXPECT_EQ(get("names.dat"), newNames);
+            EXPECT_EQ(get("score.dat"), newScore);
+        }
+        EXPECT_NE(said.find(c.said), std::string::npos) << said;
+        EXPECT_EQ(std::count(said.begin(), said.end(), '\n'), saved ? 1 : 2) << said;
+        std::ifstream in(victim);
+        EXPECT_EQ(std::string(std::istreambuf_iterator<char>(in), {}), "the player's notes");
+        fs::remove(victim);
+    }
 }
 
 }  // namespace
