@@ -199,7 +199,8 @@ INSTANTIATE_TEST_SUITE_P(PlantedLinks, HostileDirectory,
                              Case{"sticky", 01777, kAttacker, "1.zkn", true},
                              // A directory every user may write to, without the sticky bit.
                              Case{"open", 0777, kAttacker, "speed.dat", true},
-                             Case{"open", 0777, kAttacker, "names.dat", false},
+                             // Without it the planted link gives way to the new pair.
+                             Case{"open", 0777, kAttacker, "names.dat", true},
                              Case{"open", 0777, kAttacker, "score.dat", false},
                              Case{"open", 0777, kAttacker, "zarkon.dat", true},
                              // The player's own directory: their links are followed.
