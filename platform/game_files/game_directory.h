@@ -106,6 +106,10 @@ public:
     // are touched.
     void finishInterruptedSaves(std::span<const std::string_view> savedNames);
 
+    // Who the rules for shared directories take the player to be: the user
+    // the game runs as, unless a test names another.
+    void setPlayer(os::Player player) { player_ = std::move(player); }
+
     // False once the user root has been found unusable: nothing is read from
     // it or saved in it.
     bool userRootUsable() const { return userRootProblem_.empty(); }
@@ -153,6 +157,7 @@ private:
     std::string userRootProblem_;  // why the user root cannot be used
     mutable std::set<std::string> reported_;
     os::DirectoryLock turnLock_;
+    os::Player player_ = os::currentPlayer();
     int turnDepth_ = 0;
 };
 

@@ -12,6 +12,7 @@
 #include <string>
 #include <string_view>
 #include <system_error>
+#include <vector>
 
 namespace zarkon::os {
 
@@ -115,10 +116,24 @@ private:
     std::intptr_t handle_ = -1;
 };
 
-// Whether users other than the player can change what stands in
-// `directory`: every user, or a group that is not the player's own, may
-// write to it, or it has the sticky bit (a shared directory such as /tmp).
-// Then `why` says which. A missing directory is not shared.
+// The player as the rules for shared directories see them: the user the
+// game runs as and the groups it runs with.
+struct Player {
+    long uid = -1;
+    std::vector<long> groups;
+};
+Player currentPlayer();
+
+// Whether anyone but the player (or root) can change what stands in
+// `directory`: it has the sticky bit (a shared directory such as /tmp),
+// every user may write to it, it belongs to another user, its group may
+// write to it and has members other than the player (by the group list or
+// as their own group), or its access list lets another user or such a
+// group write to it. Then `why` says which. A missing directory is not
+// shared.
+bool isSharedDirectory(const std::filesystem::path& directory, const Player& player,
+                       std::string& why);
+// The same for the player the game runs as.
 bool isSharedDirectory(const std::filesystem::path& directory, std::string& why);
 
 // Puts `from` in the place of `to` in one step: whoever looks sees the old

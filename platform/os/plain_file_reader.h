@@ -11,7 +11,8 @@
 
 namespace zarkon::plain_file {
 
-FileRead read(const std::filesystem::path& path, std::size_t maxBytes, FileTrust trust);
+FileRead read(const std::filesystem::path& path, std::size_t maxBytes, FileTrust trust,
+              long playerUid);
 
 // The reason given for a file over its limit, the same on every system.
 std::string tooLargeReason(std::size_t maxBytes);

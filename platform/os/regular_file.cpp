@@ -10,8 +10,13 @@ std::string plain_file::tooLargeReason(std::size_t maxBytes) {
 
 FileRead readRegularFile(const std::filesystem::path& path, std::size_t maxBytes,
                          FileTrust trust) noexcept {
+    return readRegularFile(path, maxBytes, trust, -1);
+}
+
+FileRead readRegularFile(const std::filesystem::path& path, std::size_t maxBytes, FileTrust trust,
+                         long playerUid) noexcept {
     try {
-        return plain_file::read(path, maxBytes, trust);
+        return plain_file::read(path, maxBytes, trust, playerUid);
     } catch (...) {
         // Only memory can run out here; the reader still answers.
         FileRead result;

@@ -45,4 +45,9 @@ enum class FileTrust {
 FileRead readRegularFile(const std::filesystem::path& path, std::size_t maxBytes,
                          FileTrust trust = FileTrust::own) noexcept;
 
+// The same, for the player `playerUid` (in a shared directory, a file of
+// anyone but them or root is passed over); -1 is the user the game runs as.
+FileRead readRegularFile(const std::filesystem::path& path, std::size_t maxBytes, FileTrust trust,
+                         long playerUid) noexcept;
+
 }  // namespace zarkon

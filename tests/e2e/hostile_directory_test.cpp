@@ -25,8 +25,13 @@ using testing::Bytes;
 using testing::fileBytes;
 using testing::writeBytes;
 
-constexpr uid_t kPlayer = 64001;
-constexpr uid_t kAttacker = 64002;
+// As root the player and the attacker are two made-up users. As anyone else
+// both are the tester: the links are then the player's own, which a
+// directory others can write to passes over all the same, and what a
+// sticky directory keeps another user from replacing is replaced.
+const bool kTwoUsers = ::geteuid() == 0;
+const uid_t kPlayer = kTwoUsers ? 64001 : ::geteuid();
+const uid_t kAttacker = kTwoUsers ? 64002 : ::geteuid();
 const std::string kSecret = "SECRET-OF-THE-PLAYER-0123456789";
 
 // START NEW GAME, Escape at once: a score of 0 enters a table of zeros
@@ -48,35 +53,21 @@ std::string text(const fs::path& file) {
 struct Case {
     const char* what;
     mode_t mode;       // of the save directory
-    uid_t owner;       // of the save directory and of the links in it
+    bool attacked;     // the save directory and the links in it are the attacker's
     const char* link;  // the game file planted as a link to the secret
     bool pairIsSaved;  // the table qualifies (its two files are the player's)
+    // Saved when the links are the player's own (a sticky directory keeps
+    // only another user's entries from being replaced).
+    bool pairIsSavedAsOneUser = pairIsSaved;
 };
 
 class HostileDirectory : public ::testing::TestWithParam<Case> {};
 
 TEST_P(HostileDirectory, NothingOutsideChangesNoSecretIsReadAndThePairNeverMixes) {
     ASSERT_TRUE(testing::gameDataBuilt());
-    if (::geteuid() != 0) {
-        // Two users can only be played by root: the case runs again under
-        // sudo (./run-tests lets sudo ask for a password once, up front).
-        const auto* info = ::testing::UnitTest::GetInstance()->current_test_info();
-        const std::string filter =
-            std::string("--gtest_filter=") + info->test_suite_name() + "." + info->name();
-        const std::string self = fs::read_symlink("/proc/self/exe").string();
-        const pid_t child = ::fork();
-        if (child == 0) {
-            ::execlp("sudo", "sudo", "-n", self.c_str(), filter.c_str(), nullptr);
-            ::_exit(127);
-        }
-        int status = 0;
-        ASSERT_EQ(::waitpid(child, &status, 0), child);
-        ASSERT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0)
-            << "the case as root (sudo -n " << self << " " << filter
-            << ") failed or could not run: run the tests as root, or with sudo ready (sudo -v)";
-        return;
-    }
     const Case c = GetParam();
+    const uid_t owner = c.attacked ? kAttacker : kPlayer;
+    const bool pairIsSaved = kTwoUsers ? c.pairIsSaved : c.pairIsSavedAsOneUser;
     const fs::path base =
         fs::temp_directory_path() / ("zarkon-hostile-" + std::to_string(::getpid()) + "-" +
                                      std::to_string(c.mode) + "-" + c.link);
@@ -101,7 +92,7 @@ TEST_P(HostileDirectory, NothingOutsideChangesNoSecretIsReadAndThePairNeverMixes
     }
     const fs::path save = base / "save";
     fs::create_directories(save);
-    ::chown(save.c_str(), c.owner, c.owner);
+    ::chown(save.c_str(), owner, owner);
     ::chmod(save.c_str(), c.mode);
     // The player's own table of zeros, unless its name is the planted one.
     for (const char* name : {"score.dat", "names.dat"}) {
@@ -111,7 +102,7 @@ TEST_P(HostileDirectory, NothingOutsideChangesNoSecretIsReadAndThePairNeverMixes
     }
     auto plant = [&](const fs::path& target, const fs::path& name) {
         ASSERT_EQ(::symlink(target.c_str(), name.c_str()), 0) << name;
-        ::lchown(name.c_str(), c.owner, c.owner);
+        ::lchown(name.c_str(), owner, owner);
     };
 
     std::ofstream(base / "script.txt") << kScript;
@@ -127,8 +118,9 @@ TEST_P(HostileDirectory, NothingOutsideChangesNoSecretIsReadAndThePairNeverMixes
         const int fd = ::open(out.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
         ::dup2(fd, 1);
         ::dup2(fd, 2);
-        if (::setgroups(0, nullptr) != 0 || ::setresgid(kPlayer, kPlayer, kPlayer) != 0 ||
-            ::setresuid(kPlayer, kPlayer, kPlayer) != 0)
+        if (kTwoUsers &&
+            (::setgroups(0, nullptr) != 0 || ::setresgid(kPlayer, kPlayer, kPlayer) != 0 ||
+             ::setresuid(kPlayer, kPlayer, kPlayer) != 0))
             ::_exit(121);
         const std::string script = (base / "script.txt").string();
         const std::string data = (base / "data").string(), saveDir = save.string();
@@ -155,7 +147,7 @@ TEST_P(HostileDirectory, NothingOutsideChangesNoSecretIsReadAndThePairNeverMixes
     EXPECT_EQ(text(secret), kSecret);
     EXPECT_EQ(text(victim), "the player's own file");
     EXPECT_EQ(said.find(kSecret), std::string::npos) << said;
-    const bool shared = c.owner != kPlayer;
+    const bool shared = c.attacked;
     for (const auto& entry : fs::directory_iterator(save)) {
         if (fs::is_symlink(entry.symlink_status())) continue;
         EXPECT_EQ(text(entry.path()).find(kSecret), std::string::npos) << entry.path();
@@ -177,8 +169,8 @@ TEST_P(HostileDirectory, NothingOutsideChangesNoSecretIsReadAndThePairNeverMixes
     const fs::path names = save / "names.dat", scores = save / "score.dat";
     const bool namesNew =
         fs::is_regular_file(fs::symlink_status(names)) && fileBytes(names) != Bytes(15, 'A');
-    EXPECT_EQ(namesNew, c.pairIsSaved) << said;
-    if (c.pairIsSaved) {
+    EXPECT_EQ(namesNew, pairIsSaved) << said;
+    if (pairIsSaved) {
         EXPECT_TRUE(fs::is_regular_file(fs::symlink_status(scores)));
         EXPECT_EQ(fileBytes(scores).size(), 10u);
     }
@@ -187,32 +179,29 @@ TEST_P(HostileDirectory, NothingOutsideChangesNoSecretIsReadAndThePairNeverMixes
     fs::remove_all(base);
 }
 
-INSTANTIATE_TEST_SUITE_P(PlantedLinks, HostileDirectory,
-                         ::testing::Values(
-                             // A shared directory such as /tmp (the kernel's own link protection
-                             // may be off, as it is on many machines).
-                             Case{"sticky", 01777, kAttacker, "speed.dat", true},
-                             Case{"sticky", 01777, kAttacker, "names.dat", false},
-                             Case{"sticky", 01777, kAttacker, "score.dat", false},
-                             Case{"sticky", 01777, kAttacker, "config.dat", true},
-                             Case{"sticky", 01777, kAttacker, "zarkon.dat", true},
-                             Case{"sticky", 01777, kAttacker, "1.zkn", true},
-                             // A directory every user may write to, without the sticky bit.
-                             Case{"open", 0777, kAttacker, "speed.dat", true},
-                             // Without it the planted link gives way to the new pair.
-                             Case{"open", 0777, kAttacker, "names.dat", true},
-                             Case{"open", 0777, kAttacker, "score.dat", false},
-                             Case{"open", 0777, kAttacker, "zarkon.dat", true},
-                             // The player's own directory: their links are followed.
-                             Case{"own", 0700, kPlayer, "speed.dat", true},
-                             Case{"own", 0700, kPlayer, "config.dat", true}),
-                         [](const ::testing::TestParamInfo<Case>& info) {
-                             std::string name =
-                                 std::string(info.param.what) + "_" + info.param.link;
-                             for (char& ch : name)
-                                 if (ch == '.') ch = '_';
-                             return name;
-                         });
+INSTANTIATE_TEST_SUITE_P(
+    PlantedLinks, HostileDirectory,
+    ::testing::Values(
+        // A shared directory such as /tmp (the kernel's own link protection
+        // may be off, as it is on many machines).
+        Case{"sticky", 01777, true, "speed.dat", true},
+        Case{"sticky", 01777, true, "names.dat", false, true},
+        Case{"sticky", 01777, true, "score.dat", false},
+        Case{"sticky", 01777, true, "config.dat", true},
+        Case{"sticky", 01777, true, "zarkon.dat", true}, Case{"sticky", 01777, true, "1.zkn", true},
+        // A directory every user may write to, without the sticky bit.
+        Case{"open", 0777, true, "speed.dat", true},
+        // Without it the planted link gives way to the new pair.
+        Case{"open", 0777, true, "names.dat", true}, Case{"open", 0777, true, "score.dat", false},
+        Case{"open", 0777, true, "zarkon.dat", true},
+        // The player's own directory: their links are followed.
+        Case{"own", 0700, false, "speed.dat", true}, Case{"own", 0700, false, "config.dat", true}),
+    [](const ::testing::TestParamInfo<Case>& info) {
+        std::string name = std::string(info.param.what) + "_" + info.param.link;
+        for (char& ch : name)
+            if (ch == '.') ch = '_';
+        return name;
+    });
 
 }  // namespace
 }  // namespace zarkon

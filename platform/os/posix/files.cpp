@@ -1,11 +1,17 @@
 #include <fcntl.h>
+#include <grp.h>
+#include <pwd.h>
 #include <sys/file.h>
 #include <sys/stat.h>
 #include <unistd.h>
+#if __has_include(<sys/xattr.h>) && !defined(__EMSCRIPTEN__)
+#include <sys/xattr.h>
+#endif
 
 #include <cerrno>
 #include <cstdio>
 #include <cstring>
+#include <vector>
 
 #include "platform/os/os.h"
 
@@ -93,15 +99,97 @@ FileLock::Taken DirectoryLock::take(const std::filesystem::path& directory) {
     return FileLock::Taken::taken;
 }
 
+Player currentPlayer() {
+    Player player;
+    player.uid = static_cast<long>(::geteuid());
+    player.groups.push_back(static_cast<long>(::getegid()));
+    const int count = ::getgroups(0, nullptr);
+    if (count > 0) {
+        std::vector<gid_t> groups(static_cast<std::size_t>(count));
+        const int got = ::getgroups(count, groups.data());
+        for (int i = 0; i < got; ++i) player.groups.push_back(static_cast<long>(groups[i]));
+    }
+    return player;
+}
+
+namespace {
+
+// Whether anyone but the player belongs to the group: by the group list, or
+// as the group of their own.
+bool groupHasOthers(gid_t group, const Player& player) {
+    if (const struct group* entry = ::getgrgid(group)) {
+        for (char** member = entry->gr_mem; member && *member; ++member) {
+            const struct passwd* user = ::getpwnam(*member);
+            if (!user || static_cast<long>(user->pw_uid) != player.uid) return true;
+        }
+    }
+    bool others = false;
+    ::setpwent();
+    while (const struct passwd* user = ::getpwent()) {
+        if (user->pw_gid == group && static_cast<long>(user->pw_uid) != player.uid) {
+            others = true;
+            break;
+        }
+    }
+    ::endpwent();
+    return others;
+}
+
+// Whether the directory's access list lets another user, or a group with
+// other members, write to it (the mask's limit applied).
+bool aclLetsOthersWrite(const std::filesystem::path& directory, const Player& player) {
+#if __has_include(<sys/xattr.h>) && !defined(__EMSCRIPTEN__)
+    std::uint8_t acl[4 + 8 * 64];
+    const ssize_t size = ::getxattr(directory.c_str(), "system.posix_acl_access", acl, sizeof acl);
+    if (size < 4) return false;
+    constexpr std::uint16_t kUser = 0x02, kGroup = 0x08, kMask = 0x10, kWrite = 0x02;
+    struct Entry {
+        std::uint16_t tag, perm;
+        std::uint32_t id;
+    };
+    std::vector<Entry> entries;
+    for (ssize_t at = 4; at + 8 <= size; at += 8)
+        entries.push_back(
+            {static_cast<std::uint16_t>(acl[at] | acl[at + 1] << 8),
+             static_cast<std::uint16_t>(acl[at + 2] | acl[at + 3] << 8),
+             static_cast<std::uint32_t>(acl[at + 4] | acl[at + 5] << 8 | acl[at + 6] << 16 |
+                                        static_cast<std::uint32_t>(acl[at + 7]) << 24)});
+    std::uint16_t mask = 0xFFFF;
+    for (const Entry& e : entries)
+        if (e.tag == kMask) mask = e.perm;
+    for (const Entry& e : entries) {
+        if ((e.perm & mask & kWrite) == 0) continue;
+        if (e.tag == kUser && static_cast<long>(e.id) != player.uid && e.id != 0) return true;
+        if (e.tag == kGroup && groupHasOthers(static_cast<gid_t>(e.id), player)) return true;
+    }
+#else
+    (void)directory;
+    (void)player;
+#endif
+    return false;
+}
+
+}  // namespace
+
 bool isSharedDirectory(const std::filesystem::path& directory, std::string& why) {
+    return isSharedDirectory(directory, currentPlayer(), why);
+}
+
+bool isSharedDirectory(const std::filesystem::path& directory, const Player& player,
+                       std::string& why) {
     struct stat info {};
     if (::stat(directory.c_str(), &info) != 0 || !S_ISDIR(info.st_mode)) return false;
     if ((info.st_mode & S_ISVTX) != 0)
         why = "it has the sticky bit";
     else if ((info.st_mode & S_IWOTH) != 0)
         why = "every user may write to it";
-    else if ((info.st_mode & S_IWGRP) != 0 && info.st_gid != ::getegid())
-        why = "its group (gid " + std::to_string(info.st_gid) + ") may write to it";
+    else if (static_cast<long>(info.st_uid) != player.uid && info.st_uid != 0)
+        why = "it belongs to another user (uid " + std::to_string(info.st_uid) + ")";
+    else if ((info.st_mode & S_IWGRP) != 0 && groupHasOthers(info.st_gid, player))
+        why = "its group (gid " + std::to_string(info.st_gid) +
+              ") may write to it and has other members";
+    else if (aclLetsOthersWrite(directory, player))
+        why = "its access list lets others write to it";
     else
         return false;
     return true;

@@ -31,8 +31,9 @@ struct Descriptor {
 
 }  // namespace
 
-FileRead plain_file::read(const std::filesystem::path& path, std::size_t maxBytes,
-                          FileTrust trust) {
+FileRead plain_file::read(const std::filesystem::path& path, std::size_t maxBytes, FileTrust trust,
+                          long playerUid) {
+    const uid_t player = playerUid < 0 ? ::geteuid() : static_cast<uid_t>(playerUid);
     FileRead result;
     result.path = path;
     auto refuse = [&](std::string reason) {
@@ -74,7 +75,7 @@ FileRead plain_file::read(const std::filesystem::path& path, std::size_t maxByte
     if (trust == FileTrust::shared) {
         // Someone else's file, or a second name for one of the player's
         // own, was put there by another user.
-        if (info.st_uid != ::geteuid() && info.st_uid != 0)
+        if (info.st_uid != player && info.st_uid != 0)
             return passOver("belongs to another user (uid " + std::to_string(info.st_uid) +
                             "), not read");
         if (info.st_nlink > 1) return passOver("has other names (hard links), not read");

@@ -116,6 +116,12 @@ FileLock::Taken DirectoryLock::take(const std::filesystem::path& directory) {
     return got == WAIT_TIMEOUT ? FileLock::Taken::heldElsewhere : FileLock::Taken::failed;
 }
 
+Player currentPlayer() { return {}; }
+
+bool isSharedDirectory(const std::filesystem::path& directory, const Player&, std::string& why) {
+    return isSharedDirectory(directory, why);
+}
+
 bool isSharedDirectory(const std::filesystem::path&, std::string&) {
     // A folder's access list is not read here: the player's own profile
     // (%APPDATA%) is theirs alone, and a folder they name is theirs to name.

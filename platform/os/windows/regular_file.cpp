@@ -26,8 +26,8 @@ struct Handle {
 
 }  // namespace
 
-FileRead plain_file::read(const std::filesystem::path& path, std::size_t maxBytes,
-                          FileTrust trust) {
+FileRead plain_file::read(const std::filesystem::path& path, std::size_t maxBytes, FileTrust trust,
+                          long) {
     FileRead result;
     result.path = path;
     auto refuse = [&](std::string reason) {

@@ -2,12 +2,18 @@
 
 #include <gtest/gtest.h>
 #include <sys/stat.h>
+#include <sys/xattr.h>
 #include <unistd.h>
 
+#include <cerrno>
+#include <cstring>
 #include <filesystem>
 #include <fstream>
+#include <iostream>
 
+#include "platform/os/os.h"
 #include "tests/support/faulty_directory.h"
+#include "tests/support/scratch_directory.h"
 #include "tests/support/unprivileged.h"
 
 namespace zarkon {
@@ -200,6 +206,132 @@ TEST_F(GameDirectoryTest, EveryFailedSaveKeepsTheOldFileAndLeavesNoTemporary) {
         // The next save goes through again.
         dir.fault = FaultyDirectory::Fault::none;
         EXPECT_TRUE(dir.writeFile("score.dat", std::vector<std::uint8_t>{7}));
+    }
+}
+
+}  // namespace
+}  // namespace zarkon
+
+namespace zarkon {
+namespace {
+
+// Who "the player" and "another user" are in the shared-directory cases: as
+// root, files are given to two made-up users; as anyone else, the player is
+// a made-up user and the tester's own files are another user's.
+struct Users {
+    bool root = ::geteuid() == 0;
+    long player = 64001;
+    long other = root ? 64002 : static_cast<long>(::geteuid());
+    gid_t otherGroup = root ? 0 : ::getegid();  // a group the other user is in
+
+    // Makes `path` the player's (as root), or leaves it the tester's.
+    void givePlayer(const std::filesystem::path& path) const {
+        if (root) ASSERT_EQ(::lchown(path.c_str(), 64001, 64001), 0) << path;
+    }
+    void giveOther(const std::filesystem::path& path) const {
+        if (root) ASSERT_EQ(::lchown(path.c_str(), 64002, 64002), 0) << path;
+    }
+};
+
+// Sets an access list on `path` that lets user `uid` write (owner rwx,
+// group ---, the user rwx, mask rwx, others ---).
+bool letUserWrite(const std::filesystem::path& path, long uid) {
+    std::vector<std::uint8_t> acl = {2, 0, 0, 0};
+    auto entry = [&](std::uint16_t tag, std::uint16_t perm, std::uint32_t id) {
+        for (const auto v : {std::uint32_t{tag}, std::uint32_t{perm}})
+            for (int i = 0; i < 2; ++i) acl.push_back(static_cast<std::uint8_t>(v >> (8 * i)));
+        for (int i = 0; i < 4; ++i) acl.push_back(static_cast<std::uint8_t>(id >> (8 * i)));
+    };
+    entry(0x01, 7, 0xFFFFFFFF);
+    entry(0x02, 7, static_cast<std::uint32_t>(uid));
+    entry(0x04, 0, 0xFFFFFFFF);
+    entry(0x10, 7, 0xFFFFFFFF);
+    entry(0x20, 0, 0xFFFFFFFF);
+    return ::setxattr(path.c_str(), "system.posix_acl_access", acl.data(), acl.size(), 0) == 0;
+}
+
+TEST(SharedDirectory, AnyoneElseWhoCanChangeItsEntriesMakesItShared) {
+    const Users users;
+    struct Case {
+        const char* what;
+        bool shared;
+        const char* why;
+    };
+    const Case cases[] = {
+        {"the player's own 0700 directory", false, ""},
+        {"another user's 0755 directory", true, "belongs to another user"},
+        {"a 0770 directory whose group has another member", true, "has other members"},
+        {"a 0770 directory whose group has no other member", false, ""},
+        {"a 0700 directory with an access list for another user", true, "access list"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        testing::ScratchDirectory scratch("shared");
+        const fs::path dir = scratch.path() / "dir";
+        fs::create_directory(dir);
+        const std::string what = c.what;
+        os::Player player{users.player, {users.player}};
+        if (what.starts_with("another user's")) {
+            ::chmod(dir.c_str(), 0755);
+            users.giveOther(dir);
+        } else {
+            users.givePlayer(dir);
+            ::chmod(dir.c_str(), what.find("0770") != std::string::npos ? 0770 : 0700);
+        }
+        if (!users.root && !what.starts_with("another user's")) {
+            // Without root the directory is the tester's: the tester is the player.
+            player = os::currentPlayer();
+        }
+        if (what.find("has another member") != std::string::npos) {
+            if (users.root) {
+                ASSERT_EQ(::chown(dir.c_str(), 64001, users.otherGroup), 0);
+                player.groups.push_back(users.otherGroup);
+            } else {
+                // The tester alone is in their groups: only the player's
+                // name (a made-up user in the tester's group) shows it.
+                player = os::Player{users.player, {static_cast<long>(::getegid())}};
+            }
+        }
+        if (what.find("access list") != std::string::npos && !letUserWrite(dir, users.player + 1)) {
+            ADD_FAILURE() << "the file system takes no access lists: " << std::strerror(errno);
+            continue;
+        }
+        std::string why;
+        const bool shared = os::isSharedDirectory(dir, player, why);
+        if (!users.root && what.find("no other member") != std::string::npos && shared) {
+            // Without root the group is the tester's own, and on this system
+            // others are in it too: the case cannot be made here.
+            std::cout << "[ NOTE ] " << c.what << ": the tester's group has other members (" << why
+                      << "); this row is shown only as root or with a group of one\n";
+            continue;
+        }
+        EXPECT_EQ(shared, c.shared) << why;
+        // As root every case is made alone; otherwise an earlier rule may
+        // answer first (the tester's group bits show an access list's mask).
+        if (c.shared && users.root) EXPECT_NE(why.find(c.why), std::string::npos) << why;
+
+        // What stands in it: the player's link to their own file, and a
+        // file of another user's.
+        const fs::path outside = scratch.path() / "notes";
+        std::ofstream(outside) << "the player's notes";
+        users.givePlayer(outside);
+        fs::create_symlink(outside, dir / "speed.dat");
+        users.givePlayer(dir / "speed.dat");
+        std::ofstream(dir / "config.dat") << "xx";
+        users.giveOther(dir / "config.dat");
+        GameDirectory files(dir);
+        files.setPlayer(player);
+        const FileRead link = files.readFile("speed.dat", kSmallFileLimit);
+        EXPECT_EQ(link.outcome, c.shared ? FileRead::Outcome::unusable : FileRead::Outcome::read)
+            << link.reason;
+        if (c.shared) {
+            EXPECT_TRUE(link.passedOver) << link.reason;
+        }
+        if (c.shared && player.uid != static_cast<long>(::geteuid())) {
+            const FileRead foreign = files.readFile("config.dat", kSmallFileLimit);
+            // Another user's file is read only where the player is alone.
+            EXPECT_TRUE(foreign.unusable() && foreign.passedOver) << foreign.reason;
+        }
     }
 }
 
