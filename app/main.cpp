@@ -129,6 +129,7 @@ int main(int argc, char** argv) {
     if (const auto line = zarkon::describeRoots(*found.roots); !line.empty())
         PlayerMessage() << line;
     zarkon::GameDirectory files(found.roots->dataRoot, found.roots->userRoot);
+    files.setGameCopies(found.roots->gameCopies);
     std::string error;
 
     if (options.keys) {

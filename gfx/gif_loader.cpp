@@ -282,7 +282,16 @@ int loadGif(std::span<const std::uint8_t> fileBytes, ScreenBuffer* destination, 
 
 int loadGif(const GameDirectory& files, std::string_view fileName, ScreenBuffer* destination,
             Palette* palette, std::int16_t* widthOut, std::int16_t* heightOut) {
-    const auto bytes = files.readFile(fileName, kPictureFileLimit);
+    // A picture that is cut short is still shown, as far as it goes; one
+    // that cannot be shown at all gives way to the game's own copy.
+    const auto bytes =
+        files.readDataFile(fileName, kPictureFileLimit, [](std::span<const std::uint8_t> b) {
+            auto scratch = std::make_unique<ScreenBuffer>();
+            Palette colours{};
+            return loadGif(b, scratch.get(), &colours, nullptr, nullptr, nullptr) != 0
+                       ? std::string()
+                       : std::string("is not a picture the game can show");
+        });
     files.reportUnusable(bytes, "the picture is not shown");
     if (!bytes) return 0;
     bool cutShort = false;

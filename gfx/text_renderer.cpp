@@ -33,6 +33,14 @@ std::uint16_t wordAt(std::span<const std::uint8_t> bytes, std::size_t at) {
     return static_cast<std::uint16_t>(bytes[at] | (bytes[at + 1] << 8));
 }
 
+// The header and the bitmap must both be there and the bitmap must fit the
+// resident slot.
+bool fontFits(std::span<const std::uint8_t> fileBytes) {
+    if (fileBytes.size() < kFontHeaderBytes) return false;
+    const std::uint16_t bitmapSize = wordAt(fileBytes, kBitmapSizeAt);
+    return bitmapSize <= kFontBitmapBytes && bitmapSize <= fileBytes.size() - kFontHeaderBytes;
+}
+
 std::int16_t clampStyle(std::int16_t n) { return std::clamp<std::int16_t>(n, 1, 10); }
 
 std::int16_t add16(std::int16_t a, int b) { return static_cast<std::int16_t>(a + b); }
@@ -42,11 +50,9 @@ std::int16_t add16(std::int16_t a, int b) { return static_cast<std::int16_t>(a +
 TextRenderer::TextRenderer(FrameBufferKit& kit) : kit_(kit) {}
 
 int TextRenderer::loadFont(std::span<const std::uint8_t> fileBytes) {
-    // The header and the bitmap must both be there and the bitmap must fit
-    // the resident slot; otherwise the font in use stays.
-    if (fileBytes.size() < kFontHeaderBytes) return 0;
+    // Otherwise the font in use stays.
+    if (!fontFits(fileBytes)) return 0;
     const std::uint16_t bitmapSize = wordAt(fileBytes, kBitmapSizeAt);
-    if (bitmapSize > kFontBitmapBytes || bitmapSize > fileBytes.size() - kFontHeaderBytes) return 0;
 
     ResidentFont& f = font_;
     f.capitalsOnly = (fileBytes[kFlagsAt] & 0x01) != 0;
@@ -66,7 +72,10 @@ int TextRenderer::loadFont(std::span<const std::uint8_t> fileBytes) {
 }
 
 int TextRenderer::loadFont(const GameDirectory& files, std::string_view fileName) {
-    const auto bytes = files.readFile(fileName, kFontFileLimit);
+    const auto bytes =
+        files.readDataFile(fileName, kFontFileLimit, [](std::span<const std::uint8_t> b) {
+            return fontFits(b) ? std::string() : std::string("is not a font the game can use");
+        });
     files.reportUnusable(bytes, "the text in this font is not drawn");
     if (!bytes) return 0;
     const int result = loadFont(*bytes);

@@ -78,7 +78,13 @@ bool loadSpritePack(std::span<const std::uint8_t> file, SpritePack& pack, std::s
 }
 
 bool loadSpritePack(const GameDirectory& files, SpritePack& pack, std::string& error) {
-    const auto bytes = files.readFile(kSpritePackName, kSpritePackFileLimit);
+    const auto bytes = files.readDataFile(
+        kSpritePackName, kSpritePackFileLimit, [](std::span<const std::uint8_t> b) {
+            return b.size() >= kSpritePackFileBytes
+                       ? std::string()
+                       : "holds " + std::to_string(b.size()) + " bytes, not the " +
+                             std::to_string(kSpritePackFileBytes) + " of the game's sprites";
+        });
     // Each message names the directory the file was found in (or looked for).
     if (bytes.unusable()) {
         error = std::string(kSpritePackName) + " " + bytes.reason + " in " +

@@ -32,12 +32,12 @@ RootsFound findFileRoots(const RootSearch& search) {
     RootsFound found;
     FileRoots roots;
     const fs::path buildGameDir = search.programDir / kBuildGameDir;
+    const fs::path besideProgram =
+        (search.programDir / search.besideProgramData).lexically_normal();
     if (search.dataDir) {
         roots.dataRoot = *search.dataDir;
         roots.portable = true;
     } else {
-        const fs::path besideProgram =
-            (search.programDir / search.besideProgramData).lexically_normal();
         const fs::path candidates[] = {
             search.currentDir,
             buildGameDir,
@@ -65,6 +65,11 @@ RootsFound findFileRoots(const RootSearch& search) {
     else
         roots.userRoot = search.defaultUserRoot;
     if (roots.userRoot != roots.dataRoot) roots.portable = false;
+    // Data named with --dir is played as it is, or not at all.
+    if (!search.dataDir)
+        for (const fs::path& dir : {buildGameDir, besideProgram, search.installedDataDir})
+            if (!search.programDir.empty() && dir != roots.dataRoot && holdsData(dir))
+                roots.gameCopies.push_back(dir);
     found.roots = roots;
     return found;
 }

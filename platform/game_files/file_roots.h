@@ -33,6 +33,10 @@ struct FileRoots {
     // the data root's files and says so at the first save.
     std::filesystem::path userRoot;
     bool portable = false;  // the user root is the data root
+    // The game's own data elsewhere (the build's game directory, the
+    // installed copy), for a data file of the data root that cannot be used;
+    // none for data named with --dir.
+    std::vector<std::filesystem::path> gameCopies;
 };
 
 struct RootsFound {

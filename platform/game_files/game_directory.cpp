@@ -76,6 +76,31 @@ FileRead GameDirectory::readFile(std::string_view name, std::size_t maxBytes) co
     return readIn(dataRoot_, name, maxBytes);
 }
 
+FileRead GameDirectory::readDataFile(std::string_view name, std::size_t maxBytes,
+                                     const DataCheck& check) const {
+    FileRead first = readFile(name, maxBytes);
+    std::string firstProblem;
+    if (first) firstProblem = check(first.bytes);
+    if (first && firstProblem.empty()) return first;
+    if (!isPlainFileName(name)) return first;
+    std::vector<std::filesystem::path> others;
+    // After the player's own copy, the data root's.
+    if (first.path.parent_path() != dataRoot_) others.push_back(dataRoot_);
+    others.insert(others.end(), copies_.begin(), copies_.end());
+    for (const std::filesystem::path& dir : others) {
+        if (dir == first.path.parent_path()) continue;
+        FileRead copy = readIn(dir, name, maxBytes);
+        if (!copy || !check(copy.bytes).empty()) continue;
+        // The copy that could not be used, and the one that is; a missing
+        // one is no news (a directory may hold only the files it changes).
+        if (first || first.unusable())
+            reportOnce((first ? first.path.string() + " " + firstProblem : first.problem()) +
+                       "; the copy in " + dir.string() + " is used instead");
+        return copy;
+    }
+    return first;
+}
+
 void GameDirectory::checkUserRoot() {
     // Playing in place, the one directory is the game's data first.
     if (root_.empty() || root_ == dataRoot_) return;

@@ -10,6 +10,7 @@
 #include <cstddef>
 #include <cstdint>
 #include <filesystem>
+#include <functional>
 #include <optional>
 #include <set>
 #include <span>
@@ -50,6 +51,21 @@ public:
     // through a link. Names are plain file names; anything that would leave
     // the directory counts as missing.
     virtual FileRead readFile(std::string_view name, std::size_t maxBytes) const;
+
+    // Why a game data file's bytes cannot be used; empty when they can.
+    using DataCheck = std::function<std::string(std::span<const std::uint8_t>)>;
+
+    // A file of the game's data (a picture, a font, the sprites): the first
+    // copy that `check` accepts, from the user root, the data root, then the
+    // game's own copies (setGameCopies). Each copy passed over for a later
+    // one is said in one line naming it. When no copy will do, the result
+    // of readFile, for the caller to say what it does instead.
+    FileRead readDataFile(std::string_view name, std::size_t maxBytes,
+                          const DataCheck& check) const;
+
+    // The directories that hold the game's own data beside the data root
+    // (the build's game directory, the installed copy), tried in order.
+    void setGameCopies(std::vector<std::filesystem::path> copies) { copies_ = std::move(copies); }
 
     // When the file is there but cannot be used, says on standard error, in
     // one line, which file, why, and what the game does instead; the same problem is told only once
@@ -158,6 +174,7 @@ private:
     mutable std::set<std::string> reported_;
     os::DirectoryLock turnLock_;
     os::Player player_ = os::currentPlayer();
+    std::vector<std::filesystem::path> copies_;
     int turnDepth_ = 0;
 };
 

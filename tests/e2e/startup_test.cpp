@@ -160,6 +160,53 @@ TEST_F(StartupTest, MissingSpritePackIsTheOneFatalError) {
     EXPECT_NE(run.output().find("5000"), std::string::npos) << run.output();
 }
 
+// Game files that cannot be used in the current directory, or in the
+// player's own directory, give way to the game's own copies with one line
+// each, and the game plays as it always does.
+TEST_F(StartupTest, UnusableDataInTheCurrentOrThePlayersDirectoryGivesWayToTheGamesOwn) {
+    namespace fs = std::filesystem;
+    const fs::path own = ZARKON_GAME_DIR;
+    struct Case {
+        const char* where;
+        bool inCurrentDirectory;  // else in the player's --savedir
+    };
+    for (const Case c : {Case{"current directory", true}, Case{"player's directory", false}}) {
+        SCOPED_TRACE(c.where);
+        ProgramRun run(std::string("fallback-") + (c.inCurrentDirectory ? "here" : "saves"));
+        const fs::path here = run.root() / "here", saves = run.root() / "saves";
+        fs::create_directories(here);
+        fs::create_directories(saves);
+        const fs::path broken = c.inCurrentDirectory ? here : saves;
+        fs::copy_file(own / "zarkon.dat", broken / "zarkon.dat");
+        fs::resize_file(broken / "zarkon.dat", 8);           // wrong size
+        std::ofstream(broken / "4.zkn") << "not a picture";  // bad picture
+        std::ofstream(broken / "1.zkn") << "not a font";     // bad font
+        std::ofstream(run.root() / "script.txt") << "wait 4500\nshot menu\nwait 100\n";
+        // From the current directory: the data root is found there (it
+        // holds zarkon.dat); the player's directory goes with the build's.
+        const std::string command = "cd '" + here.string() + "' && '" + ZARKON_PROGRAM +
+                                    "' --headless --script '" +
+                                    (run.root() / "script.txt").string() + "' --savedir '" +
+                                    saves.string() + "' --shots '" + run.shotsDir().string() +
+                                    "' > '" + (run.root() / "out.txt").string() + "' 2>&1";
+        const int status = std::system(command.c_str());
+        const std::string out = run.output();
+        ASSERT_TRUE(WIFEXITED(status)) << out;
+        EXPECT_EQ(WEXITSTATUS(status), 0) << out;
+        for (const char* name : {"zarkon.dat", "4.zkn", "1.zkn"}) {
+            const std::string line = (broken / name).string();
+            const auto at = out.find(line);
+            EXPECT_NE(at, std::string::npos) << name << " in:\n" << out;
+            EXPECT_EQ(out.find(line, at + 1), std::string::npos) << "once: " << out;
+        }
+        EXPECT_NE(out.find("is used instead"), std::string::npos) << out;
+        // The menu as the game's own files draw it.
+        ProgramRun plain("fallback-plain");
+        ASSERT_EQ(plain.run("wait 4500\nshot menu\nwait 100\n"), 0) << plain.output();
+        EXPECT_EQ(testing::fileBytes(run.shot("menu")), testing::fileBytes(plain.shot("menu")));
+    }
+}
+
 std::string fileText(const std::filesystem::path& file) {
     std::ifstream in(file);
     return std::string((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
