@@ -35,7 +35,7 @@ bool plainPngName(const std::string& name) {
 void checkTimeline(const Script& script, int lines) {
     std::uint64_t lastMicros = 0;
     int lastLine = 1;
-    for (const ScriptEvent& e : script.events) {
+    for (const ScriptEvent& e : expandedEvents(script)) {
         FUZZ_CHECK(e.micros >= lastMicros);
         FUZZ_CHECK(e.micros <= script.endMicros);
         FUZZ_CHECK(e.line >= lastLine && e.line <= lines);
@@ -59,6 +59,8 @@ void checkTimeline(const Script& script, int lines) {
                 FUZZ_CHECK(plainPngName(e.shotFile));
                 break;
             case ScriptEvent::Kind::Quit:
+            case ScriptEvent::Kind::Type:  // never left in the expanded timeline
+                FUZZ_CHECK(e.kind == ScriptEvent::Kind::Quit);
                 break;
         }
     }

@@ -36,8 +36,10 @@ void HeadlessHost::takeInput(std::uint64_t nowMicros, std::vector<std::uint8_t>&
 
     // Nothing that the script puts after the end of the longest run happens.
     std::uint64_t upTo = std::min(nowMicros, maxMicros_);
-    while (nextEvent_ < script_.events.size() && script_.events[nextEvent_].micros <= upTo) {
-        const ScriptEvent& event = script_.events[nextEvent_++];
+    while (const ScriptEvent* next = nextEvent()) {
+        if (next->micros > upTo) break;
+        const ScriptEvent event = *next;
+        eventHandled();
         switch (event.kind) {
             case ScriptEvent::Kind::Keys:
                 scanCodes.insert(scanCodes.end(), event.scanCodes.begin(), event.scanCodes.end());
@@ -50,7 +52,8 @@ void HeadlessHost::takeInput(std::uint64_t nowMicros, std::vector<std::uint8_t>&
                 throw ProgramExit{};
             case ScriptEvent::Kind::Stick:
             case ScriptEvent::Kind::Button:
-                break;  // joystick() reads these
+            case ScriptEvent::Kind::Type:  // nextEvent() has made its key presses
+                break;                     // joystick() reads these
         }
     }
     if (nowMicros >= script_.endMicros) {
@@ -67,9 +70,7 @@ void HeadlessHost::takeInput(std::uint64_t nowMicros, std::vector<std::uint8_t>&
 
 std::uint64_t HeadlessHost::nextInputMicros(std::uint64_t nowMicros) {
     std::uint64_t next = std::min(script_.endMicros, maxMicros_);
-    if (nextEvent_ < script_.events.size()) {
-        next = std::min(next, script_.events[nextEvent_].micros);
-    }
+    if (const ScriptEvent* event = nextEvent()) next = std::min(next, event->micros);
     return std::max(next, nowMicros);
 }
 
@@ -92,6 +93,25 @@ void HeadlessHost::speaker(std::uint64_t nowMicros, bool on, std::uint16_t divis
     // All that is before `now` is settled: a later change cannot land there.
     renderAudioUpTo(nowMicros);
     synth_.change(nowMicros, on, divisor);
+}
+
+const ScriptEvent* HeadlessHost::nextEvent() {
+    for (;;) {
+        if (nextTyped_ < typing_.size()) return &typing_[nextTyped_];
+        if (nextEvent_ >= script_.events.size()) return nullptr;
+        const ScriptEvent& event = script_.events[nextEvent_];
+        if (event.kind != ScriptEvent::Kind::Type) return &event;
+        typing_ = typedKeys(event);
+        nextTyped_ = 0;
+        ++nextEvent_;
+    }
+}
+
+void HeadlessHost::eventHandled() {
+    if (nextTyped_ < typing_.size())
+        ++nextTyped_;
+    else
+        ++nextEvent_;
 }
 
 JoystickState HeadlessHost::joystick(std::uint64_t nowMicros) {

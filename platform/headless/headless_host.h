@@ -63,14 +63,20 @@ public:
 
 private:
     void writeShot(const ScriptEvent& shot);
+    // The next event not yet handled, a `type` line's key presses made
+    // when it is reached; nullptr after the last.
+    const ScriptEvent* nextEvent();
+    void eventHandled();
     void noteTime(std::uint64_t micros);
     void renderAudioUpTo(std::uint64_t micros);
 
     Script script_;
     HeadlessOptions options_;
     std::uint64_t maxMicros_;
-    std::size_t nextEvent_ = 0;     // the first event takeInput has not handled
-    std::size_t nextJoystick_ = 0;  // the first event joystick() has not looked at
+    std::size_t nextEvent_ = 0;        // the first event takeInput has not handled
+    std::size_t nextJoystick_ = 0;     // the first event joystick() has not looked at
+    std::vector<ScriptEvent> typing_;  // the key presses of the `type` line in hand
+    std::size_t nextTyped_ = 0;
     JoystickState stick_{};
     bool ended_ = false;
 

@@ -212,24 +212,50 @@ private:
         if (text.size() > kLongestTypedText)
             throw LineFault{"type takes at most " + std::to_string(kLongestTypedText) +
                             " characters a line"};
-        std::vector<TypedCharacter> keys;
-        for (char c : text) {
-            auto typed = keyForCharacter(c);
-            if (!typed) throw LineFault{"cannot type " + shown(c)};
-            keys.push_back(*typed);
-        }
-        constexpr Set1Key shift = *pcKey(kShiftKeyName);
-        for (const auto& typed : keys) {
-            if (typed.shifted) addKey(shift, false, cursor_);
-            addKey(typed.key, false, cursor_);
-            addKey(typed.key, true, cursor_ + kTapMicros);
-            if (typed.shifted) addKey(shift, true, cursor_ + kTapMicros);
-            cursor_ += 2 * kTapMicros;
-        }
+        for (char c : text)
+            if (!keyForCharacter(c)) throw LineFault{"cannot type " + shown(c)};
+        add(ScriptEvent::Kind::Type, cursor_).typed = std::string(text);
+        cursor_ += 2 * kTapMicros * text.size();
     }
 };
 
 }  // namespace
+
+std::vector<ScriptEvent> typedKeys(const ScriptEvent& typing) {
+    std::vector<ScriptEvent> keys;
+    std::uint64_t cursor = typing.micros;
+    auto add = [&](Set1Key k, bool release, std::uint64_t micros) {
+        ScriptEvent& e = keys.emplace_back();
+        e.kind = ScriptEvent::Kind::Keys;
+        e.micros = micros;
+        e.line = typing.line;
+        appendScanCodes(k, release, e.scanCodes);
+    };
+    constexpr Set1Key shift = *pcKey(kShiftKeyName);
+    for (const char c : typing.typed) {
+        const auto typed = keyForCharacter(c);
+        if (!typed) continue;  // refused when the script was read
+        if (typed->shifted) add(shift, false, cursor);
+        add(typed->key, false, cursor);
+        add(typed->key, true, cursor + kTapMicros);
+        if (typed->shifted) add(shift, true, cursor + kTapMicros);
+        cursor += 2 * kTapMicros;
+    }
+    return keys;
+}
+
+std::vector<ScriptEvent> expandedEvents(const Script& script) {
+    std::vector<ScriptEvent> all;
+    for (const ScriptEvent& e : script.events) {
+        if (e.kind != ScriptEvent::Kind::Type) {
+            all.push_back(e);
+            continue;
+        }
+        auto keys = typedKeys(e);
+        all.insert(all.end(), keys.begin(), keys.end());
+    }
+    return all;
+}
 
 std::optional<Script> parseScript(std::string_view text, std::string_view sourceName,
                                   std::string& error) {

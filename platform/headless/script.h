@@ -17,7 +17,10 @@ namespace zarkon {
 inline constexpr std::uint64_t kTapMicros = 30'000;
 
 struct ScriptEvent {
-    enum class Kind { Keys, Stick, Button, Shot, Quit };
+    // Type: a `type` line, kept as its text and turned into its key
+    // presses only when the run comes to it (typedKeys), so that a script
+    // of long `type` lines takes little memory.
+    enum class Kind { Keys, Stick, Button, Shot, Quit, Type };
 
     std::uint64_t micros = 0;  // emulated time at which it happens
     Kind kind = Kind::Keys;
@@ -29,12 +32,21 @@ struct ScriptEvent {
     int button = 0;                       // Button: 1 or 2
     bool down = false;                    // Button: pressed or let go
     std::string shotFile;                 // Shot: a plain file name ending in .png
+    std::string typed;                    // Type: the text, every character typable
 };
 
 struct Script {
     std::vector<ScriptEvent> events;  // in time order
     std::uint64_t endMicros = 0;      // the time reached by the last line
 };
+
+// The key presses of a Type event, in time order: a tap of each
+// character's key (with Shift for capitals), kTapMicros held and as long
+// again before the next.
+std::vector<ScriptEvent> typedKeys(const ScriptEvent& typing);
+
+// Every event of the script, each Type event's key presses in its place.
+std::vector<ScriptEvent> expandedEvents(const Script& script);
 
 // Reads a whole script. On a fault, nothing, and `error` reads
 // "SOURCE:LINE: what is wrong".

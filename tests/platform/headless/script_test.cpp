@@ -37,6 +37,9 @@ std::string describe(const ScriptEvent& e) {
         case ScriptEvent::Kind::Quit:
             out += "quit";
             break;
+        case ScriptEvent::Kind::Type:
+            out += "type " + e.typed;
+            break;
     }
     return out;
 }
@@ -50,7 +53,7 @@ Script parsed(const std::string& text) {
 
 std::vector<std::string> timeline(const std::string& text) {
     std::vector<std::string> out;
-    for (const auto& e : parsed(text).events) out.push_back(describe(e));
+    for (const auto& e : expandedEvents(parsed(text))) out.push_back(describe(e));
     return out;
 }
 
