@@ -179,6 +179,8 @@ int main(int argc, char** argv) {
         PlayerMessage() << error;
         return zarkon::kExitFatal;
     }
+    // After SDL has put its own handlers for SIGTERM and SIGINT in place.
+    zarkon::os::stopSignalsAsTerminate();
     return runOn(*host, files, options);
 #else
     PlayerMessage() << "built without a window; to play: zarkon --headless --script FILE";

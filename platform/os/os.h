@@ -217,6 +217,12 @@ std::filesystem::path defaultUserRoot();
 // wait for a FIFO is cut short by them. Also ignores broken pipes.
 void installStopSignalHandlers();
 
+// For the window, whose library turns SIGTERM and SIGINT into a closed
+// window: SIGHUP, SIGQUIT, SIGUSR1 and SIGALRM become SIGTERM, so that each
+// ends the game as closing the window does, every file written (nothing to
+// do where there are no such signals).
+void stopSignalsAsTerminate();
+
 // A write to a pipe whose reader has gone fails instead of ending the
 // program (nothing to do where there is no such signal).
 void ignoreBrokenPipes();

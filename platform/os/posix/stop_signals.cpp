@@ -13,6 +13,8 @@ volatile std::sig_atomic_t pendingSignal = 0;
 
 extern "C" void noteStopSignal(int signal) { pendingSignal = signal; }
 
+extern "C" void terminateInstead(int) { ::kill(::getpid(), SIGTERM); }
+
 // Each asks a program to end (a terminal closed or quit, a timer, a
 // service manager): a headless run ends at its next safe point, its files
 // whole.
@@ -29,6 +31,15 @@ void installStopSignalHandlers() {
     action.sa_flags = 0;
     for (const int signal : kStopSignals) sigaction(signal, &action, nullptr);
     ignoreBrokenPipes();
+}
+
+void stopSignalsAsTerminate() {
+    struct sigaction action {};
+    action.sa_handler = terminateInstead;
+    sigemptyset(&action.sa_mask);
+    action.sa_flags = SA_RESTART;
+    for (const int signal : {SIGHUP, SIGQUIT, SIGUSR1, SIGALRM})
+        sigaction(signal, &action, nullptr);
 }
 
 void ignoreBrokenPipes() {

@@ -36,6 +36,8 @@ BOOL WINAPI noteConsoleEvent(DWORD event) {
 
 void installStopSignalHandlers() { ::SetConsoleCtrlHandler(noteConsoleEvent, TRUE); }
 
+void stopSignalsAsTerminate() {}
+
 void ignoreBrokenPipes() {}  // Windows has no such signal
 
 int stopSignal() { return pendingSignal; }
