@@ -15,10 +15,10 @@
 #include "platform/host_common/overlay_picture.h"
 #include "platform/host_common/pad_keys.h"
 #include "platform/pc/pc.h"
-#include "platform/web/canvas_video.h"
 #include "platform/web/web_audio.h"
 #include "platform/web/web_gamepad.h"
 #include "platform/web/web_keyboard.h"
+#include "platform/web/web_video.h"
 
 namespace zarkon {
 namespace {
@@ -259,7 +259,7 @@ private:
     WebKeyboard keyboard_;
     WebGamepad gamepad_;
     std::unique_ptr<WebAudio> audio_;  // null: no Web Audio, the game plays silently
-    CanvasVideo video_;
+    WebVideo video_;
     LiveClock clock_;
     double lastYield_;
     double lastDraw_ = -1e9;
