@@ -4,6 +4,7 @@
 #include <bit>
 #include <cstdlib>
 
+#include "platform/game_files/game_directory.h"
 #include "platform/game_files/messages.h"
 
 namespace zarkon {

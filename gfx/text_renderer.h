@@ -9,9 +9,10 @@
 #include <string_view>
 
 #include "gfx/frame_buffer_kit.h"
-#include "platform/game_files/game_directory.h"
 
 namespace zarkon {
+
+class GameDirectory;
 
 inline constexpr int kFontHeaderBytes = 1288;
 inline constexpr int kFontBitmapBytes = 4096;

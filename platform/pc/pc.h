@@ -12,8 +12,6 @@
 #include <memory>
 #include <vector>
 
-#include "platform/game_files/game_directory.h"
-
 namespace zarkon {
 
 // Mode 13h: 320x200 pixels, one byte each.
@@ -32,8 +30,8 @@ using DacTable = std::array<std::uint8_t, kDacBytes>;
 // game files are already written whole by then.
 struct ProgramExit {};
 
-class Devices;  // the device models behind the ports (platform/devices)
-class Host;     // the back end (platform/host.h); the game never sees it
+class GameDirectory;  // the game's files (platform/game_files/game_directory.h)
+class Host;           // the back end (platform/pc/host.h); the game never sees it
 
 class Pc {
 public:

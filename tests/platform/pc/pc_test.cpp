@@ -6,6 +6,7 @@
 #include <filesystem>
 #include <vector>
 
+#include "platform/game_files/game_directory.h"
 #include "platform/pc/bios_keyboard.h"
 #include "tests/support/test_host.h"
 

@@ -8,6 +8,7 @@
 #include <fstream>
 #include <iterator>
 
+#include "platform/game_files/game_directory.h"
 #include "platform/pc/pc.h"
 #include "tests/support/test_host.h"
 
