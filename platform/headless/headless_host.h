@@ -1,5 +1,5 @@
 // The back end of `--headless` runs: no window and no sound device. Emulated
-// time is virtual and runs as fast as the machine allows; input comes from a
+// time is virtual and runs as fast as the computer allows; input comes from a
 // script; screenshots and the speaker's sound can be written to files.
 #pragma once
 

@@ -1,5 +1,5 @@
 // The Keys panel: each of the game's keys and the keyboard keys that press
-// it, as key_ lines of the port's settings.ini (the game reads them again at
+// it, as key_ lines of settings.ini (the game reads them again at
 // once). "Change" takes the next key pressed; "Reset" puts every game key
 // back on its own key. Whether a hidden tab pauses the game is kept there too.
 (function () {

@@ -150,7 +150,7 @@ TEST(PadGame, AWholeGameWithThePadAloneReplaysTheSameWithItsPause) {
         };
         std::thread driver([&] {
             // The title, then the menu fades in: A on START NEW GAME, again
-            // until the game has begun (a busy machine shows the title longer).
+            // until the game has begun (a busy computer shows the title longer).
             std::this_thread::sleep_for(4s);
             for (int i = 0; i < 15 && !watch.inPlay; ++i) {
                 pad.tap(SDL_CONTROLLER_BUTTON_A);
