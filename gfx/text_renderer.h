@@ -8,14 +8,13 @@
 #include <span>
 #include <string_view>
 
+#include "gfx/font_file.h"
 #include "gfx/frame_buffer_kit.h"
 
 namespace zarkon {
 
 class GameDirectory;
 
-inline constexpr int kFontHeaderBytes = 1288;
-inline constexpr int kFontBitmapBytes = 4096;
 inline constexpr int kGlyphCellBytes = 2048;
 
 struct TextPen {
@@ -30,16 +29,8 @@ struct TextPen {
     std::int16_t underlineCount = 0;
 };
 
-// The resident font, decoded from its header.
-struct ResidentFont {
-    bool capitalsOnly = false;
-    std::uint8_t spaceWidth = 0;
-    std::uint8_t lineHeight = 0;
-    std::uint8_t charGap = 0;
-    std::array<std::uint8_t, 256> glyphWidth{};
-    std::array<std::uint8_t, 256> glyphHeight{};
-    std::array<std::int8_t, 256> glyphAscent{};
-    std::array<std::uint16_t, 256> glyphOffset{};
+// The resident font: its header decoded, and its bitmap.
+struct ResidentFont : FontMetrics {
     std::uint16_t bitmapSize = 0;
     std::array<std::uint8_t, kFontBitmapBytes> bitmap{};
 };
