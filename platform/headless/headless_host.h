@@ -46,7 +46,8 @@ public:
     std::int64_t epochSeconds() const override;
     // Throws ProgramExit at `quit`, at the end of the script and once the
     // longest run has passed.
-    void takeInput(std::uint64_t nowMicros, std::vector<std::uint8_t>& scanCodes) override;
+    void takeInput(std::uint64_t nowMicros, std::vector<std::uint8_t>& scanCodes,
+                   std::vector<std::uint8_t>& characters) override;
     std::uint64_t nextInputMicros(std::uint64_t nowMicros) override;
     void advanceTo(std::uint64_t micros) override;
     void present(std::uint64_t nowMicros, const std::uint8_t* videoMemory,

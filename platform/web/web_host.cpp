@@ -77,11 +77,6 @@ public:
 
     std::int64_t epochSeconds() const override { return clock_.epochSeconds(); }
 
-    void takeInput(std::uint64_t nowMicros, std::vector<std::uint8_t>& scanCodes) override {
-        std::vector<std::uint8_t> characters;
-        takeInput(nowMicros, scanCodes, characters);
-    }
-
     void takeInput(std::uint64_t nowMicros, std::vector<std::uint8_t>& scanCodes,
                    std::vector<std::uint8_t>& characters) override {
         wokeUp();

@@ -367,9 +367,10 @@ public:
         return next;
     }
     void advanceTo(std::uint64_t micros) override { advances.push_back(micros); }
-    void takeInput(std::uint64_t now, std::vector<std::uint8_t>& codes) override {
+    void takeInput(std::uint64_t now, std::vector<std::uint8_t>& codes,
+                   std::vector<std::uint8_t>& characters) override {
         ++takes;
-        TestHost::takeInput(now, codes);
+        TestHost::takeInput(now, codes, characters);
     }
 };
 

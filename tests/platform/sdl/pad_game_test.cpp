@@ -39,9 +39,6 @@ class PlayWatch : public HostOver {
 public:
     explicit PlayWatch(Host& inner) : HostOver(inner) {}
     std::int64_t epochSeconds() const override { return 1'000'000'000; }
-    void takeInput(std::uint64_t now, std::vector<std::uint8_t>& codes) override {
-        inner_.takeInput(now, codes);
-    }
     void takeInput(std::uint64_t now, std::vector<std::uint8_t>& codes,
                    std::vector<std::uint8_t>& characters) override {
         inner_.takeInput(now, codes, characters);

@@ -76,8 +76,8 @@ protected:
         now = host->nextInputMicros(now);
         host->advanceTo(now);
         std::this_thread::sleep_for(std::chrono::milliseconds(2));
-        std::vector<std::uint8_t> codes;
-        host->takeInput(now, codes);
+        std::vector<std::uint8_t> codes, characters;
+        host->takeInput(now, codes, characters);
         return codes;
     }
 
@@ -138,8 +138,8 @@ TEST_F(SdlHostTest, ClosingTheWindowEndsTheProgramAtTheNextSafePoint) {
     EXPECT_THROW(poll(), ProgramExit);
     // A long wait no longer sleeps, and every later safe point ends the run too.
     host->advanceTo(now + 3'600'000'000ull);
-    std::vector<std::uint8_t> codes;
-    EXPECT_THROW(host->takeInput(now, codes), ProgramExit);
+    std::vector<std::uint8_t> codes, characters;
+    EXPECT_THROW(host->takeInput(now, codes, characters), ProgramExit);
 }
 
 TEST_F(SdlHostTest, TimeIsRealTime) {
