@@ -56,6 +56,10 @@ public:
     std::int16_t getTextX() const { return pen_.x; }
     std::int16_t getTextY() const { return pen_.y; }
     void setTextColour(std::int16_t c) { pen_.colour = c; }
+    // The styles. The game sets only bold off: its fonts and texts carry no
+    // style, so nothing the game's data holds can ask for one. They stay as
+    // the renderer's pen always had them (shadow, underline, bold, italic,
+    // each drawn exactly), and keep their first values through a game.
     void setShadowColour(std::int16_t c) { pen_.shadowColour = c; }
     void setUnderlineColour(std::int16_t c) { pen_.underlineColour = c; }
     void setShadow(std::int16_t n);

@@ -1,5 +1,7 @@
-// What a back end (SDL window, headless script runner) provides to the PC
-// model. Nothing above platform/ sees this interface's implementations.
+// What a back end (the window, the headless run, the web page) provides to the
+// PC model. The game's layers never see it: only the PC, the back ends and the
+// program's two entries (app/main.cpp, app/web_main.cpp), which choose the
+// back end and hand it to the PC.
 #pragma once
 
 #include <cstdint>

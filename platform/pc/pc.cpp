@@ -135,7 +135,6 @@ void Pc::safePoint() {
             s.layoutCharacter = s.pendingCharacters.front();
             s.pendingCharacters.pop_front();
             s.keyboardController.latch(code);
-            s.pic.raiseKeyboard();
             InterruptHandler handler = s.vectors[0x09];
             if (handler) {
                 CallScope running(s.handlersRunning);
