@@ -16,6 +16,9 @@ namespace zarkon::plain_file {
 
 FileRead read(const std::filesystem::path& path, std::size_t maxBytes, FileTrust trust);
 
+// `result` made the answer for a file that cannot be used, and why.
+FileRead refuse(FileRead& result, std::string reason);
+
 // The reason given for a file over its limit, the same on every system.
 std::string tooLargeReason(std::size_t maxBytes);
 

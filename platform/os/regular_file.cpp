@@ -6,6 +6,13 @@
 
 namespace zarkon {
 
+FileRead plain_file::refuse(FileRead& result, std::string reason) {
+    result.outcome = FileRead::Outcome::unusable;
+    result.reason = std::move(reason);
+    result.bytes.clear();
+    return result;
+}
+
 std::string plain_file::tooLargeReason(std::size_t maxBytes) {
     return "is larger than the " + std::to_string(maxBytes) + " bytes a file of its kind can be";
 }

@@ -35,12 +35,7 @@ FileRead plain_file::read(const std::filesystem::path& path, std::size_t maxByte
                           FileTrust trust) {
     FileRead result;
     result.path = path;
-    auto refuse = [&](std::string reason) {
-        result.outcome = FileRead::Outcome::unusable;
-        result.reason = std::move(reason);
-        result.bytes.clear();
-        return result;
-    };
+    auto refuse = [&](std::string reason) { return plain_file::refuse(result, std::move(reason)); };
     auto passOver = [&](std::string reason) {
         result.passedOver = true;
         return refuse(std::move(reason));

@@ -30,12 +30,7 @@ FileRead plain_file::read(const std::filesystem::path& path, std::size_t maxByte
                           FileTrust trust) {
     FileRead result;
     result.path = path;
-    auto refuse = [&](std::string reason) {
-        result.outcome = FileRead::Outcome::unusable;
-        result.reason = std::move(reason);
-        result.bytes.clear();
-        return result;
-    };
+    auto refuse = [&](std::string reason) { return plain_file::refuse(result, std::move(reason)); };
 
     // A device is never opened: COM1 may wait for a line, CON for a key.
     if (os::isDeviceName(path)) return refuse("is a device, not a plain file");
