@@ -39,6 +39,12 @@ IntegerFit integerFit(int width, int height) {
     return f;
 }
 
+std::array<std::uint8_t, 256 * 3> dacPalette(const std::uint8_t* dac) {
+    std::array<std::uint8_t, 256 * 3> palette;
+    for (std::size_t i = 0; i < palette.size(); ++i) palette[i] = dacTo8Bits(dac[i]);
+    return palette;
+}
+
 std::vector<std::uint8_t> displayToRgb(const std::uint8_t* videoMemory, const std::uint8_t* dac) {
     std::vector<std::uint8_t> rgb(kDisplayPixels * 3);
     for (std::size_t i = 0; i < kDisplayPixels; ++i) {

@@ -19,6 +19,10 @@ constexpr std::uint8_t dacTo8Bits(std::uint8_t v) {
     return static_cast<std::uint8_t>((v << 2) | (v >> 4));
 }
 
+// The DAC's 256 colours as 8-bit RGB triples: the palette of a screenshot,
+// whose pixels are video memory itself.
+std::array<std::uint8_t, 256 * 3> dacPalette(const std::uint8_t* dac);
+
 // 320x200 RGB, 3 bytes a pixel, of what video memory shows through the DAC.
 std::vector<std::uint8_t> displayToRgb(const std::uint8_t* videoMemory, const std::uint8_t* dac);
 // The same into `rgba`, kDisplayPixels * 4 bytes, each pixel opaque.
