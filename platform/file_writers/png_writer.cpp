@@ -184,9 +184,12 @@ std::vector<std::uint8_t> encodePngIndexed(const std::uint8_t* pixels, const std
         error = "no palette to encode";
         return {};
     }
-    return encodePicture(
-        {.pixels = pixels, .width = width, .height = height, .palette = palette, .colours = colours},
-        error);
+    return encodePicture({.pixels = pixels,
+                          .width = width,
+                          .height = height,
+                          .palette = palette,
+                          .colours = colours},
+                         error);
 }
 
 std::vector<std::uint8_t> encodePngRgba(const std::uint8_t* rgba, int width, int height,

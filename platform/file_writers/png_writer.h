@@ -9,7 +9,8 @@
 
 namespace zarkon {
 
-// Writes an 8-bit RGB PNG (the icons; screenshots are palette files). False (with a message in `error`) on failure.
+// Writes an 8-bit RGB PNG (the icons; screenshots are palette files). False (with a message in
+// `error`) on failure.
 bool writePng(const std::filesystem::path& path, const std::uint8_t* rgb, int width, int height,
               std::string& error);
 

@@ -85,7 +85,7 @@ TEST_F(PngWriterTest, IndexedPicturesReadBackAsTheColoursTheyIndex) {
     for (std::size_t i = 0; i < palette.size(); ++i)
         palette[i] = static_cast<std::uint8_t>(i * 37 % 256);
     palette[7 * 3] = palette[8 * 3], palette[7 * 3 + 1] = palette[8 * 3 + 1],
-    palette[7 * 3 + 2] = palette[8 * 3 + 2];
+                palette[7 * 3 + 2] = palette[8 * 3 + 2];
     std::string error;
     ASSERT_TRUE(writeIndexedPng(dir / "i.png", pixels.data(), palette.data(), 256, w, h, error))
         << error;

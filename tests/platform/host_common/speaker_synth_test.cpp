@@ -270,8 +270,8 @@ TEST(SpeakerSynth, EverySampleIsTheRoundedMeanOfTheWave) {
                 phase += step;
                 phase -= std::floor(phase);
             }
-            ASSERT_EQ(got[i], want) << "sample " << i << " at " << rate << " Hz, divisor "
-                                    << divisor;
+            ASSERT_EQ(got[i], want)
+                << "sample " << i << " at " << rate << " Hz, divisor " << divisor;
         }
     }
 }
