@@ -17,7 +17,8 @@
     } else {
       var notice = document.getElementById("notice");
       if (notice && !notice.textContent)
-        notice.textContent = "A new version of ZARKON is ready: it starts with the next reload of the page.";
+        notice.textContent = "A new version of ZARKON is ready: it starts the next time the page is loaded; " +
+                             "this game plays on as it is.";
     }
   }
   navigator.serviceWorker.addEventListener("controllerchange", function () {
