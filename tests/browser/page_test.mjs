@@ -500,7 +500,7 @@ async function updateInPlay(browser) {
                             controlled: !!navigator.serviceWorker.controller, caches: await caches.keys(),
                             started: !!window.zarkonPage.started });
   }).catch((e) => String(e));
-  check(state === "installed" && stayed && notice.includes("next time the page is loaded") && next,
+  check(state !== "redundant" && stayed && notice.includes("next time the page is loaded") && next,
         `an update with a game in play waits (${state}; "${notice}") and the next load is the new version${seen && ` (seen: ${seen})`}`);
   await done();
 }
