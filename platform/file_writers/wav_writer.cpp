@@ -1,6 +1,7 @@
 #include "platform/file_writers/wav_writer.h"
 
 #include <algorithm>
+#include <bit>
 #include <cerrno>
 #include <cstring>
 #include <limits>
@@ -89,11 +90,18 @@ void WavStream::append(const std::int16_t* samples, std::size_t count) {
         count = static_cast<std::size_t>((largest_ - dataBytes_) / 2);
         full_ = true;
     }
-    for (std::size_t i = 0; i < count; ++i) {
-        const auto v = static_cast<std::uint16_t>(samples[i]);
-        buffer_.push_back(static_cast<std::uint8_t>(v & 0xFF));
-        buffer_.push_back(static_cast<std::uint8_t>(v >> 8));
+    if constexpr (std::endian::native == std::endian::little) {
+        // The samples are already the file's bytes.
+        const auto* raw = reinterpret_cast<const std::uint8_t*>(samples);
+        buffer_.insert(buffer_.end(), raw, raw + count * 2);
         if (buffer_.size() >= kBufferBytes && !flushBuffer()) return;
+    } else {
+        for (std::size_t i = 0; i < count; ++i) {
+            const auto v = static_cast<std::uint16_t>(samples[i]);
+            buffer_.push_back(static_cast<std::uint8_t>(v & 0xFF));
+            buffer_.push_back(static_cast<std::uint8_t>(v >> 8));
+            if (buffer_.size() >= kBufferBytes && !flushBuffer()) return;
+        }
     }
     dataBytes_ += count * 2;
 }

@@ -27,7 +27,6 @@ public:
 
     // False, with the reason, when the file cannot be made.
     bool open(const std::filesystem::path& path, int sampleRate, std::string& error);
-    bool isOpen() const { return file_.isOpen(); }
 
     // The first failure is kept for finish(); later samples are dropped.
     // Sound past what the file can hold is dropped too: the file ends whole

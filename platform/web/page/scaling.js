@@ -45,8 +45,8 @@
     if (shown) draw(shown, null);
   }
 
-  // Draws `box` of the frame (all of it when null).
-  function draw(image, box) {
+  // Draws the boxes of the frame (all of it when null).
+  function draw(image, boxes) {
     if (!source) {
       source = document.createElement("canvas");
       source.width = image.width;
@@ -57,11 +57,22 @@
       context = canvas.getContext("2d", { alpha: false });
       context.imageSmoothingEnabled = false;  // whole blocks
     }
-    var b = box || { x: 0, y: 0, w: image.width, h: image.height };
-    if (b.w <= 0 || b.h <= 0) return;
+    var list = (boxes || [{ x: 0, y: 0, w: image.width, h: image.height }]).filter(function (b) {
+      return b.w > 0 && b.h > 0;
+    });
+    if (!list.length) return;
+    // One copy into the source picture (each putImageData costs about the
+    // whole image, whatever its box), then each box scaled on its own.
+    var x0 = image.width, y0 = image.height, x1 = 0, y1 = 0;
+    list.forEach(function (b) {
+      x0 = Math.min(x0, b.x); y0 = Math.min(y0, b.y);
+      x1 = Math.max(x1, b.x + b.w); y1 = Math.max(y1, b.y + b.h);
+    });
+    sourceContext.putImageData(image, 0, 0, x0, y0, x1 - x0, y1 - y0);
     var bx = canvas.width / image.width, by = canvas.height / image.height;
-    sourceContext.putImageData(image, 0, 0, b.x, b.y, b.w, b.h);
-    context.drawImage(source, b.x, b.y, b.w, b.h, b.x * bx, b.y * by, b.w * bx, b.h * by);
+    list.forEach(function (b) {
+      context.drawImage(source, b.x, b.y, b.w, b.h, b.x * bx, b.y * by, b.w * bx, b.h * by);
+    });
   }
 
   window.zarkonPicture = {
@@ -71,14 +82,14 @@
       area = { w: width, h: height };
       layout();
     },
-    // A frame of the game: 320x200 ImageData, and the box of it that
-    // changed since the last ({x, y, w, h}; all of it when missing).
-    show: function (image, box) {
+    // A frame of the game: 320x200 ImageData, and the boxes of it that
+    // changed since the last ([{x, y, w, h}, ...]; all of it when missing).
+    show: function (image, boxes) {
       if (!canvas) return;
       var first = shown === null;
       shown = image;
       if (first) layout();  // the program's block rule is there now
-      else draw(image, box || null);
+      else draw(image, boxes || null);
     },
     mode: function () { return mode; },
     setMode: function (next) {
