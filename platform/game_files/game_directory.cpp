@@ -52,9 +52,11 @@ GameDirectory::GameDirectory(std::filesystem::path dataRoot, std::filesystem::pa
 FileRead GameDirectory::readIn(const std::filesystem::path& dir, std::string_view name,
                                std::size_t maxBytes) const {
     std::string why;
-    const bool shared = os::isSharedDirectory(dir, player_, why);
-    FileRead read = readRegularFile(dir / std::string(name), maxBytes,
-                                    shared ? FileTrust::shared : FileTrust::own, player_.uid);
+    // Judged and read on the one directory opened.
+    const os::OpenDirectory opened(dir);
+    const bool shared = opened.isShared(player_, why);
+    FileRead read =
+        opened.read(name, maxBytes, shared ? FileTrust::shared : FileTrust::own, player_.uid);
     if (read.unusable() && read.passedOver)
         read.reason += " in a directory other users can write to (" + why + ")";
     return read;

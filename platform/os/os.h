@@ -14,6 +14,8 @@
 #include <system_error>
 #include <vector>
 
+#include "platform/os/regular_file.h"
+
 namespace zarkon::os {
 
 // --- Files. Every call says what went wrong in `error` and returns false. ---
@@ -135,6 +137,28 @@ bool isSharedDirectory(const std::filesystem::path& directory, const Player& pla
                        std::string& why);
 // The same for the player the game runs as.
 bool isSharedDirectory(const std::filesystem::path& directory, std::string& why);
+
+// A directory opened once, so that whether it is shared and what is read in
+// it are judged on the one directory opened, whatever its path names
+// meanwhile (a link flipped to another directory changes nothing).
+class OpenDirectory {
+public:
+    explicit OpenDirectory(const std::filesystem::path& directory);
+    ~OpenDirectory();
+    OpenDirectory(const OpenDirectory&) = delete;
+    OpenDirectory& operator=(const OpenDirectory&) = delete;
+
+    // As isSharedDirectory, for the directory opened (not shared when it
+    // could not be opened: then nothing is read in it either).
+    bool isShared(const Player& player, std::string& why) const;
+    // As readRegularFile, for the plain name `name` in it.
+    FileRead read(std::string_view name, std::size_t maxBytes, FileTrust trust,
+                  long playerUid) const;
+
+private:
+    std::filesystem::path path_;
+    std::intptr_t handle_ = -1;
+};
 
 // Puts `from` in the place of `to` in one step: whoever looks sees the old
 // file or the new one, never neither.

@@ -137,10 +137,10 @@ bool groupHasOthers(gid_t group, const Player& player) {
 
 // Whether the directory's access list lets another user, or a group with
 // other members, write to it (the mask's limit applied).
-bool aclLetsOthersWrite(const std::filesystem::path& directory, const Player& player) {
+bool aclLetsOthersWrite(int directory, const Player& player) {
 #if __has_include(<sys/xattr.h>) && !defined(__EMSCRIPTEN__)
     std::uint8_t acl[4 + 8 * 64];
-    const ssize_t size = ::getxattr(directory.c_str(), "system.posix_acl_access", acl, sizeof acl);
+    const ssize_t size = ::fgetxattr(directory, "system.posix_acl_access", acl, sizeof acl);
     if (size < 4) return false;
     constexpr std::uint16_t kUser = 0x02, kGroup = 0x08, kMask = 0x10, kWrite = 0x02;
     struct Entry {
@@ -177,8 +177,21 @@ bool isSharedDirectory(const std::filesystem::path& directory, std::string& why)
 
 bool isSharedDirectory(const std::filesystem::path& directory, const Player& player,
                        std::string& why) {
+    return OpenDirectory(directory).isShared(player, why);
+}
+
+OpenDirectory::OpenDirectory(const std::filesystem::path& directory) : path_(directory) {
+    handle_ = ::open(directory.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+}
+
+OpenDirectory::~OpenDirectory() {
+    if (handle_ >= 0) ::close(static_cast<int>(handle_));
+}
+
+bool OpenDirectory::isShared(const Player& player, std::string& why) const {
     struct stat info {};
-    if (::stat(directory.c_str(), &info) != 0 || !S_ISDIR(info.st_mode)) return false;
+    if (handle_ < 0 || ::fstat(static_cast<int>(handle_), &info) != 0 || !S_ISDIR(info.st_mode))
+        return false;
     if ((info.st_mode & S_ISVTX) != 0)
         why = "it has the sticky bit";
     else if ((info.st_mode & S_IWOTH) != 0)
@@ -188,7 +201,7 @@ bool isSharedDirectory(const std::filesystem::path& directory, const Player& pla
     else if ((info.st_mode & S_IWGRP) != 0 && groupHasOthers(info.st_gid, player))
         why = "its group (gid " + std::to_string(info.st_gid) +
               ") may write to it and has other members";
-    else if (aclLetsOthersWrite(directory, player))
+    else if (aclLetsOthersWrite(static_cast<int>(handle_), player))
         why = "its access list lets others write to it";
     else
         return false;

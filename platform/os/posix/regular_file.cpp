@@ -1,4 +1,5 @@
 #include "platform/os/regular_file.h"
+#include "platform/os/os.h"
 #include "platform/os/plain_file_reader.h"
 
 #include <fcntl.h>
@@ -31,8 +32,11 @@ struct Descriptor {
 
 }  // namespace
 
-FileRead plain_file::read(const std::filesystem::path& path, std::size_t maxBytes, FileTrust trust,
-                          long playerUid) {
+namespace {
+
+// `name` in the directory `directory` (AT_FDCWD: as the path says), shown as `path`.
+FileRead readAt(int directory, const char* name, const std::filesystem::path& path,
+                std::size_t maxBytes, FileTrust trust, long playerUid) {
     const uid_t player = playerUid < 0 ? ::geteuid() : static_cast<uid_t>(playerUid);
     FileRead result;
     result.path = path;
@@ -45,18 +49,19 @@ FileRead plain_file::read(const std::filesystem::path& path, std::size_t maxByte
     // O_NONBLOCK: opening a FIFO or a terminal must not wait for a writer.
     const int flags = O_RDONLY | O_NONBLOCK | O_NOCTTY | O_CLOEXEC |
                       (trust == FileTrust::shared ? O_NOFOLLOW : 0);
-    const Descriptor file{::open(path.c_str(), flags)};
+    const Descriptor file{::openat(directory, name, flags)};
     if (file.fd < 0) {
         const int error = errno;
         if (error == ELOOP && trust == FileTrust::shared) {
             struct stat link {};
-            if (::lstat(path.c_str(), &link) == 0 && S_ISLNK(link.st_mode))
+            if (::fstatat(directory, name, &link, AT_SYMLINK_NOFOLLOW) == 0 &&
+                S_ISLNK(link.st_mode))
                 return passOver("is a link, not followed");
         }
         if (error == ENOENT) {
             struct stat link {};
             // A link that points nowhere is there, but is no file.
-            if (::lstat(path.c_str(), &link) == 0)
+            if (::fstatat(directory, name, &link, AT_SYMLINK_NOFOLLOW) == 0)
                 return refuse("is a link to a file that does not exist");
             return result;  // missing
         }
@@ -93,6 +98,28 @@ FileRead plain_file::read(const std::filesystem::path& path, std::size_t maxByte
         return refuse(std::move(reason));
     result.outcome = FileRead::Outcome::read;
     return result;
+}
+
+}  // namespace
+
+FileRead plain_file::read(const std::filesystem::path& path, std::size_t maxBytes, FileTrust trust,
+                          long playerUid) {
+    return readAt(AT_FDCWD, path.c_str(), path, maxBytes, trust, playerUid);
+}
+
+FileRead os::OpenDirectory::read(std::string_view name, std::size_t maxBytes, FileTrust trust,
+                                 long playerUid) const {
+    const std::filesystem::path shown = path_ / std::string(name);
+    if (handle_ < 0) return readRegularFile(shown, maxBytes, trust, playerUid);
+    try {
+        return readAt(static_cast<int>(handle_), std::string(name).c_str(), shown, maxBytes, trust,
+                      playerUid);
+    } catch (...) {
+        FileRead outOfMemory;
+        outOfMemory.outcome = FileRead::Outcome::unusable;
+        outOfMemory.reason = "could not be read: out of memory";
+        return outOfMemory;
+    }
 }
 
 }  // namespace zarkon

@@ -118,6 +118,20 @@ FileLock::Taken DirectoryLock::take(const std::filesystem::path& directory) {
 
 Player currentPlayer() { return {}; }
 
+// Folders are not held open here: what is read goes by its path.
+OpenDirectory::OpenDirectory(const std::filesystem::path& directory) : path_(directory) {}
+
+OpenDirectory::~OpenDirectory() = default;
+
+bool OpenDirectory::isShared(const Player& player, std::string& why) const {
+    return isSharedDirectory(path_, player, why);
+}
+
+FileRead OpenDirectory::read(std::string_view name, std::size_t maxBytes, FileTrust trust,
+                             long playerUid) const {
+    return readRegularFile(path_ / std::string(name), maxBytes, trust, playerUid);
+}
+
 bool isSharedDirectory(const std::filesystem::path& directory, const Player&, std::string& why) {
     return isSharedDirectory(directory, why);
 }

@@ -8,6 +8,8 @@
 #include <fstream>
 #include <functional>
 
+#include "platform/os/os.h"
+#include "tests/support/scratch_directory.h"
 #include "tests/support/unprivileged.h"
 
 namespace zarkon {
@@ -96,6 +98,39 @@ TEST_F(RegularFileTest, AFileTheUserMayNotReadIsUnusableNotMissing) {
     });
     EXPECT_EQ(seen, std::to_string(static_cast<int>(Outcome::unusable)) +
                         " cannot be opened: Permission denied");
+}
+
+}  // namespace
+}  // namespace zarkon
+
+namespace zarkon {
+namespace {
+
+// A directory is judged and read as the one that was opened: swapping its
+// path for a link to another directory in between changes neither.
+TEST(OpenDirectory, WhatIsReadIsInTheDirectoryThatWasJudged) {
+    testing::ScratchDirectory scratch("opened");
+    const std::filesystem::path mine = scratch.path() / "mine", other = scratch.path() / "other";
+    std::filesystem::create_directory(mine);
+    std::filesystem::create_directory(other);
+    std::filesystem::permissions(mine, std::filesystem::perms::owner_all);
+    std::filesystem::permissions(other, std::filesystem::perms::all);  // 0777
+    std::ofstream(mine / "speed.dat") << "mine";
+    std::ofstream(other / "speed.dat") << "other";
+
+    const os::Player player = os::currentPlayer();
+    const os::OpenDirectory opened(mine);
+    std::string why;
+    EXPECT_FALSE(opened.isShared(player, why)) << why;
+    // The path now leads to the other directory.
+    std::filesystem::rename(mine, scratch.path() / "moved");
+    std::filesystem::create_directory_symlink(other, mine);
+    std::string nowWhy;
+    EXPECT_TRUE(os::isSharedDirectory(mine, player, nowWhy));
+    EXPECT_FALSE(opened.isShared(player, why)) << why;
+    const FileRead read = opened.read("speed.dat", 64, FileTrust::own, player.uid);
+    ASSERT_TRUE(read) << read.reason;
+    EXPECT_EQ(std::string(read.bytes.begin(), read.bytes.end()), "mine");
 }
 
 }  // namespace
