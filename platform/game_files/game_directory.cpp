@@ -132,6 +132,7 @@ bool GameDirectory::writeFile(std::string_view name, std::span<const std::uint8_
         return false;
     }
     if (!readyToSave(shown)) return false;
+    const HoldUserRoot hold(*this);
     const std::filesystem::path target = root_ / shown;
     std::error_code ec;
     std::filesystem::path temp;
@@ -151,8 +152,12 @@ bool GameDirectory::writeFile(std::string_view name, std::span<const std::uint8_
                     << " (the previous file is unchanged)";
     std::error_code ignored;
     // Only a temporary this save made is removed.
-    if (ec != std::errc::file_exists && os::entryKind(temp) == os::EntryKind::plainFile)
-        os::removeEntry(temp, ignored);
+    if (ec != std::errc::file_exists && kindOf(temp) == os::EntryKind::plainFile) {
+        if (const auto* held = heldFor(temp))
+            held->removeEntry(temp.filename().string(), ignored);
+        else
+            os::removeEntry(temp, ignored);
+    }
     return false;
 }
 
@@ -216,13 +221,38 @@ bool GameDirectory::makeUserRoot(std::error_code& error) {
     return os::makePrivateDirectories(root_, error);
 }
 
+GameDirectory::HoldUserRoot::HoldUserRoot(const GameDirectory& files) : files_(files) {
+    if (files_.holds_++ == 0 && !files_.root_.empty())
+        files_.held_ = std::make_unique<os::OpenDirectory>(files_.root_);
+}
+
+GameDirectory::HoldUserRoot::~HoldUserRoot() {
+    if (--files_.holds_ == 0) files_.held_.reset();
+}
+
+const os::OpenDirectory* GameDirectory::heldFor(const std::filesystem::path& path) const {
+    if (!held_ || path.parent_path() != root_ || !isPlainFileName(path.filename().string()))
+        return nullptr;
+    return held_.get();
+}
+
+os::EntryKind GameDirectory::kindOf(const std::filesystem::path& path) const {
+    if (const auto* held = heldFor(path)) return held->entryKind(path.filename().string());
+    return os::entryKind(path);
+}
+
 bool GameDirectory::writeTemporary(const std::filesystem::path& temp,
                                    std::span<const std::uint8_t> bytes, std::error_code& error) {
+    if (const auto* held = heldFor(temp))
+        return held->writeNewFile(temp.filename().string(), bytes, error);
     return os::writeNewFile(temp, bytes, error);
 }
 
 bool GameDirectory::replace(const std::filesystem::path& temp, const std::filesystem::path& target,
                             std::error_code& error) {
+    const auto* held = heldFor(temp);
+    if (held && held == heldFor(target))
+        return held->replaceFile(temp.filename().string(), target.filename().string(), error);
     return os::replaceFile(temp, target, error);
 }
 
@@ -231,16 +261,24 @@ bool GameDirectory::keepCopy(const std::filesystem::path& original,
     // A second name for the old file keeps it exactly as it was, whatever it is.
     bool exists = false;
     std::error_code linkError;
-    if (os::addSecondName(original, copy, linkError, exists)) return true;
+    const auto* held = heldFor(original);
+    const bool named = held && held == heldFor(copy)
+                           ? held->addSecondName(original.filename().string(),
+                                                 copy.filename().string(), linkError, exists)
+                           : os::addSecondName(original, copy, linkError, exists);
+    if (named) return true;
     if (exists) {
         error = linkError;
         return false;
     }
     // Some file systems have no second names: keep the bytes instead (never
     // those a planted link points at).
-    const FileRead old = readRegularFile(original, kSmallFileLimit, FileTrust::shared);
+    const FileRead old =
+        held ? held->read(original.filename().string(), kSmallFileLimit, FileTrust::shared,
+                          player_.uid)
+             : readRegularFile(original, kSmallFileLimit, FileTrust::shared, player_.uid);
     if (!old) {
-        error = os::entryKind(original) == os::EntryKind::directory
+        error = kindOf(original) == os::EntryKind::directory
                     ? std::make_error_code(std::errc::is_a_directory)
                     : linkError;
         return false;
@@ -249,10 +287,16 @@ bool GameDirectory::keepCopy(const std::filesystem::path& original,
 }
 
 bool GameDirectory::removeFile(const std::filesystem::path& file, std::error_code& error) {
+    if (const auto* held = heldFor(file)) return held->removeEntry(file.filename().string(), error);
     return os::removeEntry(file, error);
 }
 
 // The renames reach the disk in the order they were made.
-void GameDirectory::syncDirectory() { os::syncDirectory(root_); }
+void GameDirectory::syncDirectory() {
+    if (held_)
+        held_->sync();
+    else
+        os::syncDirectory(root_);
+}
 
 }  // namespace zarkon

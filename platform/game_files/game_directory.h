@@ -11,6 +11,7 @@
 #include <cstdint>
 #include <filesystem>
 #include <functional>
+#include <memory>
 #include <optional>
 #include <set>
 #include <span>
@@ -155,6 +156,22 @@ protected:
 
 private:
     struct PairSave;
+    // While a save runs, the user root is held open and each step goes
+    // through it (openat, renameat, ...), so that every step is in the one
+    // directory, whatever its path names meanwhile.
+    class HoldUserRoot {
+    public:
+        explicit HoldUserRoot(const GameDirectory& files);
+        ~HoldUserRoot();
+        HoldUserRoot(const HoldUserRoot&) = delete;
+        HoldUserRoot& operator=(const HoldUserRoot&) = delete;
+
+    private:
+        const GameDirectory& files_;
+    };
+    // The held user root when `path` is a name in it; else nullptr.
+    const os::OpenDirectory* heldFor(const std::filesystem::path& path) const;
+    os::EntryKind kindOf(const std::filesystem::path& path) const;
     FileRead readIn(const std::filesystem::path& dir, std::string_view name,
                     std::size_t maxBytes) const;
     void checkUserRoot();
@@ -175,6 +192,8 @@ private:
     os::DirectoryLock turnLock_;
     os::Player player_ = os::currentPlayer();
     std::vector<std::filesystem::path> copies_;
+    mutable std::unique_ptr<os::OpenDirectory> held_;
+    mutable int holds_ = 0;
     int turnDepth_ = 0;
 };
 

@@ -59,7 +59,7 @@ void GameDirectory::removeLeftovers(std::span<const std::string_view> savedNames
         if (!pid || isAnotherRunningGame(*pid)) continue;
         // A link under one of these names is removed too (never what it
         // points at): it would only stand in the way of a save.
-        const auto kind = os::entryKind(path);
+        const auto kind = kindOf(path);
         if (kind != os::EntryKind::plainFile && kind != os::EntryKind::link) continue;
         std::error_code ignored;
         removeFile(path, ignored);

@@ -16,14 +16,6 @@ namespace {
 
 constexpr std::string_view kMarkTitle = "zarkon pair save";
 
-bool isRegularFile(const std::filesystem::path& path) {
-    return os::entryKind(path) == os::EntryKind::plainFile;
-}
-
-bool isPresent(const std::filesystem::path& path) {
-    return os::entryKind(path) != os::EntryKind::missing;
-}
-
 std::vector<std::string_view> linesOf(std::string_view text) {
     std::vector<std::string_view> lines;
     while (!text.empty()) {
@@ -90,9 +82,9 @@ struct GameDirectory::PairSave {
         undoMark;
 
     // None of the names this save makes is taken.
-    bool namesFree() const {
+    bool namesFree(const GameDirectory& files) const {
         for (const auto& name : {newFirst, newSecond, keptFirst, markTemp})
-            if (os::entryKind(name) != os::EntryKind::missing) return false;
+            if (files.kindOf(name) != os::EntryKind::missing) return false;
         return true;
     }
 
@@ -118,21 +110,25 @@ bool GameDirectory::writeFilePair(std::string_view firstName,
         return false;
     }
     if (!readyToSave(names)) return false;
+    const HoldUserRoot hold(*this);
     const SaveTurn turn(*this);
     if (!turn) return false;
     // In our turn a mark is a save that a game could not end (it was
     // killed, say): it is finished or undone first, as a start-up would.
     const std::string_view pairNames[] = {firstName, secondName};
     finishMark(kPairUndoMark, pairNames);
-    if (!isPresent(root_ / kPairUndoMark)) finishMark(kPairCommitMark, pairNames);
+    if (!(kindOf(root_ / kPairUndoMark) != os::EntryKind::missing))
+        finishMark(kPairCommitMark, pairNames);
     // A save that could not be finished or undone is still on the disk, with
     // the only copy of the old first file: it goes first, at the next start.
     // Whatever else stands under a mark's name (a directory, a link, another
     // user's file) stands for no save of the player's: it is passed over.
     auto unfinished = [&](std::string_view markName) {
         const std::filesystem::path mark = root_ / markName;
-        if (!isPresent(mark)) return false;
-        const FileRead read = readRegularFile(mark, kSmallFileLimit, FileTrust::shared);
+        if (!(kindOf(mark) != os::EntryKind::missing)) return false;
+        const FileRead read =
+            held_ ? held_->read(markName, kSmallFileLimit, FileTrust::shared, player_.uid)
+                  : readRegularFile(mark, kSmallFileLimit, FileTrust::shared, player_.uid);
         if (read) return true;
         reportOnce(read.problem() + "; it is no save of this game's, passed over");
         return false;
@@ -147,7 +143,7 @@ bool GameDirectory::writeFilePair(std::string_view firstName,
                           false};
     PairSave save(root_, record);
     // Names that are taken are never written through nor taken over.
-    for (int tries = 1; !save.namesFree(); ++tries) {
+    for (int tries = 1; !save.namesFree(*this); ++tries) {
         if (tries == 8) {
             PlayerMessage() << "could not save " << names << " in " << root_.string()
                             << ": the names of its temporary files are taken (the previous "
@@ -161,7 +157,7 @@ bool GameDirectory::writeFilePair(std::string_view firstName,
         std::error_code ignored;
         // All of these are this save's: their names were free when it began.
         for (const auto& leftover : {save.newFirst, save.newSecond, save.keptFirst, save.markTemp})
-            if (isRegularFile(leftover)) removeFile(leftover, ignored);
+            if ((kindOf(leftover) == os::EntryKind::plainFile)) removeFile(leftover, ignored);
         PlayerMessage() << "could not save " << names << " in " << root_.string() << ": " << what
                         << ": " << error.message() << " (the previous files are unchanged)";
         return false;
@@ -173,7 +169,7 @@ bool GameDirectory::writeFilePair(std::string_view firstName,
     if (!writeTemporary(save.newSecond, secondBytes, error))
         return giveUp(save.record.secondName, error);
     PairSave committed = save;
-    if (isPresent(save.first)) {
+    if ((kindOf(save.first) != os::EntryKind::missing)) {
         if (keepCopy(save.first, save.keptFirst, error)) {
             committed.record.firstKept = true;
         } else {
@@ -181,7 +177,7 @@ bool GameDirectory::writeFilePair(std::string_view firstName,
             // file, a FIFO, another user's file) is no table to keep: the
             // new pair takes its place where the directory lets it.
             const FileRead old = readIn(root_, save.record.firstName, kSmallFileLimit);
-            if (old || !old.unusable() || os::entryKind(save.first) == os::EntryKind::directory)
+            if (old || !old.unusable() || kindOf(save.first) == os::EntryKind::directory)
                 return giveUp(save.record.firstName, error);
             reportOnce(old.problem() + "; it is passed over and replaced");
         }
@@ -193,7 +189,8 @@ bool GameDirectory::writeFilePair(std::string_view firstName,
     os::FileLock lock;
     if (!writeTemporary(save.markTemp, {markBytes, mark.size()}, error))
         return giveUp("the commit mark", error);
-    if (lock.take(save.markTemp) != os::FileLock::Taken::taken)
+    if ((held_ ? held_->lock(save.markTemp.filename().string(), lock) : lock.take(save.markTemp)) !=
+        os::FileLock::Taken::taken)
         return giveUp("the commit mark", std::make_error_code(std::errc::no_lock_available));
     if (!replace(save.markTemp, save.commitMark, error)) return giveUp("the commit mark", error);
     syncDirectory();
@@ -207,7 +204,8 @@ bool GameDirectory::writeFilePair(std::string_view firstName,
 bool GameDirectory::completePairSave(const PairSave& save, std::string& problem) {
     std::error_code error;
     std::error_code ignored;
-    if (isRegularFile(save.newFirst) && !replace(save.newFirst, save.first, error)) {
+    if ((kindOf(save.newFirst) == os::EntryKind::plainFile) &&
+        !replace(save.newFirst, save.first, error)) {
         // Nothing has changed yet: withdrawing the mark is the whole undo.
         problem = save.record.firstName + ": " + error.message();
         if (!removeFile(save.commitMark, ignored)) {
@@ -219,7 +217,8 @@ bool GameDirectory::completePairSave(const PairSave& save, std::string& problem)
         problem += " (the previous files are unchanged)";
         return false;
     }
-    if (isRegularFile(save.newSecond) && !replace(save.newSecond, save.second, error)) {
+    if ((kindOf(save.newSecond) == os::EntryKind::plainFile) &&
+        !replace(save.newSecond, save.second, error)) {
         problem = save.record.secondName + ": " + error.message();
         std::string undoProblem;
         if (undoPairSave(save, undoProblem))
@@ -238,7 +237,8 @@ bool GameDirectory::undoPairSave(const PairSave& save, std::string& problem) {
     std::error_code error;
     std::error_code ignored;
     // First the mark says "undo", so that a kill from here on never finishes the save.
-    if (isRegularFile(save.commitMark) && !replace(save.commitMark, save.undoMark, error)) {
+    if ((kindOf(save.commitMark) == os::EntryKind::plainFile) &&
+        !replace(save.commitMark, save.undoMark, error)) {
         problem = "the old " + save.record.firstName +
                   " could not be put back: " + error.message() +
                   " (it is put back at the next start)";
@@ -247,13 +247,14 @@ bool GameDirectory::undoPairSave(const PairSave& save, std::string& problem) {
     removeFile(save.newSecond, ignored);
     removeFile(save.newFirst, ignored);
     if (save.record.firstKept) {
-        if (isPresent(save.keptFirst) && !replace(save.keptFirst, save.first, error)) {
+        if ((kindOf(save.keptFirst) != os::EntryKind::missing) &&
+            !replace(save.keptFirst, save.first, error)) {
             problem = "the old " + save.record.firstName +
                       " could not be put back: " + error.message() +
                       " (it is put back at the next start)";
             return false;
         }
-    } else if (isRegularFile(save.first)) {
+    } else if ((kindOf(save.first) == os::EntryKind::plainFile)) {
         // There was no first file before the save.
         removeFile(save.first, ignored);
     }
@@ -265,23 +266,25 @@ bool GameDirectory::undoPairSave(const PairSave& save, std::string& problem) {
 bool GameDirectory::finishMark(std::string_view markName,
                                std::span<const std::string_view> savedNames) {
     const std::filesystem::path markPath = root_ / markName;
-    if (!isPresent(markPath)) return true;
+    if (!(kindOf(markPath) != os::EntryKind::missing)) return true;
     std::error_code ignored;
     os::FileLock lock;
-    switch (lock.take(markPath)) {
+    switch (held_ ? held_->lock(markName, lock) : lock.take(markPath)) {
         case os::FileLock::Taken::heldElsewhere:
             return false;  // another copy of the game is in the middle of this save
         case os::FileLock::Taken::failed:
             // A link, a directory: no mark this game wrote.
-            if (!isRegularFile(markPath) && os::entryKind(markPath) != os::EntryKind::directory &&
-                removeFile(markPath, ignored))
+            if (!(kindOf(markPath) == os::EntryKind::plainFile) &&
+                kindOf(markPath) != os::EntryKind::directory && removeFile(markPath, ignored))
                 reportOnce(markPath.string() + " is no save mark of this game's, removed");
             return true;
         case os::FileLock::Taken::taken:
             break;
     }
     // A mark is never a link, nor another user's.
-    const FileRead mark = readRegularFile(markPath, kSmallFileLimit, FileTrust::shared);
+    const FileRead mark =
+        held_ ? held_->read(markName, kSmallFileLimit, FileTrust::shared, player_.uid)
+              : readRegularFile(markPath, kSmallFileLimit, FileTrust::shared, player_.uid);
     const auto record =
         mark ? parsePairMark({reinterpret_cast<const char*>(mark->data()), mark->size()})
              : std::nullopt;
@@ -318,12 +321,13 @@ void GameDirectory::finishInterruptedSaves(std::span<const std::string_view> sav
     checkUserRoot();
     if (root_.empty() || !userRootUsable()) return;
     if (os::entryKind(root_) != os::EntryKind::directory) return;  // made at the first save
+    const HoldUserRoot hold(*this);
     // Another game's save is never finished for it while it runs.
     const SaveTurn turn(*this);
     if (!turn) return;
     // One pair save at a time: an undo first, as it holds the only copy of
     // the old first file.
-    const bool undoing = isPresent(root_ / kPairUndoMark);
+    const bool undoing = (kindOf(root_ / kPairUndoMark) != os::EntryKind::missing);
     finishMark(kPairUndoMark, savedNames);
     if (!undoing) finishMark(kPairCommitMark, savedNames);
     removeLeftovers(savedNames);

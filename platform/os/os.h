@@ -94,6 +94,7 @@ public:
     Taken take(const std::filesystem::path& path);
 
 private:
+    friend class OpenDirectory;
     std::intptr_t handle_ = -1;
 };
 
@@ -138,6 +139,9 @@ bool isSharedDirectory(const std::filesystem::path& directory, const Player& pla
 // The same for the player the game runs as.
 bool isSharedDirectory(const std::filesystem::path& directory, std::string& why);
 
+// What stands under a name, looking at the name itself (a link is a link).
+enum class EntryKind { missing, plainFile, directory, link, other };
+
 // A directory opened once, so that whether it is shared and what is read in
 // it are judged on the one directory opened, whatever its path names
 // meanwhile (a link flipped to another directory changes nothing).
@@ -154,6 +158,18 @@ public:
     // As readRegularFile, for the plain name `name` in it.
     FileRead read(std::string_view name, std::size_t maxBytes, FileTrust trust,
                   long playerUid) const;
+
+    // As the functions of the same names above, for plain names in it.
+    EntryKind entryKind(std::string_view name) const;
+    bool writeNewFile(std::string_view name, std::span<const std::uint8_t> bytes,
+                      std::error_code& error) const;
+    bool replaceFile(std::string_view from, std::string_view to, std::error_code& error) const;
+    bool addSecondName(std::string_view original, std::string_view name, std::error_code& error,
+                       bool& exists) const;
+    bool removeEntry(std::string_view name, std::error_code& error) const;
+    void sync() const;
+    // As FileLock::take, for the plain file `name` in it.
+    FileLock::Taken lock(std::string_view name, FileLock& lock) const;
 
 private:
     std::filesystem::path path_;
@@ -175,8 +191,6 @@ bool addSecondName(const std::filesystem::path& original, const std::filesystem:
 // A file that is not there counts as removed.
 bool removeEntry(const std::filesystem::path& path, std::error_code& error);
 
-// What stands under a name, looking at the name itself (a link is a link).
-enum class EntryKind { missing, plainFile, directory, link, other };
 EntryKind entryKind(const std::filesystem::path& path);
 
 // The directory's entries (renames, removals) reach the disk in order.

@@ -20,6 +20,26 @@ namespace {
 
 std::error_code lastError() { return std::error_code(errno, std::generic_category()); }
 
+// Writes all of `bytes` to the new file `fd`, on the disk before any rename,
+// and closes it.
+bool writeWholeAndClose(int fd, std::span<const std::uint8_t> bytes, std::error_code& error) {
+    bool ok = true;
+    for (std::size_t done = 0; ok && done < bytes.size();) {
+        const ssize_t n = ::write(fd, bytes.data() + done, bytes.size() - done);
+        if (n < 0 && errno == EINTR) continue;
+        ok = n > 0;
+        if (ok) done += static_cast<std::size_t>(n);
+        if (n == 0) errno = ENOSPC;
+    }
+    ok = ok && ::fsync(fd) == 0;
+    if (!ok) error = lastError();
+    if (::close(fd) != 0 && ok) {
+        error = lastError();
+        ok = false;
+    }
+    return ok;
+}
+
 }  // namespace
 
 bool writeNewFile(const std::filesystem::path& path, std::span<const std::uint8_t> bytes,
@@ -32,21 +52,7 @@ bool writeNewFile(const std::filesystem::path& path, std::span<const std::uint8_
         error = lastError();
         return false;
     }
-    bool ok = true;
-    for (std::size_t done = 0; ok && done < bytes.size();) {
-        const ssize_t n = ::write(fd, bytes.data() + done, bytes.size() - done);
-        if (n < 0 && errno == EINTR) continue;
-        ok = n > 0;
-        if (ok) done += static_cast<std::size_t>(n);
-        if (n == 0) errno = ENOSPC;
-    }
-    ok = ok && ::fsync(fd) == 0;  // the data is on the disk before any rename
-    if (!ok) error = lastError();
-    if (::close(fd) != 0 && ok) {
-        error = lastError();
-        ok = false;
-    }
-    return ok;
+    return writeWholeAndClose(fd, bytes, error);
 }
 
 FileLock& FileLock::operator=(FileLock&& other) noexcept {
@@ -186,6 +192,86 @@ OpenDirectory::OpenDirectory(const std::filesystem::path& directory) : path_(dir
 
 OpenDirectory::~OpenDirectory() {
     if (handle_ >= 0) ::close(static_cast<int>(handle_));
+}
+
+EntryKind OpenDirectory::entryKind(std::string_view name) const {
+    if (handle_ < 0) return os::entryKind(path_ / std::string(name));
+    struct stat info {};
+    if (::fstatat(static_cast<int>(handle_), std::string(name).c_str(), &info,
+                  AT_SYMLINK_NOFOLLOW) != 0)
+        return EntryKind::missing;
+    if (S_ISREG(info.st_mode)) return EntryKind::plainFile;
+    if (S_ISDIR(info.st_mode)) return EntryKind::directory;
+    if (S_ISLNK(info.st_mode)) return EntryKind::link;
+    return EntryKind::other;
+}
+
+bool OpenDirectory::writeNewFile(std::string_view name, std::span<const std::uint8_t> bytes,
+                                 std::error_code& error) const {
+    if (handle_ < 0) return os::writeNewFile(path_ / std::string(name), bytes, error);
+    const int fd = ::openat(static_cast<int>(handle_), std::string(name).c_str(),
+                            O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC | O_NOCTTY, 0666);
+    if (fd < 0) {
+        error = lastError();
+        return false;
+    }
+    return writeWholeAndClose(fd, bytes, error);
+}
+
+bool OpenDirectory::replaceFile(std::string_view from, std::string_view to,
+                                std::error_code& error) const {
+    if (handle_ < 0)
+        return os::replaceFile(path_ / std::string(from), path_ / std::string(to), error);
+    const int fd = static_cast<int>(handle_);
+    if (::renameat(fd, std::string(from).c_str(), fd, std::string(to).c_str()) == 0) return true;
+    error = lastError();
+    return false;
+}
+
+bool OpenDirectory::addSecondName(std::string_view original, std::string_view name,
+                                  std::error_code& error, bool& exists) const {
+    if (handle_ < 0)
+        return os::addSecondName(path_ / std::string(original), path_ / std::string(name), error,
+                                 exists);
+    exists = false;
+    const int fd = static_cast<int>(handle_);
+    if (::linkat(fd, std::string(original).c_str(), fd, std::string(name).c_str(), 0) == 0)
+        return true;
+    exists = errno == EEXIST;
+    error = lastError();
+    return false;
+}
+
+bool OpenDirectory::removeEntry(std::string_view name, std::error_code& error) const {
+    if (handle_ < 0) return os::removeEntry(path_ / std::string(name), error);
+    if (::unlinkat(static_cast<int>(handle_), std::string(name).c_str(), 0) == 0 || errno == ENOENT)
+        return true;
+    error = lastError();
+    return false;
+}
+
+FileLock::Taken OpenDirectory::lock(std::string_view name, FileLock& lock) const {
+    if (handle_ < 0) return lock.take(path_ / std::string(name));
+    lock.release();
+    const int fd = ::openat(static_cast<int>(handle_), std::string(name).c_str(),
+                            O_RDONLY | O_NOFOLLOW | O_NONBLOCK | O_CLOEXEC | O_NOCTTY);
+    if (fd < 0) return FileLock::Taken::failed;
+    struct stat info {};
+    if (::fstat(fd, &info) != 0 || !S_ISREG(info.st_mode)) {
+        ::close(fd);
+        return FileLock::Taken::failed;
+    }
+    if (::flock(fd, LOCK_EX | LOCK_NB) != 0) {
+        const bool busy = errno == EWOULDBLOCK;
+        ::close(fd);
+        return busy ? FileLock::Taken::heldElsewhere : FileLock::Taken::failed;
+    }
+    lock.handle_ = fd;
+    return FileLock::Taken::taken;
+}
+
+void OpenDirectory::sync() const {
+    if (handle_ >= 0) ::fsync(static_cast<int>(handle_));
 }
 
 bool OpenDirectory::isShared(const Player& player, std::string& why) const {

@@ -132,6 +132,36 @@ FileRead OpenDirectory::read(std::string_view name, std::size_t maxBytes, FileTr
     return readRegularFile(path_ / std::string(name), maxBytes, trust, playerUid);
 }
 
+EntryKind OpenDirectory::entryKind(std::string_view name) const {
+    return os::entryKind(path_ / std::string(name));
+}
+
+bool OpenDirectory::writeNewFile(std::string_view name, std::span<const std::uint8_t> bytes,
+                                 std::error_code& error) const {
+    return os::writeNewFile(path_ / std::string(name), bytes, error);
+}
+
+bool OpenDirectory::replaceFile(std::string_view from, std::string_view to,
+                                std::error_code& error) const {
+    return os::replaceFile(path_ / std::string(from), path_ / std::string(to), error);
+}
+
+bool OpenDirectory::addSecondName(std::string_view original, std::string_view name,
+                                  std::error_code& error, bool& exists) const {
+    return os::addSecondName(path_ / std::string(original), path_ / std::string(name), error,
+                             exists);
+}
+
+bool OpenDirectory::removeEntry(std::string_view name, std::error_code& error) const {
+    return os::removeEntry(path_ / std::string(name), error);
+}
+
+void OpenDirectory::sync() const {}
+
+FileLock::Taken OpenDirectory::lock(std::string_view name, FileLock& lock) const {
+    return lock.take(path_ / std::string(name));
+}
+
 bool isSharedDirectory(const std::filesystem::path& directory, const Player&, std::string& why) {
     return isSharedDirectory(directory, why);
 }

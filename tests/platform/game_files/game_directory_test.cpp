@@ -5,6 +5,7 @@
 #include <sys/xattr.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <cerrno>
 #include <cstring>
 #include <filesystem>
@@ -13,6 +14,7 @@
 
 #include "platform/os/os.h"
 #include "tests/support/faulty_directory.h"
+#include "tests/support/file_bytes.h"
 #include "tests/support/scratch_directory.h"
 #include "tests/support/unprivileged.h"
 
@@ -333,6 +335,42 @@ TEST(SharedDirectory, AnyoneElseWhoCanChangeItsEntriesMakesItShared) {
             EXPECT_TRUE(foreign.unusable() && foreign.passedOver) << foreign.reason;
         }
     }
+}
+
+}  // namespace
+}  // namespace zarkon
+
+namespace zarkon {
+namespace {
+
+// A save is made in the one directory it began in: the user root's path
+// flipped to another directory halfway through changes nothing of it.
+TEST(SaveInTheOpenedDirectory, APathFlippedHalfwayLeavesTheSaveWholeWhereItBegan) {
+    testing::ScratchDirectory scratch("flipped");
+    const fs::path root = scratch.path() / "saves", moved = scratch.path() / "moved",
+                   other = scratch.path() / "other";
+    fs::create_directory(root);
+    fs::create_directory(other);
+    fs::permissions(other, fs::perms::all);
+    const std::vector<std::uint8_t> names(15, 'n'), scores(10, 2);
+    testing::SteppingDirectory files(root);
+    files.beforeStep = [&](int step) {
+        if (step != 2) return;
+        fs::rename(root, moved);
+        fs::create_directory_symlink(other, root);
+    };
+    ::testing::internal::CaptureStderr();
+    const bool saved = files.writeFilePair("names.dat", names, "score.dat", scores);
+    const std::string said = ::testing::internal::GetCapturedStderr();
+    ASSERT_TRUE(saved) << said;
+    EXPECT_EQ(testing::readBytes(moved / "names.dat"), names);
+    EXPECT_EQ(testing::readBytes(moved / "score.dat"), scores);
+    EXPECT_TRUE(fs::is_empty(other)) << "nothing of the save went to the other directory";
+    std::vector<std::string> left;
+    for (const auto& e : fs::directory_iterator(moved))
+        left.push_back(e.path().filename().string());
+    std::sort(left.begin(), left.end());
+    EXPECT_EQ(left, (std::vector<std::string>{"names.dat", "score.dat"}));
 }
 
 }  // namespace
