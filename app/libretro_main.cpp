@@ -56,7 +56,8 @@ void sayInLog(zarkon::PlayerMessage::Stream stream, std::string_view line) {
 
 void RETRO_CALLCONV keyboardEvent(bool down, unsigned keycode, std::uint32_t character,
                                   std::uint16_t modifiers) {
-    if (core.host) core.host->keyEvent(down, keycode, character, (modifiers & RETROKMOD_SHIFT) != 0);
+    if (core.host)
+        core.host->keyEvent(down, keycode, character, (modifiers & RETROKMOD_SHIFT) != 0);
 }
 
 std::int64_t startingClock() {
@@ -110,14 +111,12 @@ void stopProgram() {
 // The RetroPad as a game controller: libretro names the buttons by their
 // place on a SNES pad, so its bottom button (B) is the controller's A.
 zarkon::StickReading readPad() {
-    auto button = [](unsigned id) {
-        return core.inputState(0, RETRO_DEVICE_JOYPAD, 0, id) != 0;
-    };
+    auto button = [](unsigned id) { return core.inputState(0, RETRO_DEVICE_JOYPAD, 0, id) != 0; };
     zarkon::StickReading r;
-    r.x = static_cast<std::int16_t>(
-        core.inputState(0, RETRO_DEVICE_ANALOG, RETRO_DEVICE_INDEX_ANALOG_LEFT, RETRO_DEVICE_ID_ANALOG_X));
-    r.y = static_cast<std::int16_t>(
-        core.inputState(0, RETRO_DEVICE_ANALOG, RETRO_DEVICE_INDEX_ANALOG_LEFT, RETRO_DEVICE_ID_ANALOG_Y));
+    r.x = static_cast<std::int16_t>(core.inputState(
+        0, RETRO_DEVICE_ANALOG, RETRO_DEVICE_INDEX_ANALOG_LEFT, RETRO_DEVICE_ID_ANALOG_X));
+    r.y = static_cast<std::int16_t>(core.inputState(
+        0, RETRO_DEVICE_ANALOG, RETRO_DEVICE_INDEX_ANALOG_LEFT, RETRO_DEVICE_ID_ANALOG_Y));
     r.up = button(RETRO_DEVICE_ID_JOYPAD_UP);
     r.down = button(RETRO_DEVICE_ID_JOYPAD_DOWN);
     r.left = button(RETRO_DEVICE_ID_JOYPAD_LEFT);

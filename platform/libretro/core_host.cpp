@@ -9,9 +9,7 @@
 namespace zarkon {
 
 CoreHost::CoreHost(std::int64_t epochSeconds, KeyBindings keys)
-    : epoch_(epochSeconds),
-      keyboard_(std::move(keys)),
-      picture_(kDisplayPixels, 0) {}
+    : epoch_(epochSeconds), keyboard_(std::move(keys)), picture_(kDisplayPixels, 0) {}
 
 void CoreHost::keyEvent(bool down, unsigned retroKey, std::uint32_t character, bool shift) {
     std::lock_guard lock(mutex_);

@@ -126,7 +126,8 @@ std::string_view keyNameForRetroKey(unsigned retroKey) {
 std::uint8_t layoutCharacter(std::uint32_t character, bool shift) {
     if ((character >= 'a' && character <= 'z') || (character >= 'A' && character <= 'Z'))
         return static_cast<std::uint8_t>(character);
-    if (character >= 0x20 && character < 0x7F && !shift) return static_cast<std::uint8_t>(character);
+    if (character >= 0x20 && character < 0x7F && !shift)
+        return static_cast<std::uint8_t>(character);
     return 0;
 }
 

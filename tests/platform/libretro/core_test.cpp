@@ -39,10 +39,10 @@ using testing::TestFrontEnd;
 // What the front end's keyboard sends for the keys the recordings hold,
 // by their set-1 make code (0x100 for the grey keys behind 0xE0).
 const std::map<unsigned, std::pair<unsigned, char>> kKeysByCode = {
-    {0x01, {RETROK_ESCAPE, 0}},   {0x1C, {RETROK_RETURN, '\r'}}, {0x39, {RETROK_SPACE, ' '}},
-    {0x1D, {RETROK_LCTRL, 0}},    {0x43, {RETROK_F9, 0}},        {0x44, {RETROK_F10, 0}},
-    {0x2C, {RETROK_z, 'z'}},      {0x12, {RETROK_e, 'e'}},       {0x20, {RETROK_d, 'd'}},
-    {0x148, {RETROK_UP, 0}},      {0x150, {RETROK_DOWN, 0}},     {0x14B, {RETROK_LEFT, 0}},
+    {0x01, {RETROK_ESCAPE, 0}}, {0x1C, {RETROK_RETURN, '\r'}}, {0x39, {RETROK_SPACE, ' '}},
+    {0x1D, {RETROK_LCTRL, 0}},  {0x43, {RETROK_F9, 0}},        {0x44, {RETROK_F10, 0}},
+    {0x2C, {RETROK_z, 'z'}},    {0x12, {RETROK_e, 'e'}},       {0x20, {RETROK_d, 'd'}},
+    {0x148, {RETROK_UP, 0}},    {0x150, {RETROK_DOWN, 0}},     {0x14B, {RETROK_LEFT, 0}},
     {0x14D, {RETROK_RIGHT, 0}},
 };
 
@@ -63,7 +63,8 @@ std::uint64_t frameAtOrAfter(std::uint64_t micros) {
 }
 
 // The key lines of a kept recording, each at the frame that would take it.
-std::map<std::uint64_t, FrameInput> keysOfRecording(const fs::path& file, std::uint64_t& lastMicros) {
+std::map<std::uint64_t, FrameInput> keysOfRecording(const fs::path& file,
+                                                    std::uint64_t& lastMicros) {
     std::ifstream in(file);
     std::map<std::uint64_t, FrameInput> frames;
     std::uint64_t micros = 0;
@@ -231,9 +232,8 @@ bool expectCoreMatchesHeadless(const std::map<std::uint64_t, FrameInput>& input,
     EXPECT_GE(compared, ended ? kCoreSamplesPerFrame : frames * kCoreSamplesPerFrame);
     for (std::size_t i = 0; i < compared; ++i) {
         if (sound[2 * i] != expected[i] || sound[2 * i + 1] != sound[2 * i]) {
-            ADD_FAILURE() << "sample " << i << " (frame " << i / kCoreSamplesPerFrame + 1
-                          << ") is " << sound[2 * i] << "/" << sound[2 * i + 1] << ", not "
-                          << expected[i];
+            ADD_FAILURE() << "sample " << i << " (frame " << i / kCoreSamplesPerFrame + 1 << ") is "
+                          << sound[2 * i] << "/" << sound[2 * i + 1] << ", not " << expected[i];
             return ended;
         }
     }
@@ -285,9 +285,12 @@ TEST(CoreRetroPad, PlaysTheMenusAsTheirKeys) {
     std::uint64_t frame = 420;  // six seconds in: the menu
     for (const auto& [buttons, codes] :
          std::vector<std::pair<std::uint32_t, std::vector<std::uint8_t>>>{
-             {down, {0xE0, 0x50}}, {0, {0xE0, 0xD0}},   // HELP
-             {down, {0xE0, 0x50}}, {0, {0xE0, 0xD0}},   // HIGH SCORES
-             {bottom, {0x1C}},     {0, {0x9C}}}) {
+             {down, {0xE0, 0x50}},
+             {0, {0xE0, 0xD0}},  // HELP
+             {down, {0xE0, 0x50}},
+             {0, {0xE0, 0xD0}},  // HIGH SCORES
+             {bottom, {0x1C}},
+             {0, {0x9C}}}) {
         input[frame].codes = codes;
         for (std::uint64_t held = frame; held < frame + 10; ++held) input[held].pad = buttons;
         frame += 10;

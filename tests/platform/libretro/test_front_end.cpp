@@ -62,8 +62,8 @@ bool RETRO_CALLCONV environment(unsigned cmd, void* data) {
             static_cast<retro_log_callback*>(data)->log = &logLine;
             return true;
         case RETRO_ENVIRONMENT_SET_PIXEL_FORMAT:
-            session.xrgb = *static_cast<const retro_pixel_format*>(data) ==
-                           RETRO_PIXEL_FORMAT_XRGB8888;
+            session.xrgb =
+                *static_cast<const retro_pixel_format*>(data) == RETRO_PIXEL_FORMAT_XRGB8888;
             return session.xrgb;
         case RETRO_ENVIRONMENT_SET_KEYBOARD_CALLBACK:
             session.keyboard = static_cast<const retro_keyboard_callback*>(data)->callback;
@@ -144,7 +144,8 @@ TestFrontEnd::TestFrontEnd(const std::filesystem::path& core,
     api.setAudioBatch(&audioBatch);
     api.setPoll(&poll);
     api.setState(&inputState);
-    if (!api.loadGame(nullptr)) throw std::runtime_error("the core would not start without content");
+    if (!api.loadGame(nullptr))
+        throw std::runtime_error("the core would not start without content");
     loaded_ = true;
 }
 
