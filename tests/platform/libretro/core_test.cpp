@@ -320,5 +320,26 @@ TEST(CoreFrontEnd, StartsWithoutContentAndTalksThroughTheLog) {
               log.end());
 }
 
+// The player's directory wins over the data built into the core; a file
+// there that cannot be used gives way to the core's own copy, said once in
+// the front end's log, and the game plays on.
+TEST(CoreFrontEnd, AnUnusableFileInTheSaveDirectoryGivesWayToTheBuiltInOne) {
+    ScratchDirectory scratch("core-files");
+    fs::create_directories(scratch.path() / "zarkon" / "zarkon.dat");
+    TestFrontEnd frontEnd(ZARKON_CORE, scratch.path());
+    for (int frame = 0; frame < 210; ++frame) frontEnd.runFrame({});
+    EXPECT_FALSE(frontEnd.shutdownAsked());
+    const auto& log = frontEnd.log();
+    const auto said = std::count_if(log.begin(), log.end(), [](const std::string& line) {
+        return line.find("zarkon.dat") != std::string::npos &&
+               line.find("the core's own copy is used instead") != std::string::npos;
+    });
+    EXPECT_EQ(said, 1) << (log.empty() ? std::string("(no log)") : log.front());
+    // The title, drawn from the built-in pictures: not a black screen.
+    const auto& picture = frontEnd.picture();
+    EXPECT_GT(std::count_if(picture.begin(), picture.end(), [](std::uint32_t p) { return p != 0; }),
+              10000);
+}
+
 }  // namespace
 }  // namespace zarkon
