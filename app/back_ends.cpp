@@ -27,9 +27,10 @@ using Options = CommandLineOptions;
 bool writeFinalShot(Pc& pc, const std::filesystem::path& file) {
     static const VideoMemory blank{};
     const std::uint8_t* shown = pc.videoMode() == 0x13 ? pc.videoMemory().data() : blank.data();
-    const auto rgb = displayToRgb(shown, pc.dac().data());
+    const auto palette = dacPalette(pc.dac().data());
     std::string error;
-    if (writePng(file, rgb.data(), kDisplayWidth, kDisplayHeight, error)) return true;
+    if (writeIndexedPng(file, shown, palette.data(), 256, kDisplayWidth, kDisplayHeight, error))
+        return true;
     PlayerMessage() << error;
     return false;
 }
