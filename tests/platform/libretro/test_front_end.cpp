@@ -1,6 +1,10 @@
 #include "tests/platform/libretro/test_front_end.h"
 
+#ifdef _WIN32
+#include <windows.h>
+#else
 #include <dlfcn.h>
+#endif
 
 #include <cstdarg>
 #include <cstdio>
@@ -110,9 +114,30 @@ std::int16_t RETRO_CALLCONV inputState(unsigned port, unsigned device, unsigned,
     return (session.padButtons >> id) & 1;
 }
 
+// As a front end loads a core: dlopen, or LoadLibrary on Windows.
+#ifdef _WIN32
+void* openCore(const std::filesystem::path& core, std::string& error) {
+    HMODULE library = LoadLibraryW(core.c_str());
+    if (!library) error = "LoadLibrary failed with error " + std::to_string(GetLastError());
+    return reinterpret_cast<void*>(library);
+}
+void* symbolIn(void* library, const char* name) {
+    return reinterpret_cast<void*>(GetProcAddress(static_cast<HMODULE>(library), name));
+}
+void closeCore(void* library) { FreeLibrary(static_cast<HMODULE>(library)); }
+#else
+void* openCore(const std::filesystem::path& core, std::string& error) {
+    void* library = dlopen(core.c_str(), RTLD_NOW | RTLD_LOCAL);
+    if (!library) error = dlerror();
+    return library;
+}
+void* symbolIn(void* library, const char* name) { return dlsym(library, name); }
+void closeCore(void* library) { dlclose(library); }
+#endif
+
 template <typename F>
 void find(void* library, const char* name, F& function) {
-    function = reinterpret_cast<F>(dlsym(library, name));
+    function = reinterpret_cast<F>(symbolIn(library, name));
     if (!function) throw std::runtime_error(std::string("the core lacks ") + name);
 }
 
@@ -122,8 +147,9 @@ TestFrontEnd::TestFrontEnd(const std::filesystem::path& core,
                            const std::filesystem::path& saveDirectory) {
     session = Session{};
     session.saveDirectory = saveDirectory.string();
-    library_ = dlopen(core.c_str(), RTLD_NOW | RTLD_LOCAL);
-    if (!library_) throw std::runtime_error(std::string("dlopen: ") + dlerror());
+    std::string error;
+    library_ = openCore(core, error);
+    if (!library_) throw std::runtime_error("cannot load " + core.string() + ": " + error);
     find(library_, "retro_init", api.init);
     find(library_, "retro_deinit", api.deinit);
     find(library_, "retro_set_environment", api.setEnvironment);
@@ -152,7 +178,7 @@ TestFrontEnd::TestFrontEnd(const std::filesystem::path& core,
 TestFrontEnd::~TestFrontEnd() {
     close();
     api.deinit();
-    dlclose(library_);
+    closeCore(library_);
 }
 
 void TestFrontEnd::close() {
