@@ -14,6 +14,7 @@
 #include <fstream>
 #include <map>
 #include <memory>
+#include <optional>
 #include <sstream>
 #include <string>
 #include <utility>
@@ -23,6 +24,8 @@
 #include "platform/file_writers/png_reader.h"
 #include "platform/game_files/game_directory.h"
 #include "platform/headless/headless_host.h"
+#include "platform/headless/script.h"
+#include "platform/host_common/stick_reading.h"
 #include "platform/libretro/core_host.h"
 #include "platform/pc/pc.h"
 #include "tests/platform/libretro/test_front_end.h"
@@ -52,6 +55,9 @@ struct FrameInput {
     std::vector<std::uint8_t> codes;
     std::vector<KeyEvent> keys;
     std::uint32_t pad = 0;
+    // The left stick, and the stick the headless run is given for it.
+    std::int16_t stickX = 0, stickY = 0;
+    std::optional<JoystickState> stick;
 };
 
 // The frame whose start is the first at or after `micros`: the earliest the
@@ -152,6 +158,22 @@ void runHeadless(const std::map<std::uint64_t, FrameInput>& input, std::uint64_t
             keys.scanCodes = it->second.codes;
             script.events.push_back(keys);
         }
+        if (const auto it = input.find(frame); it != input.end() && it->second.stick) {
+            ScriptEvent stick;
+            stick.kind = ScriptEvent::Kind::Stick;
+            stick.micros = coreFrameEndMicros(frame);
+            stick.x = it->second.stick->x;
+            stick.y = it->second.stick->y;
+            script.events.push_back(stick);
+            for (int button = 1; button <= 2; ++button) {
+                ScriptEvent press;
+                press.kind = ScriptEvent::Kind::Button;
+                press.micros = stick.micros;
+                press.button = button;
+                press.down = button == 1 ? it->second.stick->button1 : it->second.stick->button2;
+                script.events.push_back(press);
+            }
+        }
         if (frame == 0) continue;
         ScriptEvent shot;
         shot.kind = ScriptEvent::Kind::Shot;
@@ -196,8 +218,11 @@ bool expectCoreMatchesHeadless(const std::map<std::uint64_t, FrameInput>& input,
     TestFrontEnd frontEnd(ZARKON_CORE, saves);
     for (std::uint64_t frame = 0; frame < frames; ++frame) {
         const auto it = input.find(frame);
-        frontEnd.runFrame(it != input.end() ? it->second.keys : std::vector<KeyEvent>{},
-                          it != input.end() ? it->second.pad : 0);
+        if (it == input.end())
+            frontEnd.runFrame({});
+        else
+            frontEnd.runFrame(it->second.keys, it->second.pad, it->second.stickX,
+                              it->second.stickY);
         int width = 0, height = 0;
         std::vector<std::uint8_t> rgba;
         const fs::path shot = shots / shotName(frame + 1);
@@ -296,6 +321,65 @@ TEST(CoreRetroPad, PlaysTheMenusAsTheirKeys) {
         frame += 10;
     }
     EXPECT_FALSE(expectCoreMatchesHeadless(input, frame + 140, {}));
+}
+
+// The left stick and the pad's two bottom buttons as the game's joystick:
+// the kept joystick game's script (JOYSTICK chosen, calibrated, steered and
+// fired), its stick and buttons through the RetroPad, its keys through the
+// keyboard, plays as that script headless. The pad is always plugged in, so
+// the headless run has its stick from the start.
+TEST(CoreRetroPad, TheLeftStickAndButtonsAreTheJoystick) {
+    const fs::path file = fs::path(ZARKON_SOURCE_DIR) / "tests/recordings/joystick.txt";
+    std::ifstream in(file);
+    const std::string text((std::istreambuf_iterator<char>(in)), {});
+    std::string error;
+    const auto script = parseScript(text, file.string(), error);
+    ASSERT_TRUE(script) << error;
+    std::map<std::uint64_t, FrameInput> input;
+    StickReading held;
+    std::uint64_t lastFrame = 0;
+    // Each frame from an event on holds the stick as it then is.
+    auto hold = [&](std::uint64_t frame) {
+        for (std::uint64_t f = lastFrame; f <= frame; ++f) {
+            FrameInput& at = input[f];
+            at.stickX = held.x;
+            at.stickY = held.y;
+            at.pad = (held.button1 ? 1u << RETRO_DEVICE_ID_JOYPAD_B : 0) |
+                     (held.button2 ? 1u << RETRO_DEVICE_ID_JOYPAD_A : 0);
+        }
+        lastFrame = frame;
+    };
+    input[0].stick = stickFromReading(held);
+    for (const ScriptEvent& e : script->events) {
+        const std::uint64_t frame = frameAtOrAfter(e.micros);
+        hold(frame);
+        FrameInput& at = input[frame];
+        if (e.kind == ScriptEvent::Kind::Keys) {
+            for (std::size_t i = 0; i < e.scanCodes.size(); ++i) {
+                const std::uint8_t code = e.scanCodes[i];
+                at.codes.push_back(code);
+                if (code == 0xE0) continue;
+                const bool extended = i > 0 && e.scanCodes[i - 1] == 0xE0;
+                const auto found = kKeysByCode.find((code & 0x7F) + (extended ? 0x100 : 0));
+                ASSERT_NE(found, kKeysByCode.end()) << "scan code " << int{code};
+                at.keys.push_back({(code & 0x80) == 0, found->second.first,
+                                   static_cast<std::uint32_t>(found->second.second)});
+            }
+        } else if (e.kind == ScriptEvent::Kind::Stick || e.kind == ScriptEvent::Kind::Button) {
+            if (e.kind == ScriptEvent::Kind::Stick) {
+                held.x = static_cast<std::int16_t>(e.x * 32767.0f);
+                held.y = static_cast<std::int16_t>(e.y * 32767.0f);
+            } else {
+                (e.button == 1 ? held.button1 : held.button2) = e.down;
+            }
+            at.stick = stickFromReading(held);
+            at.stickX = held.x;
+            at.stickY = held.y;
+            at.pad = (held.button1 ? 1u << RETRO_DEVICE_ID_JOYPAD_B : 0) |
+                     (held.button2 ? 1u << RETRO_DEVICE_ID_JOYPAD_A : 0);
+        }
+    }
+    EXPECT_TRUE(expectCoreMatchesHeadless(input, frameAtOrAfter(script->endMicros) + 1, {}));
 }
 
 // Started without content, the core says what it is: 320x200 at 4:3, a

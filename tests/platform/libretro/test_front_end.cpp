@@ -27,6 +27,7 @@ struct Session {
     std::vector<std::uint32_t> picture;
     std::vector<std::int16_t> sound;
     std::uint32_t padButtons = 0;
+    std::int16_t stickX = 0, stickY = 0;
     unsigned videoCalls = 0;
 } session;
 
@@ -109,8 +110,12 @@ size_t RETRO_CALLCONV audioBatch(const std::int16_t* data, size_t frames) {
 void RETRO_CALLCONV audioSample(std::int16_t, std::int16_t) {}
 void RETRO_CALLCONV poll() {}
 
-std::int16_t RETRO_CALLCONV inputState(unsigned port, unsigned device, unsigned, unsigned id) {
-    if (port != 0 || device != RETRO_DEVICE_JOYPAD) return 0;
+std::int16_t RETRO_CALLCONV inputState(unsigned port, unsigned device, unsigned index,
+                                       unsigned id) {
+    if (port != 0) return 0;
+    if (device == RETRO_DEVICE_ANALOG && index == RETRO_DEVICE_INDEX_ANALOG_LEFT)
+        return id == RETRO_DEVICE_ID_ANALOG_X ? session.stickX : session.stickY;
+    if (device != RETRO_DEVICE_JOYPAD) return 0;
     return (session.padButtons >> id) & 1;
 }
 
@@ -187,10 +192,13 @@ void TestFrontEnd::close() {
     loaded_ = false;
 }
 
-void TestFrontEnd::runFrame(const std::vector<KeyEvent>& keys, std::uint32_t padButtons) {
+void TestFrontEnd::runFrame(const std::vector<KeyEvent>& keys, std::uint32_t padButtons,
+                            std::int16_t stickX, std::int16_t stickY) {
     for (const KeyEvent& k : keys)
         if (session.keyboard) session.keyboard(k.down, k.retroKey, k.character, 0);
     session.padButtons = padButtons;
+    session.stickX = stickX;
+    session.stickY = stickY;
     const unsigned before = session.videoCalls;
     api.run();
     if (session.videoCalls != before + 1) throw std::runtime_error("retro_run showed no frame");

@@ -30,8 +30,9 @@ public:
     TestFrontEnd& operator=(const TestFrontEnd&) = delete;
 
     // One retro_run with these keyboard events before it and the RetroPad's
-    // buttons (RETRO_DEVICE_ID_JOYPAD_* bits) held during it.
-    void runFrame(const std::vector<KeyEvent>& keys, std::uint32_t padButtons = 0);
+    // buttons (RETRO_DEVICE_ID_JOYPAD_* bits) and left stick held during it.
+    void runFrame(const std::vector<KeyEvent>& keys, std::uint32_t padButtons = 0,
+                  std::int16_t stickX = 0, std::int16_t stickY = 0);
     // Closes the game as a front end does when the player closes the content.
     void close();
 
