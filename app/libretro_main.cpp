@@ -9,6 +9,7 @@
 #include <cstring>
 #include <ctime>
 #include <filesystem>
+#include <exception>
 #include <memory>
 #include <thread>
 
@@ -91,6 +92,9 @@ void startProgram() {
                 flow->run();
             } catch (const zarkon::ProgramExit&) {
                 // closed by the front end: every file is already saved
+            } catch (const std::exception& e) {
+                // Not the front end's end too: the core says so and stops.
+                zarkon::PlayerMessage() << "the game stopped: " << e.what();
             }
             host->programEnded();  // before the PC goes: the last picture is its
         }
