@@ -8,8 +8,8 @@
 #include <cstdarg>
 #include <cstring>
 #include <ctime>
-#include <filesystem>
 #include <exception>
+#include <filesystem>
 #include <memory>
 #include <thread>
 
