@@ -87,11 +87,6 @@ void CoreHost::programEnded() {
     turn_.notify_all();
 }
 
-void CoreHost::takeInput(std::uint64_t nowMicros, std::vector<std::uint8_t>& scanCodes) {
-    std::vector<std::uint8_t> characters;
-    takeInput(nowMicros, scanCodes, characters);
-}
-
 void CoreHost::takeInput(std::uint64_t nowMicros, std::vector<std::uint8_t>& scanCodes,
                          std::vector<std::uint8_t>& characters) {
     std::unique_lock lock(mutex_);

@@ -18,7 +18,7 @@
 #include "platform/host_common/pad_keys.h"
 #include "platform/host_common/speaker_synth.h"
 #include "platform/host_common/stick_reading.h"
-#include "platform/libretro/core_keyboard.h"
+#include "platform/libretro/core_key_translator.h"
 #include "platform/pc/host.h"
 #include "platform/pc/pc.h"
 
@@ -63,7 +63,6 @@ public:
     void programEnded();
 
     std::int64_t epochSeconds() const override { return epoch_; }
-    void takeInput(std::uint64_t nowMicros, std::vector<std::uint8_t>& scanCodes) override;
     void takeInput(std::uint64_t nowMicros, std::vector<std::uint8_t>& scanCodes,
                    std::vector<std::uint8_t>& characters) override;
     // Input comes with frames: the next frame's start.
@@ -98,7 +97,7 @@ private:
     std::vector<std::uint8_t> keyCodes_, keyCharacters_, padCodes_;
     std::array<std::uint8_t, 512> heldBy_{};  // Source bits, by make code and prefix
     std::vector<std::uint8_t> dueCodes_, dueCharacters_;
-    CoreKeyboard keyboard_;
+    CoreKeyTranslator keyboard_;
     PadKeys pads_;
     StickReading pad_{};
     std::optional<std::uint64_t> stickReadAt_;

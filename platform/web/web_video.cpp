@@ -1,4 +1,4 @@
-#include "platform/web/canvas_video.h"
+#include "platform/web/web_video.h"
 
 #include <emscripten.h>
 
@@ -47,9 +47,9 @@ extern "C" EMSCRIPTEN_KEEPALIVE int zk_display_blocks(int width, int height) {
     return fit.scaleX | fit.scaleY << 16;
 }
 
-CanvasVideo::CanvasVideo() : rgba_(kDisplayPixels * 4, 0) {}
+WebVideo::WebVideo() : rgba_(kDisplayPixels * 4, 0) {}
 
-void CanvasVideo::draw(const std::uint8_t* videoMemory, const std::uint8_t* dac) {
+void WebVideo::draw(const std::uint8_t* videoMemory, const std::uint8_t* dac) {
     // Most of a frame in play is as it was: only the boxes around what
     // changed are widened (as the screenshots are, so that page and
     // screenshot show the very same colours) and drawn, unless the colours

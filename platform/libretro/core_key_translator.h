@@ -1,6 +1,5 @@
 // The front end's keyboard events as the PC keyboard sends them. Each key
-// is named by its libretro key code's place on the keyboard, as the key
-// table names it, and sends the PC key the player's bindings give it; a key
+// (named as core_key_names.h names it) sends the PC key the player's bindings give it; a key
 // the front end repeats while held sends its make code again, as typematic
 // repeat does.
 #pragma once
@@ -14,18 +13,14 @@
 
 namespace zarkon {
 
-// The key table's name for a libretro key code (RETROK_*); empty for a key
-// the PC keyboard lacks.
-std::string_view keyNameForRetroKey(unsigned retroKey);
-
 // The character a key event brings as the player's layout typed it, where the
 // BIOS can use it: a letter as typed, any other printable ASCII character
 // unshifted; 0 otherwise (the BIOS's own US table then holds).
 std::uint8_t layoutCharacter(std::uint32_t character, bool shift);
 
-class CoreKeyboard {
+class CoreKeyTranslator {
 public:
-    explicit CoreKeyboard(KeyBindings bindings = {}) : bindings_(std::move(bindings)) {}
+    explicit CoreKeyTranslator(KeyBindings bindings = {}) : bindings_(std::move(bindings)) {}
 
     void keyDown(unsigned retroKey, std::uint8_t character, std::vector<std::uint8_t>& out,
                  std::vector<std::uint8_t>& characters);
