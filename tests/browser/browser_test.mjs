@@ -446,7 +446,7 @@ async function main() {
 
     // What a first visit downloads: the files the service worker keeps, and the worker.
     const worker = fs.readFileSync(path.join(buildDir, "sw.js"), "utf8");
-    const files = [...JSON.parse(worker.match(/var FILES = (\[.*\]);/)[1]), "sw.js"];
+    const files = [...JSON.parse(worker.match(/var FILES = (\[.*\]);/)[1]).map((f) => f.name), "sw.js"];
     let raw = 0, packed = 0;
     const sizes = files.map((f) => {
       const file = path.join(buildDir, f);
