@@ -19,9 +19,9 @@
 #include "platform/headless/headless_host.h"
 #include "platform/headless/stop_on_signal.h"
 #include "platform/host_common/display.h"
-#include "platform/host_common/port_settings.h"
 #include "platform/os/os.h"
 #include "platform/pc/pc.h"
+#include "platform/player_settings/player_settings.h"
 #include "platform/recording/recording.h"
 #ifdef ZARKON_HAVE_SDL
 #include "platform/sdl/sdl_host.h"
@@ -123,10 +123,17 @@ int main(int argc, char** argv) {
     std::string error;
 
     if (options.keys) {
-        const zarkon::PortSettings settings = zarkon::loadPortSettings(files);
-        std::cout << "The game's keys and the keys that press them (key_ lines in "
-                  << (files.userRoot() / zarkon::kPortSettingsFile).string() << "):\n"
-                  << settings.keys.describe();
+        const zarkon::SettingsRead settings = zarkon::loadPlayerSettings(files);
+        const std::string file = (files.userRoot() / zarkon::kPlayerSettingsFile).string();
+        std::cout << "The game's keys and the keys that press them (key_ lines in " << file
+                  << "):\n"
+                  << settings.settings.keys.describe();
+        bool first = true;
+        for (const std::string& problem : settings.problems) {
+            if (first) std::cout << "Lines of " << file << " not used:\n";
+            first = false;
+            std::cout << "  " << problem << "\n";
+        }
         return zarkon::kExitNormal;
     }
 

@@ -9,8 +9,8 @@
 #include <string>
 
 #include "app/program_flow.h"
-#include "platform/host_common/port_settings.h"
 #include "platform/pc/pc.h"
+#include "platform/player_settings/player_settings.h"
 #include "platform/web/save_directory.h"
 #include "platform/web/web_host.h"
 
@@ -67,11 +67,12 @@ int main() {
         int code = 0;
         {
             // Each run has a host of its own, its clock and speaker from time 0,
-            // and the port's settings as they are now (the Keys panel may have
+            // and the player's settings as they are now (the Keys panel may have
             // changed them): the page plays at their volume, with their keys.
-            const zarkon::PortSettings settings = zarkon::loadPortSettings(files);
-            auto host = zarkon::makeWebHost(
-                "#canvas", settings, [&files] { return zarkon::loadPortSettings(files).keys; });
+            const zarkon::PlayerSettings settings = zarkon::loadPlayerSettings(files).settings;
+            auto host = zarkon::makeWebHost("#canvas", settings, [&files] {
+                return zarkon::loadPlayerSettings(files).settings.keys;
+            });
             zarkon::Pc pc(*host, files);
             auto program = std::make_unique<zarkon::ProgramFlow>(pc);
             code = program->run();

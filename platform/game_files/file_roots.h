@@ -1,6 +1,6 @@
 // Where the game's files live: the data root, read only (pictures, fonts,
 // zarkon.dat), and the user root, where the game writes (speed, scores,
-// initials, configuration, screenshots, the port's settings). One copy of the
+// initials, configuration, screenshots, the player's settings). One copy of the
 // game's data on a machine serves every player; each player's files are their
 // own.
 #pragma once

@@ -8,6 +8,7 @@
 #include <string>
 #include <string_view>
 #include <system_error>
+#include <vector>
 
 namespace zarkon {
 
@@ -54,5 +55,10 @@ bool parseWholeInRange(std::string_view text, Whole low, Whole high, Whole& out)
     out = v;
     return true;
 }
+
+// The name among `names` that `word` was most likely meant to be: the fewest
+// letters added, dropped or changed, case aside, or a name that `word`
+// begins; empty when none is near enough to be a fair guess.
+std::string_view nearestName(std::string_view word, const std::vector<std::string_view>& names);
 
 }  // namespace zarkon

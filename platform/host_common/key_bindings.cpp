@@ -2,6 +2,8 @@
 
 #include <algorithm>
 
+#include "platform/game_files/player_text.h"
+
 namespace zarkon {
 
 namespace {
@@ -24,6 +26,8 @@ KeyBindings::KeyBindings() { resolve(); }
 
 void KeyBindings::reset() {
     chosen_ = {};
+    lineOrder_ = {};
+    lines_ = 0;
     resolve();
 }
 
@@ -49,6 +53,10 @@ bool KeyBindings::set(std::string_view name, std::string_view value, std::string
         }
         if (!pcKey(code)) {
             problem = "no key is called " + std::string(code);
+            std::vector<std::string_view> names;
+            for (const PcKey& k : kPcKeys) names.push_back(k.name);
+            if (const auto guess = nearestName(code, names); !guess.empty())
+                problem += "; did you mean " + std::string(guess) + "?";
             return false;
         }
         for (std::size_t other = 0; other < chosen_.size(); ++other) {
@@ -65,7 +73,63 @@ bool KeyBindings::set(std::string_view name, std::string_view value, std::string
         value.remove_prefix(comma + 1);
     }
     chosen_[self] = std::move(codes);
+    lineOrder_[self] = ++lines_;
     resolve();
+    return true;
+}
+
+bool KeyBindings::keeps(std::size_t key) const {
+    if (!inForce_[key].empty()) return true;
+    // The keypad's Enter is Enter to the game while no game key has it.
+    if (kGameKeys[key].key != GameKey::enter) return false;
+    return std::none_of(inForce_.begin(), inForce_.end(), [](const auto& codes) {
+        return std::find(codes.begin(), codes.end(), "NumpadEnter") != codes.end();
+    });
+}
+
+std::vector<KeyBindings::Refusal> KeyBindings::settle() {
+    std::vector<Refusal> refused;
+    for (;;) {
+        std::size_t keyless = 0;
+        while (keyless < kGameKeys.size() && keeps(keyless)) ++keyless;
+        if (keyless == kGameKeys.size()) return refused;
+        // The latest line that holds the keyless key's own key. There is one:
+        // a game key without a line of its own has its default unless a line
+        // took it.
+        std::size_t latest = kGameKeys.size();
+        for (std::size_t i = 0; i < chosen_.size(); ++i) {
+            if (!chosen_[i] || std::find(chosen_[i]->begin(), chosen_[i]->end(),
+                                         kGameKeys[keyless].pcKey) == chosen_[i]->end())
+                continue;
+            if (latest == kGameKeys.size() || lineOrder_[i] > lineOrder_[latest]) latest = i;
+        }
+        if (latest == kGameKeys.size()) return refused;  // cannot happen; never loop
+        chosen_[latest].reset();
+        resolve();
+        refused.push_back({kGameKeys[latest].key,
+                           "it would leave key_" + std::string(kGameKeys[keyless].name) + " (" +
+                               std::string(kGameKeys[keyless].what) + ") without a key; key_" +
+                               std::string(kGameKeys[latest].name) + " keeps its default " +
+                               std::string(kGameKeys[latest].pcKey)});
+    }
+}
+
+bool KeyBindings::bind(std::string_view name, std::string_view code, std::string& problem) {
+    for (std::size_t other = 0; other < kGameKeys.size(); ++other) {
+        if (kGameKeys[other].name == name) continue;
+        const auto& taken = inForce_[other];
+        if (std::find(taken.begin(), taken.end(), code) != taken.end()) {
+            problem = std::string(code) + " already presses " + std::string(kGameKeys[other].what);
+            return false;
+        }
+    }
+    KeyBindings changed = *this;
+    if (!changed.set(name, code, problem)) return false;
+    if (const auto refused = changed.settle(); !refused.empty()) {
+        problem = std::string(code) + " is the last key of another game key";
+        return false;
+    }
+    *this = changed;
     return true;
 }
 
@@ -99,17 +163,9 @@ const std::vector<std::string>& KeyBindings::keysOf(GameKey key) const {
     return inForce_[indexOf(key)];
 }
 
-std::string KeyBindings::lines() const {
+std::string KeyBindings::codesText(GameKey key) const {
     std::string out;
-    for (const GameKeyInfo& k : kGameKeys) {
-        const auto& codes = keysOf(k.key);
-        // A game key whose default another line took has no line: it reads
-        // back the same, and an empty line would not read at all.
-        if (codes.empty()) continue;
-        out += "key_" + std::string(k.name) + "=";
-        for (std::size_t i = 0; i < codes.size(); ++i) out += (i ? "," : "") + codes[i];
-        out += "\n";
-    }
+    for (const std::string& code : keysOf(key)) out += (out.empty() ? "" : ",") + code;
     return out;
 }
 

@@ -309,7 +309,7 @@ async function main() {
     check(speedBar(reloaded) === defaultBar + 14,
           `both speed steps survived the reload in IndexedDB (bar ${defaultBar} px before, ${speedBar(reloaded)} px after)`);
 
-    // The port's settings file in the player's directory sets the volume:
+    // The player's settings file in their directory sets the volume:
     // put one into the browser's storage as the page would, and reload.
     await page.evaluate(() => new Promise((resolve, reject) => {
       const open = indexedDB.open("/home/web_user/.local/share/zarkon");

@@ -178,7 +178,9 @@ TEST_F(StartupTest, ExitCodesAndMessagesOfTheCommandLine) {
     const std::string bad = "'" + (run.root() / "bad.txt").string() + "'";
     const Case cases[] = {
         {"--help", 0, "exit codes: 0 a normal end; 1 the game cannot run", ""},
-        {"--frobnicate", 2, "", "zarkon: unknown option: --frobnicate\nusage: zarkon"},
+        {"--frobnicate", 2, "", "zarkon: unknown option --frobnicate\nTry 'zarkon --help'"},
+        {"--fulscreen", 2, "", "zarkon: unknown option --fulscreen; did you mean --fullscreen?\n"},
+        {"--version foo", 2, "", "zarkon: zarkon takes no file names or other words: 'foo'\n"},
         {"--headless", 2, "", "zarkon: --headless needs --script FILE or --replay FILE\n"},
         {"--headless --script " + bad, 2, "",
          "zarkon: " + (run.root() / "bad.txt").string() + ":2"},
