@@ -188,9 +188,12 @@ std::string settingsText(const SettingsRead& was, const PlayerSettings& now) {
         if (text == settingText(row, f.settings)) continue;
         const int line = f.lineOf[rowIndex(row)];
         const std::string written = std::string(row.key) + "=" + text;
+        // A game key back on its own key needs no line (the Keys panel's Reset).
+        const bool unneeded =
+            row.kind == SettingKind::keys && text == settingText(row, PlayerSettings{});
         if (line < 0) {
-            if (!text.empty()) added.push_back(written);
-        } else if (text.empty()) {
+            if (!text.empty() && !unneeded) added.push_back(written);
+        } else if (text.empty() || unneeded) {
             dropped[static_cast<std::size_t>(line)] = true;
         } else {
             lines[static_cast<std::size_t>(line)] = written;
@@ -227,9 +230,9 @@ void applySettingChoices(PlayerSettings& settings, const SettingChoices& choices
     }
 }
 
-SettingsRead loadPlayerSettings(const GameDirectory& files) {
+SettingsRead loadPlayerSettings(const GameDirectory& files, bool tell) {
     const FileRead read = files.readFile(kPlayerSettingsFile, kPlayerSettingsFileFarTooLarge);
-    files.reportUnusable(read, "using the default settings");
+    if (tell) files.reportUnusable(read, "using the default settings");
     if (!read) return {};
     std::string_view text(reinterpret_cast<const char*>(read->data()), read->size());
     const bool cut = text.size() > kPlayerSettingsFileLimit;
@@ -241,6 +244,7 @@ SettingsRead loadPlayerSettings(const GameDirectory& files) {
     }
     SettingsRead settings = readPlayerSettings(text);
     settings.cut = cut;
+    if (!tell) return settings;
     if (cut)
         PlayerMessage() << read.path.string() << ": larger than " << kPlayerSettingsFileLimit
                         << " bytes; only the lines before that are read, and it is not saved "
