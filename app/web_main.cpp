@@ -93,8 +93,7 @@ EMSCRIPTEN_KEEPALIVE const char* zk_setting() {
 }
 EMSCRIPTEN_KEEPALIVE const char* zk_set_setting() {
     if (!pageFiles) return answerPage("the game has not started yet");
-    return answerPage(
-        zarkon::setSettingForPage(*pageFiles, pageArgument(0), pageArgument(1)));
+    return answerPage(zarkon::setSettingForPage(*pageFiles, pageArgument(0), pageArgument(1)));
 }
 }
 

@@ -155,7 +155,9 @@ bool isGamepadId(std::string_view text) {
 std::string choicesText(const SettingRow& row) {
     std::string text;
     for (std::size_t i = 0; i < row.choices.size(); ++i)
-        text += (i == 0 ? "" : i + 1 == row.choices.size() ? " or " : ", ") +
+        text += (i == 0                        ? ""
+                 : i + 1 == row.choices.size() ? " or "
+                                               : ", ") +
                 std::string(row.choices[i]);
     return text;
 }

@@ -47,8 +47,7 @@ std::string setSettingForPage(GameDirectory& files, std::string_view key, std::s
     if (!row || row->kind == SettingKind::keys) return "no setting is called " + std::string(key);
     SettingValue v;
     std::string expected;
-    if (!readSettingValue(*row, value, v, expected))
-        return std::string(key) + " wants " + expected;
+    if (!readSettingValue(*row, value, v, expected)) return std::string(key) + " wants " + expected;
     const SettingsRead was = quietly(files);
     PlayerSettings now = was.settings;
     row->store(now, v);
