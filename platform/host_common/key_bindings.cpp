@@ -8,12 +8,6 @@ namespace zarkon {
 
 namespace {
 
-std::string_view trim(std::string_view s) {
-    while (!s.empty() && (s.front() == ' ' || s.front() == '\t')) s.remove_prefix(1);
-    while (!s.empty() && (s.back() == ' ' || s.back() == '\t')) s.remove_suffix(1);
-    return s;
-}
-
 std::size_t indexOf(GameKey key) { return static_cast<std::size_t>(key); }
 
 }  // namespace
@@ -35,24 +29,25 @@ bool KeyBindings::set(std::string_view name, std::string_view value, std::string
     const auto info = std::find_if(kGameKeys.begin(), kGameKeys.end(),
                                    [&](const GameKeyInfo& k) { return k.name == name; });
     if (info == kGameKeys.end()) {
-        problem = "no game key is called " + std::string(name);
+        problem = "no game key is called " + cutForMessage(name);
         return false;
     }
     const std::size_t self = indexOf(info->key);
     std::vector<std::string> codes;
     while (true) {
         const std::size_t comma = value.find(',');
-        const std::string_view code = trim(value.substr(0, comma));
+        const std::string_view code = withoutBlanks(value.substr(0, comma));
         if (code.empty()) {
             problem = "key_" + std::string(name) + " names no key";
             return false;
         }
         if (isWindowKey(code)) {
-            problem = std::string(code) + " belongs to the window, not to key_" + std::string(name);
+            problem =
+                cutForMessage(code) + " belongs to the window, not to key_" + std::string(name);
             return false;
         }
         if (!pcKey(code)) {
-            problem = "no key is called " + std::string(code);
+            problem = "no key is called " + cutForMessage(code);
             std::vector<std::string_view> names;
             for (const PcKey& k : kPcKeys) names.push_back(k.name);
             if (const auto guess = nearestName(code, names); !guess.empty())
@@ -64,7 +59,7 @@ bool KeyBindings::set(std::string_view name, std::string_view value, std::string
             const auto& taken = *chosen_[other];
             if (std::find(taken.begin(), taken.end(), code) != taken.end()) {
                 problem =
-                    std::string(code) + " is already key_" + std::string(kGameKeys[other].name);
+                    cutForMessage(code) + " is already key_" + std::string(kGameKeys[other].name);
                 return false;
             }
         }
@@ -119,14 +114,15 @@ bool KeyBindings::bind(std::string_view name, std::string_view code, std::string
         if (kGameKeys[other].name == name) continue;
         const auto& taken = inForce_[other];
         if (std::find(taken.begin(), taken.end(), code) != taken.end()) {
-            problem = std::string(code) + " already presses " + std::string(kGameKeys[other].what);
+            problem =
+                cutForMessage(code) + " already presses " + std::string(kGameKeys[other].what);
             return false;
         }
     }
     KeyBindings changed = *this;
     if (!changed.set(name, code, problem)) return false;
     if (const auto refused = changed.settle(); !refused.empty()) {
-        problem = std::string(code) + " is the last key of another game key";
+        problem = cutForMessage(code) + " is the last key of another game key";
         return false;
     }
     *this = changed;

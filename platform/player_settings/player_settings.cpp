@@ -11,12 +11,6 @@ namespace zarkon {
 
 namespace {
 
-std::string_view trim(std::string_view s) {
-    while (!s.empty() && (s.front() == ' ' || s.front() == '\t')) s.remove_prefix(1);
-    while (!s.empty() && (s.back() == ' ' || s.back() == '\t')) s.remove_suffix(1);
-    return s;
-}
-
 std::size_t rowIndex(const SettingRow& row) {
     return static_cast<std::size_t>(&row - settingRows().data());
 }
@@ -64,15 +58,15 @@ void problem(ParsedFile& f, std::size_t line, std::string text) {
 }
 
 void readLine(ParsedFile& f, std::size_t n) {
-    const std::string_view line = trim(f.lines[n]);
+    const std::string_view line = withoutBlanks(f.lines[n]);
     if (line.empty() || line.front() == '#') return;
     const std::size_t eq = line.find('=');
     if (eq == std::string_view::npos) {
         problem(f, n, "not key=value: " + inQuotes(line) + "; passed over");
         return;
     }
-    const std::string_view key = trim(line.substr(0, eq));
-    const std::string_view value = trim(line.substr(eq + 1));
+    const std::string_view key = withoutBlanks(line.substr(0, eq));
+    const std::string_view value = withoutBlanks(line.substr(eq + 1));
     const SettingRow* row = findSetting(key);
     if (row && row->kind != SettingKind::keys) {
         SettingValue v;
@@ -151,8 +145,8 @@ std::string joinLines(const ParsedFile& f, const std::vector<std::string>& lines
 std::string wholeFile(const ParsedFile& f, const PlayerSettings& now) {
     std::vector<std::string> lines;
     for (std::size_t n = 0; n < f.lines.size(); ++n) {
-        const std::string_view line = trim(f.lines[n]);
-        if (f.notUsed[n] || findSetting(trim(line.substr(0, line.find('='))))) continue;
+        const std::string_view line = withoutBlanks(f.lines[n]);
+        if (f.notUsed[n] || findSetting(withoutBlanks(line.substr(0, line.find('='))))) continue;
         lines.push_back(f.lines[n]);
     }
     for (const SettingRow& row : settingRows())
@@ -176,7 +170,7 @@ std::string settingsText(const SettingsRead& was, const PlayerSettings& now) {
     ParsedFile f = parseFile(was.text);
     std::vector<std::string> lines = f.lines;
     if (std::all_of(lines.begin(), lines.end(),
-                    [](const std::string& l) { return trim(l).empty(); })) {
+                    [](const std::string& l) { return withoutBlanks(l).empty(); })) {
         lines = {"# ZARKON's settings: the players' README names every key"};
         f.lines = lines;
         f.notUsed.assign(1, false);

@@ -15,6 +15,12 @@ using K = SettingKind;
 
 std::string onOff(bool on) { return on ? "1" : "0"; }
 
+// A place needs both of its lines: either one's going takes the other.
+void unplace(S& s) {
+    s.windowX = s.windowY = 0;
+    s.windowPlaced = false;
+}
+
 std::vector<SettingRow> makeRows() {
     // To add a setting, add its row here, where a new file should write it:
     // settings.ini, the command line's options, their merge over the file
@@ -48,11 +54,7 @@ std::vector<SettingRow> makeRows() {
                  s.windowX = v.number;
                  s.windowPlaced = true;
              },
-         .clear =
-             [](S& s) {
-                 s.windowX = s.windowY = 0;
-                 s.windowPlaced = false;
-             }},
+         .clear = unplace},
         {.key = "window_y",
          .low = -kFarthestWindowPosition,
          .high = kFarthestWindowPosition,
@@ -64,11 +66,7 @@ std::vector<SettingRow> makeRows() {
                  s.windowY = v.number;
                  s.windowPlaced = true;
              },
-         .clear =
-             [](S& s) {
-                 s.windowX = s.windowY = 0;
-                 s.windowPlaced = false;
-             }},
+         .clear = unplace},
         {.key = "window_display",
          .low = 0,
          .high = kMostDisplays - 1,
