@@ -47,6 +47,8 @@
       var button = document.createElement("button");
       button.type = "button";
       button.textContent = listening === k.name ? "Press a key\u2026" : "Change";
+      // Read out as "Change Fire", not as ten buttons all called "Change".
+      button.setAttribute("aria-label", (listening === k.name ? "Press a key for " : "Change ") + k.what);
       if (listening === k.name) button.className = "listening";
       button.addEventListener("click", function () {
         listening = k.name;
