@@ -129,7 +129,7 @@ public:
         if (!files.userRoot().empty()) fileSettings_ = loadPlayerSettings(files);
         settings_ = fileSettings_.settings;
         applySettingChoices(settings_, options.remembered);
-        keys_ = KeyTranslator(settings_.keys);
+        keys_ = SdlKeyTranslator(settings_.keys);
     }
 
     ~SdlHost() override {
