@@ -124,7 +124,8 @@ int main(int argc, char** argv) {
     std::string error;
 
     if (options.keys) {
-        const zarkon::SettingsRead settings = zarkon::loadPlayerSettings(files);
+        // Told here, on standard output with the keys, not on standard error too.
+        const zarkon::SettingsRead settings = zarkon::loadPlayerSettings(files, false);
         const std::string file = (files.userRoot() / zarkon::kPlayerSettingsFile).string();
         std::cout << "The game's keys and the keys that press them (key_ lines in " << file
                   << "):\n"

@@ -226,7 +226,7 @@ void applySettingChoices(PlayerSettings& settings, const SettingChoices& choices
 
 SettingsRead loadPlayerSettings(const GameDirectory& files, bool tell) {
     const FileRead read = files.readFile(kPlayerSettingsFile, kPlayerSettingsFileFarTooLarge);
-    if (tell) files.reportUnusable(read, "using the default settings");
+    files.reportUnusable(read, "using the default settings");
     if (!read) return {};
     std::string_view text(reinterpret_cast<const char*>(read->data()), read->size());
     const bool cut = text.size() > kPlayerSettingsFileLimit;
@@ -238,13 +238,14 @@ SettingsRead loadPlayerSettings(const GameDirectory& files, bool tell) {
     }
     SettingsRead settings = readPlayerSettings(text);
     settings.cut = cut;
-    if (!tell) return settings;
     if (cut)
-        PlayerMessage() << read.path.string() << ": larger than " << kPlayerSettingsFileLimit
-                        << " bytes; only the lines before that are read, and it is not saved "
-                           "over";
-    for (const std::string& p : settings.problems)
-        PlayerMessage() << read.path.string() << ": " << p;
+        settings.problems.insert(settings.problems.begin(),
+                                 "larger than " + std::to_string(kPlayerSettingsFileLimit) +
+                                     " bytes; only the lines before that are read, and it is "
+                                     "not saved over");
+    if (tell)
+        for (const std::string& p : settings.problems)
+            PlayerMessage() << read.path.string() << ": " << p;
     return settings;
 }
 

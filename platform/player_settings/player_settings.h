@@ -84,8 +84,8 @@ void applySettingChoices(PlayerSettings& settings, const SettingChoices& choices
 
 // Read from the player's files like every game file: a missing file gives
 // the defaults quietly; an unusable one the defaults and one line; each line
-// not used one line on standard error (unless `tell` is false: the problems
-// are in the answer).
+// not used, and a file cut at its limit, one line on standard error (unless
+// `tell` is false: whoever asked shows the answer's problems).
 SettingsRead loadPlayerSettings(const GameDirectory& files, bool tell = true);
 // Saved like every game file, through a temporary file and a rename into
 // the user root, so a failed save keeps the old file whole; false with one
