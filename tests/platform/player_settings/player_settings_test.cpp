@@ -170,6 +170,33 @@ TEST(PlayerSettingsFile, ABadLineCostsOnlyItselfAndASaveKeepsEveryOtherLine) {
     }
 }
 
+TEST(PlayerSettingsFile, EachBadValueCostsOnlyItsLineAndSaysWhatWasWanted) {
+    const std::vector<std::pair<std::string, std::string>> bad = {
+        {"volume=-1", "wanted a whole number 0..100; volume keeps its default 100"},
+        {"volume=50 percent", "'50 percent', wanted a whole number 0..100"},
+        {"fullscreen=yes", "'yes', wanted 0 or 1; fullscreen keeps its default 0"},
+        {"window_width=100", "wanted a whole number 320..16384; window_width keeps its default"},
+        {"window_x=99999999", "wanted a whole number -65536..65536"},
+        {"window_display=64", "wanted a whole number 0..63"},
+        {"gamepad=not-a-guid", "wanted up to 64 hexadecimal digits"},
+        {"pause_unfocused=2", "wanted 0 or 1; pause_unfocused keeps its default 1"},
+        {"scaling=Sharp", "wanted sharp, integer or nearest"},
+        {"volume 50", "not key=value: 'volume 50'"},
+        {"\x89PNG\x1a", "PNG?'; passed over"},  // a control byte shown as ?
+    };
+    for (const auto& [line, said] : bad) {
+        SCOPED_TRACE(line);
+        const SettingsRead read = readPlayerSettings("mute_unfocused=1\n" + line + "\nvolume=40\n");
+        PlayerSettings expected;
+        expected.muteUnfocused = true;
+        expected.volume = 40;
+        EXPECT_EQ(read.settings, expected);
+        ASSERT_EQ(read.problems.size(), 1u);
+        EXPECT_EQ(read.problems[0].rfind("line 2: ", 0), 0u) << read.problems[0];
+        EXPECT_NE(read.problems[0].find(said), std::string::npos) << read.problems[0];
+    }
+}
+
 // A value for every setting other than its default, by its kind.
 PlayerSettings everySettingChanged() {
     PlayerSettings s;
