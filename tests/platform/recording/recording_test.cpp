@@ -325,7 +325,7 @@ TEST_F(RecordingTest, TheLayoutsCharactersAreRecordedAndOldRecordingsTypeUsKeys)
     EXPECT_EQ(recorded[1].substr(0, 4), "119@");  // w: the layout gave none
     std::ifstream in(file);
     const std::string text((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
-    EXPECT_EQ(text.rfind("zarkon-recording 2\n", 0), 0u) << text;
+    EXPECT_EQ(text.rfind("zarkon-recording 3\n", 0), 0u) << text;
     EXPECT_NE(text.find(" keys 10:61 90 11 91\n"), std::string::npos) << text;
 
     testing::TestHost elsewhere;
@@ -337,7 +337,7 @@ TEST_F(RecordingTest, TheLayoutsCharactersAreRecordedAndOldRecordingsTypeUsKeys)
 
     // The same keys in a recording from before layouts are the US keys.
     std::string old = text;
-    old.replace(old.find("recording 2"), 11, "recording 1");
+    old.replace(old.find("recording 3"), 11, "recording 1");
     old.replace(old.find("10:61"), 5, "10");
     std::ofstream(file) << old;
     auto oldPlayer = ReplayHost::open(file, elsewhere, error);
