@@ -7,6 +7,7 @@
 #include <filesystem>
 #include <fstream>
 #include <iterator>
+#include <string>
 
 #include "platform/pc/pc.h"
 #include "tests/support/test_host.h"
@@ -88,6 +89,26 @@ TEST_F(RecordingTest, ReplayThatNoLongerMatchesStops) {
     Pc pc(*player, files);
     pc.delay(3);  // this "version" takes a moment longer before it looks at the keyboard
     EXPECT_THROW(play(pc), ReplayMismatch);
+}
+
+// A frame played with the stick reads its two buttons, with the same answer.
+// Games recorded before version 3 waited for input at the second read, and
+// their replay waits there too (the recording's wait, 2 ms when it names
+// none); a game recorded since plays at the frame's own pace.
+TEST_F(RecordingTest, OnlyOlderRecordingsWaitAtAFramesSecondButtonRead) {
+    for (const char* version : {"1", "2", "3"}) {
+        std::ofstream(file) << "zarkon-recording " << version << "\nbuild x\nepoch 5\n100 end\n";
+        TestHost elsewhere;
+        std::string error;
+        auto player = ReplayHost::open(file, elsewhere, error);
+        ASSERT_TRUE(player) << error;
+        Pc pc(*player, files);
+        for (int button = 0; button < 2; ++button) {
+            pc.out(0x201, 0);
+            (void)pc.in(0x201);
+        }
+        EXPECT_EQ(pc.nowMicros(), std::string(version) == "3" ? 0u : 2000u) << version;
+    }
 }
 
 TEST_F(RecordingTest, DamagedRecordingIsRefusedWithItsLine) {
