@@ -12,7 +12,7 @@ import os from "node:os";
 import path from "node:path";
 import {
   canvasPixels, check, finish, launch, loadPage, maskMatch, notBlack, overlayText, references,
-  serve, shot, sleep, speedBar, storedFiles, waitForSteadyPicture,
+  serve, shot, sleep, speedBar, startPage, storedFiles, waitForSteadyPicture,
 } from "./support.mjs";
 
 const [buildDir, shotsDir] = process.argv.slice(2);
@@ -386,6 +386,16 @@ async function failuresShown(browser, url) {
         CanvasRenderingContext2D.prototype.putImageData = () => { throw new Error("planted fault"); };
       });
     } },
+    // Thrown by the page's own script outside the program: the game must
+    // stop with the message, not play on behind it.
+    { what: "an exception in the page's script", expect: "stopped because of an error", after: async (page) => {
+      await page.click("#overlay-button");
+      await waitForSteadyPicture(page, notBlack, "the title before the exception");
+      await page.evaluate(() => {
+        zarkonPicture.fit = null;  // page.js's own call fails: a TypeError in page.js
+        setTimeout(() => window.dispatchEvent(new Event("resize")), 0);  // page.js refits the picture
+      });
+    } },
   ];
   for (const c of cases) {
     const context = await browser.createBrowserContext();
@@ -411,10 +421,65 @@ async function failuresShown(browser, url) {
                                              { timeout: 20000 }, c.expect).then(() => true, () => false);
     const message = await overlayText(page);
     if (c.what === "zarkon.wasm broken") await shot(page, "failure-wasm");
-    check(shown && logged.some((l) => l.startsWith("zarkon:")),
-          `${c.what}: "${message}" (console: ${logged.length ? logged[0].split("\n")[0].slice(0, 80) : "nothing"})`);
+    let stopped = "";
+    if (c.after && shown) {
+      // Stopped means stopped: the program sleeps for good, keys or not.
+      const before = await page.evaluate(() => Module.sleeps);
+      await page.keyboard.press("ArrowDown");
+      await sleep(1000);  // a window to see nothing happen in
+      const after = await page.evaluate(() => Module.sleeps);
+      stopped = after === before ? "; the program ran no more" : `; the program ran on (${after - before} sleeps)`;
+    }
+    check(shown && logged.some((l) => l.startsWith("zarkon:")) && !stopped.includes("ran on"),
+          `${c.what}: "${message}" (console: ${logged.length ? logged[0].split("\n")[0].slice(0, 80) : "nothing"})${stopped}`);
     await context.close();
   }
+}
+
+// "Don't allow sites to save data": the game still starts and plays, and
+// says that its saves last only for this visit.
+async function storageBlocked(url) {
+  const { browser, close } = await launch({
+    preferences: { profile: { default_content_setting_values: { cookies: 2 } } },
+  });
+  try {
+    const page = await browser.newPage();
+    await page.setViewport({ width: 800, height: 600 });
+    await page.goto(url + "index.html");
+    const ready = await page.waitForFunction(() => window.Module && Module.readyAt !== undefined,
+                                             { timeout: 30000 }).then(() => true, () => false);
+    const notice = await page.$eval("#notice", (n) => n.textContent);
+    let plays = false;
+    if (ready) {
+      await page.click("#overlay-button");
+      plays = !!(await waitForSteadyPicture(page, notBlack, "the title with storage blocked"));
+    }
+    await shot(page, "storage-blocked");
+    check(ready && plays && notice.includes("keeps the page from storing data") &&
+          notice.includes("until the page is closed"),
+          `site data blocked: the game plays, with the notice "${notice}"`);
+  } finally {
+    await close();
+  }
+}
+
+// An error of another script on the page (an extension's, say) is not the
+// game's: no message, and the game goes on answering keys.
+async function foreignError(browser, url) {
+  const context = await browser.createBrowserContext();
+  const page = await context.newPage();
+  await page.setViewport({ width: 800, height: 600 });
+  await startPage(page, url);
+  await waitForSteadyPicture(page, notBlack, "the title");
+  await page.addScriptTag({ content: "setTimeout(() => { throw new Error('another script fails'); }, 0);" });
+  await page.waitForFunction(() => document.readyState === "complete");
+  const sleeps = await page.evaluate(() => Module.sleeps);
+  const ranOn = await page.waitForFunction((n) => Module.sleeps > n + 20, { timeout: 20000 }, sleeps)
+    .then(() => true, () => false);
+  const message = await overlayText(page);
+  check(ranOn && !message.includes("stopped"),
+        `another script's error leaves the game running (message: "${message || "none"}")`);
+  await context.close();
 }
 
 async function main() {
@@ -428,6 +493,8 @@ async function main() {
     await twoTabs(browser, url, joystick, slower, "JOYSTICK in tab A, then F9 in tab B");
     await twoTabs(browser, url, slower, joystick, "F9 in tab A, then JOYSTICK in tab B");
     await failuresShown(browser, url);
+    await foreignError(browser, url);
+    await storageBlocked(url);
     await brokenRecords(browser, url);
     await offline(browser);
     await newBuild(browser);

@@ -100,7 +100,10 @@
     onStorage: function (state, detail) {
       var texts = {
         missing: "This browser has no IndexedDB: the speed and the high scores last only until the page is closed.",
-        unreadable: "The saved speed and high scores could not be read from the browser's storage.",
+        blocked: "This browser keeps the page from storing data (its settings for this site): " +
+                 "the game plays, and the speed and high scores last only until the page is closed.",
+        unreadable: "The saved speed and high scores could not be read from the browser's storage: " +
+                    "the game plays, and they last only until the page is closed.",
         failed: "Saving to the browser's storage failed; trying again (see the console).",
         full: "The browser's storage for this page is full: the last save is kept in this page only. " +
               "Free some space (the browser's site settings), and it is stored with the next try.",
