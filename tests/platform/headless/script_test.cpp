@@ -260,7 +260,13 @@ TEST(ScriptFile, HoldsOneMebibyteAndLinesOf4096Characters) {
         {"1 MiB", mebibyte, nullptr},
         {"1 MiB and a byte", mebibyte + "\n", "larger than the 1 MiB a script may be"},
         {"a line of 4096", "wait 1" + std::string(4090, ' ') + "\ntap A\n", nullptr},
+        {"a line of 4096 and a Windows line end", "wait 1" + std::string(4090, ' ') + "\r\ntap A\n",
+         nullptr},
         {"a line of 4097", "wait 1" + std::string(4091, ' ') + "\ntap A\n",
+         "the line is longer than the 4096 characters"},
+        {"a line of 4097 and a Windows line end", "wait 1" + std::string(4091, ' ') + "\r\n",
+         "the line is longer than the 4096 characters"},
+        {"a last line of 4097 with no line end", "wait 1" + std::string(4091, ' '),
          "the line is longer than the 4096 characters"},
     };
     for (const Case& c : cases) {

@@ -169,20 +169,24 @@ TEST_F(RecordingTest, ARecordingPastItsLimitsIsRefusedWithoutReadingItAll) {
     EXPECT_NE(error.find("larger than the 16 MiB a recording may be"), std::string::npos) << error;
 }
 
-// The README's limit on a line, at it and one past: 65536 characters.
+// The README's limit on a line, at it and one past: 65536 characters, not
+// counting the line end, a Windows one too.
 TEST_F(RecordingTest, ALineMayHold65536Characters) {
     TestHost host;
-    for (const std::size_t length : {std::size_t{65536}, std::size_t{65537}}) {
-        std::ofstream(file) << "zarkon-recording 1\nbuild x\nepoch 5\n"
-                            << std::string(length, ' ') << "\n3 end\n";
-        std::string error;
-        const bool opened = ReplayHost::open(file, host, error) != nullptr;
-        EXPECT_EQ(opened, length == 65536) << length << ": " << error;
-        if (!opened)
-            EXPECT_NE(error.find(":4: the line is longer than the 65536 characters"),
-                      std::string::npos)
-                << error;
-    }
+    for (const char* lineEnd : {"\n", "\r\n"})
+        for (const std::size_t length : {std::size_t{65536}, std::size_t{65537}}) {
+            std::ofstream(file, std::ios::binary)
+                << "zarkon-recording 1\nbuild x\nepoch 5\n"
+                << std::string(length, ' ') << lineEnd << "3 end\n";
+            std::string error;
+            const bool opened = ReplayHost::open(file, host, error) != nullptr;
+            EXPECT_EQ(opened, length == 65536)
+                << length << (lineEnd[0] == '\r' ? " and CR LF: " : ": ") << error;
+            if (!opened)
+                EXPECT_NE(error.find(":4: the line is longer than the 65536 characters"),
+                          std::string::npos)
+                    << error;
+        }
 }
 
 TEST_F(RecordingTest, ALongLineIsQuotedByItsFirstEightyCharacters) {
