@@ -29,7 +29,9 @@ void HeadlessHost::noteTime(std::uint64_t micros) {
     latestMicros_ = std::max(latestMicros_, micros);
 }
 
-void HeadlessHost::takeInput(std::uint64_t nowMicros, std::vector<std::uint8_t>& scanCodes) {
+// A script types as the US keyboard does: no characters of a layout.
+void HeadlessHost::takeInput(std::uint64_t nowMicros, std::vector<std::uint8_t>& scanCodes,
+                             std::vector<std::uint8_t>&) {
     noteTime(nowMicros);
     if (ended_) throw ProgramExit{};
 

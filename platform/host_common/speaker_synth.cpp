@@ -29,7 +29,7 @@ void SpeakerSynth::change(std::uint64_t micros, bool on, std::uint16_t divisor) 
     openingIsLast_ = false;
     if (on && placedOn_ && openingIsLast && micros == openedAtMicros_) {
         // The first divisor loaded in the very instant the gate opened: on
-        // the machine the stale divisor before it sounds for microseconds,
+        // the PC the stale divisor before it sounds for microseconds,
         // so this one replaces it instead of taking a slot of its own.
         placedDivisor_ = divisor;
         if (!pending_.empty() && pending_.back().sample == openingSample_)

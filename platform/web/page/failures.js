@@ -18,9 +18,14 @@
 
   // `options`: fatal (red, stays), button {label, action} (focused, so
   // Enter or Space takes it).
+  var lastQuarter = -1;
   function show(text, detail, options) {
     options = options || {};
     if (stopped && !options.fatal) return;  // a failure stays on the page
+    if (text !== "Loading\u2026") {
+      overlay.setAttribute("role", options.fatal ? "alert" : "status");
+      overlay.removeAttribute("aria-busy");
+    }
     overlayText.textContent = text;
     overlayDetail.textContent = detail || "";
     overlay.classList.toggle("fatal", !!options.fatal);
@@ -120,7 +125,14 @@
     fail: fail,
     stopped: function () { return stopped; },
     failure: "",
+    // The overlay speaks up for failures; loading is said politely, and only
+    // at each further quarter, so a slow load is not read out thirty times.
     progress: function (loaded, total) {
+      var quarter = total ? Math.floor(4 * loaded / total) : 0;
+      overlay.setAttribute("role", "status");
+      overlay.setAttribute("aria-live", "polite");
+      overlay.setAttribute("aria-busy", String(quarter !== lastQuarter && quarter < 4 ? "false" : "true"));
+      lastQuarter = quarter;
       show("Loading\u2026", total ? kilobytes(loaded) + " of " + kilobytes(total)
                                   : kilobytes(loaded));
     },

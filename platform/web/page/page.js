@@ -80,6 +80,14 @@
     canvas.focus();
     if (Module.speakerOut) Module.speakerOut.resume();
     Module.removeRunDependency("zarkon-click");
+    // A browser with no sound device (or one that keeps this page quiet)
+    // leaves the sound suspended: say so, rather than play mute unexplained.
+    setTimeout(function () {
+      var out = Module.speakerOut;
+      if (out && out.context.state === "running") return;
+      if (!notice.textContent)
+        notice.textContent = "The browser gives this page no sound (no sound device, or sound blocked): the game plays silently.";
+    }, 2000);
   }
 
   window.Module = {

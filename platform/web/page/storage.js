@@ -154,6 +154,11 @@
           waiting(function takeOver() {
             navigator.locks.request(LOCK, { steal: true }, granted).catch(onLost);
           });
+          // The other tab closed: this one goes on by itself, no take-over.
+          navigator.locks.request(LOCK, function () {
+            if (held) return null;
+            return granted();
+          }).catch(onLost);
           return null;
         }).catch(onLost);
       }

@@ -1,4 +1,4 @@
-#include "platform/web/canvas_video.h"
+#include "platform/web/web_video.h"
 
 #include <emscripten.h>
 
@@ -18,14 +18,19 @@ EM_JS(void, zk_canvas_put, (const std::uint8_t* rgba, int width, int height, con
     const canvas = Module["canvas"];
     if (!canvas) return;
     if (!Module.zkImage) Module.zkImage = new ImageData(width, height);
-    // Only the rows that changed are copied.
+    // Only the rows that changed are copied, once.
     const changed = [];
+    let top = height, bottom = 0;
     for (let i = 0; i < count; ++i) {
         const at = (boxes >> 2) + 4 * i;
         const box = {x : HEAP32[at], y : HEAP32[at + 1], w : HEAP32[at + 2], h : HEAP32[at + 3]};
-        const first = box.y * width * 4, end = (box.y + box.h) * width * 4;
-        Module.zkImage.data.set(HEAPU8.subarray(rgba + first, rgba + end), first);
+        top = Math.min(top, box.y);
+        bottom = Math.max(bottom, box.y + box.h);
         changed.push(box);
+    }
+    if (top < bottom) {
+        const first = top * width * 4, end = bottom * width * 4;
+        Module.zkImage.data.set(HEAPU8.subarray(rgba + first, rgba + end), first);
     }
     if (typeof zarkonPicture === "object") {
         zarkonPicture.show(Module.zkImage, changed);
@@ -47,9 +52,9 @@ extern "C" EMSCRIPTEN_KEEPALIVE int zk_display_blocks(int width, int height) {
     return fit.scaleX | fit.scaleY << 16;
 }
 
-CanvasVideo::CanvasVideo() : rgba_(kDisplayPixels * 4, 0) {}
+WebVideo::WebVideo() : rgba_(kDisplayPixels * 4, 0) {}
 
-void CanvasVideo::draw(const std::uint8_t* videoMemory, const std::uint8_t* dac) {
+void WebVideo::draw(const std::uint8_t* videoMemory, const std::uint8_t* dac) {
     // Most of a frame in play is as it was: only the boxes around what
     // changed are widened (as the screenshots are, so that page and
     // screenshot show the very same colours) and drawn, unless the colours
