@@ -553,18 +553,24 @@ TEST_F(SdlHostTest, KeysFollowTheBindingsInTheSettingsFile) {
 }
 
 // Real time that passes while paused is not the game's: a deadline set
-// before the pause is as far away after it.
+// before the pause is as far away after it. A short pause too, which the
+// clock would not forgive as a stall.
 TEST_F(SdlHostTest, APauseStopsTheClockUntilAKeyThatTheGameDoesNotGet) {
-    for (const bool byFocus : {false, true}) {
-        SCOPED_TRACE(byFocus ? "focus lost" : "Pause key");
+    struct Case {
+        bool byFocus;
+        int pauseMillis;
+    };
+    for (const Case c : {Case{false, 600}, Case{true, 600}, Case{false, 100}}) {
+        SCOPED_TRACE(std::string(c.byFocus ? "focus lost" : "Pause key") + " for " +
+                     std::to_string(c.pauseMillis) + " ms");
         pushKey(SDL_KEYDOWN, SDL_SCANCODE_SPACE);
         EXPECT_EQ(poll(), Bytes{0x39});
-        if (byFocus)
+        if (c.byFocus)
             pushWindowEvent(SDL_WINDOWEVENT_FOCUS_LOST);
         else
             pushKey(SDL_KEYDOWN, SDL_SCANCODE_PAUSE);
-        std::thread resume([] {
-            std::this_thread::sleep_for(std::chrono::milliseconds(600));
+        std::thread resume([&c] {
+            std::this_thread::sleep_for(std::chrono::milliseconds(c.pauseMillis));
             pushKey(SDL_KEYDOWN, SDL_SCANCODE_A);
         });
         const auto before = std::chrono::steady_clock::now();
@@ -572,7 +578,7 @@ TEST_F(SdlHostTest, APauseStopsTheClockUntilAKeyThatTheGameDoesNotGet) {
         EXPECT_EQ(poll(), Bytes{0xB9});
         resume.join();
         const auto paused = std::chrono::steady_clock::now() - before;
-        EXPECT_GE(paused, std::chrono::milliseconds(550));
+        EXPECT_GE(paused, std::chrono::milliseconds(c.pauseMillis - 50));
         pushKey(SDL_KEYUP, SDL_SCANCODE_A);
         EXPECT_EQ(poll(), Bytes{});
         // 200 ms of game time after the pause take 200 ms, not nothing.
