@@ -87,7 +87,8 @@ bool RecordingHost::finish(std::string& error) {
         finished_ = true;
         // Ended by the back end at a safe point (window closed), or by the
         // game itself after its last one.
-        out_ << (endedAtSafePoint_ ? safePoint_ : safePoint_ + 1) << " end\n";
+        const std::uint64_t last = safePoints_.now();
+        out_ << (endedAtSafePoint_ ? last : last + 1) << " end\n";
         out_.flush();
         checkWritten();
         out_.close();
@@ -106,7 +107,8 @@ void RecordingHost::takeInput(std::uint64_t now, std::vector<std::uint8_t>& code
 
 void RecordingHost::takeInput(std::uint64_t now, std::vector<std::uint8_t>& codes,
                               std::vector<std::uint8_t>& characters) {
-    ++safePoint_;
+    const bool fresh = safePoints_.takeInput();
+    const std::uint64_t point = safePoints_.now();
     const std::size_t before = codes.size();
     characters.resize(before, 0);
     try {
@@ -114,15 +116,15 @@ void RecordingHost::takeInput(std::uint64_t now, std::vector<std::uint8_t>& code
         characters.resize(codes.size(), 0);
     } catch (const ProgramExit&) {
         endedAtSafePoint_ = true;
-        out_ << safePoint_ << " time " << now << "\n";
+        out_ << point << " time " << now << "\n";
         checkWritten();
         throw;
     }
     const bool tookKeys = codes.size() > before;
-    if (tookKeys || safePoint_ % kTimeCheckEvery == 0)
-        out_ << safePoint_ << " time " << now << "\n";
+    if (tookKeys || (fresh && point % kTimeCheckEvery == 0))
+        out_ << point << " time " << now << "\n";
     if (tookKeys) {
-        out_ << safePoint_ << " keys";
+        out_ << point << " keys";
         for (std::size_t i = before; i < codes.size(); ++i) {
             char hex[4];
             std::snprintf(hex, sizeof hex, "%02x", codes[i]);
@@ -141,7 +143,7 @@ std::uint64_t RecordingHost::nextInputMicros(std::uint64_t now) {
     const std::uint64_t next = inner_.nextInputMicros(now);
     const std::uint64_t delay = next > now ? next - now : 0;
     if (!lastWait_ || *lastWait_ != delay) {
-        out_ << safePoint_ << " wait " << waitAnswers_ << ' ' << delay << "\n";
+        out_ << safePoints_.now() << " wait " << waitAnswers_ << ' ' << delay << "\n";
         lastWait_ = delay;
         checkWritten();
     }
@@ -149,10 +151,21 @@ std::uint64_t RecordingHost::nextInputMicros(std::uint64_t now) {
     return next;
 }
 
+void RecordingHost::advanceTo(std::uint64_t micros) {
+    safePoints_.advanced();
+    inner_.advanceTo(micros);
+}
+
+std::uint32_t RecordingHost::sleepMillis() {
+    const std::uint32_t millis = inner_.sleepMillis();
+    safePoints_.sleepAsked(millis);
+    return millis;
+}
+
 JoystickState RecordingHost::joystick(std::uint64_t now) {
     const JoystickState s = inner_.joystick(now);
     if (!lastStick_ || !sameStick(*lastStick_, s)) {
-        out_ << safePoint_ << " stick " << joystickReads_ << ' ' << stickText(s) << "\n";
+        out_ << safePoints_.now() << " stick " << joystickReads_ << ' ' << stickText(s) << "\n";
         lastStick_ = s;
         checkWritten();
     }
@@ -311,17 +324,30 @@ void ReplayHost::takeInput(std::uint64_t now, std::vector<std::uint8_t>& codes) 
 void ReplayHost::takeInput(std::uint64_t now, std::vector<std::uint8_t>& codes,
                            std::vector<std::uint8_t>& characters) {
     characters.resize(codes.size(), 0);
-    ++safePoint_;
-    if (auto t = times_.find(safePoint_); t != times_.end() && t->second != now)
-        mismatch("safe point " + std::to_string(safePoint_) + " came at " + std::to_string(now) +
+    // Called again at the same safe point: its input was given already.
+    if (!safePoints_.takeInput()) return;
+    const std::uint64_t point = safePoints_.now();
+    if (auto t = times_.find(point); t != times_.end() && t->second != now)
+        mismatch("safe point " + std::to_string(point) + " came at " + std::to_string(now) +
                  " us instead of " + std::to_string(t->second) + " us");
-    if (end_ && safePoint_ >= *end_) throw ProgramExit{};
-    if (!end_ && safePoint_ > lastSafePoint_) throw ReplayEndsEarly{cutAt_};
-    if (auto k = keys_.find(safePoint_); k != keys_.end()) {
+    if (end_ && point >= *end_) throw ProgramExit{};
+    if (!end_ && point > lastSafePoint_) throw ReplayEndsEarly{cutAt_};
+    if (auto k = keys_.find(point); k != keys_.end()) {
         codes.insert(codes.end(), k->second.begin(), k->second.end());
-        const auto& c = characters_[safePoint_];
+        const auto& c = characters_[point];
         characters.insert(characters.end(), c.begin(), c.end());
     }
+}
+
+void ReplayHost::advanceTo(std::uint64_t micros) {
+    safePoints_.advanced();
+    inner_.advanceTo(micros);
+}
+
+std::uint32_t ReplayHost::sleepMillis() {
+    const std::uint32_t millis = inner_.sleepMillis();
+    safePoints_.sleepAsked(millis);
+    return millis;
 }
 
 std::uint64_t ReplayHost::nextInputMicros(std::uint64_t now) {

@@ -48,6 +48,32 @@
 
 namespace zarkon {
 
+// Counts the PC's safe points as a host laid over the back end sees them. A
+// back end that cannot block (the web page) may ask the PC to sleep after
+// takeInput (Host::sleepMillis); the PC then calls takeInput again at the
+// same safe point and the same emulated time, until the back end lets it go
+// on. Those calls are one safe point, so that a recording made over such a
+// back end plays back over any other.
+class SafePointCount {
+public:
+    // At each takeInput: true when it opens a new safe point.
+    bool takeInput() {
+        const bool fresh = !again_;
+        if (fresh) ++count_;
+        again_ = false;
+        afterInput_ = true;
+        return fresh;
+    }
+    void advanced() { afterInput_ = again_ = false; }
+    void sleepAsked(std::uint32_t millis) { again_ = millis != 0 && afterInput_; }
+    std::uint64_t now() const { return count_; }
+
+private:
+    std::uint64_t count_ = 0;
+    bool afterInput_ = false;
+    bool again_ = false;
+};
+
 inline constexpr std::uintmax_t kLargestRecordingBytes = 16u << 20;
 inline constexpr std::size_t kLongestRecordingLine = 65536;
 
@@ -78,6 +104,8 @@ public:
                    std::vector<std::uint8_t>& characters) override;
     std::uint64_t nextInputMicros(std::uint64_t nowMicros) override;
     JoystickState joystick(std::uint64_t nowMicros) override;
+    void advanceTo(std::uint64_t micros) override;
+    std::uint32_t sleepMillis() override;
 
     bool good() const { return !failed_ && static_cast<bool>(out_); }
 
@@ -90,7 +118,7 @@ private:
     std::string failure_;
     bool finished_ = false;
     std::int64_t epoch_;
-    std::uint64_t safePoint_ = 0;
+    SafePointCount safePoints_;
     std::uint64_t joystickReads_ = 0;
     std::uint64_t waitAnswers_ = 0;
     std::optional<std::uint64_t> lastWait_;
@@ -123,6 +151,8 @@ public:
                    std::vector<std::uint8_t>& characters) override;
     std::uint64_t nextInputMicros(std::uint64_t nowMicros) override;
     JoystickState joystick(std::uint64_t nowMicros) override;
+    void advanceTo(std::uint64_t micros) override;
+    std::uint32_t sleepMillis() override;
 
     const std::string& recordedBuild() const { return build_; }
 
@@ -142,7 +172,7 @@ private:
     std::uint64_t lastSafePoint_ = 0;  // the last one the recording mentions
     std::string cutAt_;                // without an end line: where it ends
 
-    std::uint64_t safePoint_ = 0;
+    SafePointCount safePoints_;
     std::uint64_t joystickReads_ = 0;
     std::uint64_t waitAnswers_ = 0;
     std::uint64_t wait_ = 2000;
