@@ -59,6 +59,19 @@ std::vector<OptionRow> makeRows() {
          .kind = K::path,
          .store = [](Options& o, const Value& v) { o.replay = os::pathFromArgument(v.text); },
          .conflicts = {"--record", "--script", "--epoch"}},
+        {.name = "--verify",
+         .valueName = "FILE",
+         .help = "play a recording again without a window and say what it proves: the final "
+                 "score, the initials entered, the level reached, its length, the game speed, "
+                 "its pauses and the build that made it; exit code 0 only when it plays to its "
+                 "recorded end",
+         .kind = K::path,
+         .store = [](Options& o, const Value& v) { o.verify = os::pathFromArgument(v.text); },
+         .conflicts = {"--record", "--replay", "--headless", "--final-shot"}},
+        {.name = "--json",
+         .help = "give --verify's answer as one JSON object",
+         .store = [](Options& o, const Value&) { o.json = true; },
+         .needsOneOf = {"--verify"}},
         {.name = "--final-shot",
          .valueName = "FILE.png",
          .help = "write the last screen of the run as a PNG file",
@@ -395,8 +408,12 @@ std::string commandLineUsage() {
     const OptionRow* headless = nullptr;
     for (const OptionRow& row : commandLineOptions()) {
         if (row.needs == Needs::window) windowOptions = true;
-        if (!row.needsOneOf.empty()) headless = &row;
-        if (row.needs != Needs::nothing || row.answersAlone || !row.needsOneOf.empty() ||
+        // The headless run is driven by options that need it; an option that
+        // needs one of the program's own (--json, --verify) is listed here.
+        const bool drivesHeadless = !row.needsOneOf.empty() &&
+                                    findRow(row.needsOneOf.front())->needs == Needs::headless;
+        if (drivesHeadless) headless = &row;
+        if (row.needs != Needs::nothing || row.answersAlone || drivesHeadless ||
             shown.contains(row.name))
             continue;
         std::string item = optionWithValue(row);

@@ -29,6 +29,8 @@ struct CommandLineOptions {
     std::optional<std::filesystem::path> record;
     std::optional<std::filesystem::path> replay;
     std::optional<std::filesystem::path> finalShot;
+    std::optional<std::filesystem::path> verify;
+    bool json = false;  // --verify's answer as one JSON object
     bool help = false;
     bool version = false;
     bool keys = false;  // --keys: show the keys in force

@@ -12,6 +12,7 @@
 #include "app/command_line.h"
 #include "app/exit_codes.h"
 #include "app/program_flow.h"
+#include "app/verification.h"
 #include "platform/file_writers/png_writer.h"
 #include "platform/game_files/file_roots.h"
 #include "platform/game_files/game_directory.h"
@@ -119,6 +120,8 @@ int main(int argc, char** argv) {
     }
     if (const auto line = zarkon::describeRoots(*found.roots); !line.empty())
         PlayerMessage() << line;
+    if (options.verify)
+        return zarkon::answerVerify(*options.verify, found.roots->dataRoot, options.json, std::cout);
     zarkon::GameDirectory files(found.roots->dataRoot, found.roots->userRoot);
     std::string error;
 

@@ -8,6 +8,7 @@
 #include <limits>
 #include <sstream>
 
+#include "platform/game_files/game_directory.h"
 #include "platform/game_files/messages.h"
 #include "platform/game_files/player_text.h"
 #include "platform/game_files/text_lines.h"
@@ -98,6 +99,21 @@ bool RecordingHost::finish(std::string& error) {
     return !failed_;
 }
 
+void RecordingHost::startFiles(const StartFiles& files) {
+    for (const auto& [name, bytes] : files) {
+        out_ << "start " << name << ' ';
+        if (!bytes) out_ << '-';
+        for (const std::uint8_t b : bytes.value_or(std::vector<std::uint8_t>{})) {
+            char hex[4];
+            std::snprintf(hex, sizeof hex, "%02x", b);
+            out_ << hex;
+        }
+        out_ << "\n";
+    }
+    out_.flush();
+    checkWritten();
+}
+
 std::int64_t RecordingHost::epochSeconds() const { return epoch_; }
 
 void RecordingHost::takeInput(std::uint64_t now, std::vector<std::uint8_t>& codes) {
@@ -119,6 +135,10 @@ void RecordingHost::takeInput(std::uint64_t now, std::vector<std::uint8_t>& code
         out_ << point << " time " << now << "\n";
         checkWritten();
         throw;
+    }
+    if (const std::uint32_t p = inner_.pauses(); p != pausesSeen_) {
+        pausesSeen_ = p;
+        out_ << point << " pause\n";
     }
     const bool tookKeys = codes.size() > before;
     if (tookKeys || (fresh && point % kTimeCheckEvery == 0))
@@ -242,6 +262,23 @@ std::unique_ptr<ReplayHost> ReplayHost::open(const std::filesystem::path& file, 
             sawEpoch = true;
             continue;
         }
+        if (first == "start") {
+            std::string name, hex, extra;
+            if (!(words >> name >> hex) || (words >> extra) || !isPlainFileName(name) ||
+                host->startFiles_.size() >= kMostStartFiles || host->startFiles_.count(name) ||
+                (hex != "-" && (hex.size() % 2 != 0 || hex.size() > 2 * kLargestStartFileBytes ||
+                                hex.find_first_not_of("0123456789abcdef") != std::string::npos)))
+                return bad("bad start file " + inQuotes(name) + " (a plain name, once, then " +
+                           "its bytes in lower-case hex or - for none; at most " +
+                           std::to_string(kMostStartFiles) + " files of " +
+                           std::to_string(kLargestStartFileBytes) + " bytes)");
+            auto& bytes = host->startFiles_[name];
+            if (hex == "-") continue;
+            bytes.emplace();
+            for (std::size_t i = 0; i < hex.size(); i += 2)
+                bytes->push_back(static_cast<std::uint8_t>(std::stoi(hex.substr(i, 2), nullptr, 16)));
+            continue;
+        }
         std::uint64_t point = 0;
         try {
             std::size_t used = 0;
@@ -292,6 +329,10 @@ std::unique_ptr<ReplayHost> ReplayHost::open(const std::filesystem::path& file, 
             if (!(words >> k >> connected >> x >> y >> b1 >> b2)) return bad("bad stick reading");
             host->sticks_[k] = JoystickState{connected != 0, static_cast<float>(x),
                                              static_cast<float>(y), b1 != 0, b2 != 0};
+        } else if (kind == "pause") {
+            std::string extra;
+            if (words >> extra) return bad("bad pause");
+            host->pausesAt_.push_back(point);
         } else if (kind == "end") {
             host->end_ = point;
             break;  // the last line; nothing after it is played
@@ -332,6 +373,7 @@ void ReplayHost::takeInput(std::uint64_t now, std::vector<std::uint8_t>& codes,
                  " us instead of " + std::to_string(t->second) + " us");
     if (end_ && point >= *end_) throw ProgramExit{};
     if (!end_ && point > lastSafePoint_) throw ReplayEndsEarly{cutAt_};
+    while (pausesPlayed_ < pausesAt_.size() && pausesAt_[pausesPlayed_] <= point) ++pausesPlayed_;
     if (auto k = keys_.find(point); k != keys_.end()) {
         codes.insert(codes.end(), k->second.begin(), k->second.end());
         const auto& c = characters_[point];

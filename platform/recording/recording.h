@@ -9,6 +9,10 @@
 //   zarkon-recording 2                 format and its version
 //   build <id>                         the program that made it
 //   epoch <seconds>                    start of the clock
+//   start <name> <hex>|-               a player's file the game started from
+//                                      (its bytes, or - for none), so that
+//                                      the game can be played again from
+//                                      the same files elsewhere
 //   <n> keys <hex> <hex>:<hex> ...     scan codes taken at safe point n; after
 //                                      a colon, the character the player's
 //                                      layout typed with that key
@@ -16,6 +20,8 @@
 //   <n> wait <k> <micros>              answer k (counted from 0) to "when may input
 //                                      come next", as a delay from now
 //   <n> stick <k> <c> <x> <y> <b1> <b2>  joystick reading k; x, y as -1.0..1.0
+//   <n> pause                          the player paused the game at safe
+//                                      point n (no emulated time passed)
 //   <n> end                            the program was ended at safe point n;
 //                                      always the last line
 //
@@ -76,6 +82,12 @@ private:
 
 inline constexpr std::uintmax_t kLargestRecordingBytes = 16u << 20;
 inline constexpr std::size_t kLongestRecordingLine = 65536;
+// The player's files a recording may carry, and how large each may be.
+inline constexpr std::size_t kMostStartFiles = 16;
+inline constexpr std::size_t kLargestStartFileBytes = 4096;
+
+// A player's file as the game found it at the start: its bytes, or nothing.
+using StartFiles = std::map<std::string, std::optional<std::vector<std::uint8_t>>>;
 
 // The build that makes or plays a recording: the commit it was built from
 // (12 hex digits), with "-modified" when the tree had changes not committed,
@@ -97,6 +109,9 @@ public:
     // False, with the reason in `error`, when any of the recording could not
     // be written.
     bool finish(std::string& error);
+
+    // The player's files the game starts from; before the program runs.
+    void startFiles(const StartFiles& files);
 
     std::int64_t epochSeconds() const override;
     void takeInput(std::uint64_t nowMicros, std::vector<std::uint8_t>& scanCodes) override;
@@ -123,6 +138,7 @@ private:
     std::uint64_t waitAnswers_ = 0;
     std::optional<std::uint64_t> lastWait_;
     std::optional<JoystickState> lastStick_;
+    std::uint32_t pausesSeen_ = 0;
     bool endedAtSafePoint_ = false;
 };
 
@@ -155,6 +171,15 @@ public:
     std::uint32_t sleepMillis() override;
 
     const std::string& recordedBuild() const { return build_; }
+    // Once the program has ended: whether it ended where the recording does,
+    // having taken all its input.
+    bool playedToEnd() const { return end_ && safePoints_.now() + 1 >= *end_; }
+    // The player's files it was made from; empty when it names none (made
+    // before recordings carried them).
+    const StartFiles& startFiles() const { return startFiles_; }
+    // Pauses the recording noted, all of them and those played so far.
+    std::uint32_t recordedPauses() const { return static_cast<std::uint32_t>(pausesAt_.size()); }
+    std::uint32_t pauses() const override { return pausesPlayed_; }
 
 private:
     explicit ReplayHost(Host& inner) : HostOver(inner) {}
@@ -168,6 +193,9 @@ private:
     std::map<std::uint64_t, std::uint64_t> times_;                   // by safe point
     std::map<std::uint64_t, std::uint64_t> waits_;                   // by answer number
     std::map<std::uint64_t, JoystickState> sticks_;                  // by reading number
+    std::vector<std::uint64_t> pausesAt_;                            // safe points
+    StartFiles startFiles_;
+    std::uint32_t pausesPlayed_ = 0;
     std::optional<std::uint64_t> end_;
     std::uint64_t lastSafePoint_ = 0;  // the last one the recording mentions
     std::string cutAt_;                // without an end line: where it ends

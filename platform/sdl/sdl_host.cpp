@@ -290,6 +290,8 @@ public:
         if (audio_) audio_->change(nowMicros, on, divisor);
     }
 
+    std::uint32_t pauses() const override { return pauses_; }
+
     JoystickState joystick(std::uint64_t nowMicros) override {
         stickReadAt_ = nowMicros;
         return sticks_->state();
@@ -408,6 +410,7 @@ private:
     // the pause is the window's, not the game's.
     void pause() {
         pauseAsked_ = false;
+        ++pauses_;
         keys_.releaseAll(pending_);
         pads_.releaseAll(pending_);
         const std::uint64_t pausedAt = clock_.micros();
@@ -538,6 +541,7 @@ private:
     std::uint64_t emulatedNow_ = 0;
     std::optional<char> captionShown_;  // the pad's letter over the picture
     bool pauseAsked_ = false;
+    std::uint32_t pauses_ = 0;
     VideoMemory overlayVideo_{};  // the picture with what the window draws over it
     DacTable overlayDac_{};
     std::vector<std::uint8_t> pending_;            // scan codes not yet taken by the PC

@@ -41,6 +41,7 @@ TEST(CommandLine, EachLineGivesItsExitCodeAndMessage) {
         {{}, -1, ""},
         {{"--dir", "d", "--savedir", "s", "--record", "r.rec", "--final-shot", "f.png"}, -1, ""},
         {{"--replay", "r.rec"}, -1, ""},
+        {{"--verify", "r.rec", "--json", "--dir", "d"}, -1, ""},
         {{"--headless", "--script", "s.txt", "--epoch", "0", "--shots", "d", "--audio-out", "a.wav",
           "--max-seconds", "0.5"},
          -1,
@@ -62,6 +63,11 @@ TEST(CommandLine, EachLineGivesItsExitCodeAndMessage) {
         {{"--version", "--frobnicate"}, 0, ""},
         // Unknown options and missing values.
         {{"--frobnicate"}, 2, "zarkon: unknown option: --frobnicate"},
+        // A verification replays by itself, headless.
+        {{"--json"}, 2, "zarkon: --json needs --verify FILE"},
+        {{"--verify", "r", "--headless"}, 2, "zarkon: --headless and --verify cannot be used together"},
+        {{"--verify", "r", "--replay", "s"}, 2, "zarkon: --replay and --verify cannot be used together"},
+        {{"--verify", "r", "--record", "s"}, 2, "zarkon: --record and --verify cannot be used together"},
         {{"-x"}, 2, "zarkon: unknown option: -x"},
         {{"--scale"}, 2, "zarkon: --scale needs a value"},
         {{"--dir"}, 2, "zarkon: --dir needs a value"},
@@ -270,8 +276,8 @@ TEST(CommandLine, HelpAndUsageAreMadeFromEveryRow) {
         << help;
     std::istringstream lines(help + usage);
     for (std::string l; std::getline(lines, l);) EXPECT_LE(l.size(), 79u) << l;
-    EXPECT_EQ(usage.rfind("usage: zarkon [--dir DIR] [--savedir DIR] [--record FILE | --replay "
-                          "FILE]\n",
+    EXPECT_EQ(usage.rfind("usage: zarkon [--dir DIR] [--savedir DIR]\n"
+                          "              [--record FILE | --replay FILE | --verify FILE] [--json]\n",
                           0),
               0u)
         << usage;
