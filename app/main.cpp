@@ -12,6 +12,7 @@
 #include "app/command_line.h"
 #include "app/exit_codes.h"
 #include "app/program_flow.h"
+#include "app/start_files.h"
 #include "app/verification.h"
 #include "platform/file_writers/png_writer.h"
 #include "platform/game_files/file_roots.h"
@@ -62,6 +63,7 @@ int runOn(zarkon::Host& backEnd, zarkon::GameDirectory& files, const Options& op
         }
         recorder = std::make_unique<zarkon::RecordingHost>(
             backEnd, std::move(out), "the recording " + options.record->string());
+        recorder->startFiles(zarkon::readStartFiles(files));
         host = recorder.get();
     } else if (options.replay) {
         player = zarkon::ReplayHost::open(*options.replay, backEnd, error);
