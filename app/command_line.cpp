@@ -196,6 +196,15 @@ std::vector<OptionRow> makeRows() {
          .help = "say how the picture is drawn",
          .store = [](Options& o, const Value&) { o.window.verbose = true; },
          .needs = N::window},
+        {.name = "--no-keep-games",
+         .help = "do not keep this run's games in games/ in the player's directory (keep_games=0 "
+                 "in settings.ini: never)",
+         .store = [](Options& o, const Value&) { o.keepGames = false; },
+         .needs = N::window},
+        {.name = "--scores",
+         .help = "show the high-score table with the kept game of each entry (its recording, "
+                 "date, length, game speed and whether it was paused), and exit",
+         .store = [](Options& o, const Value&) { o.scores = true; }},
         {.name = "--keys",
          .help = "show the game's keys and the keys that press them (key_ lines in "
                  "settings.ini), and exit",

@@ -31,6 +31,8 @@ struct CommandLineOptions {
     std::optional<std::filesystem::path> finalShot;
     std::optional<std::filesystem::path> verify;
     bool json = false;  // --verify's answer as one JSON object
+    bool keepGames = true;  // --no-keep-games: this run is not kept
+    bool scores = false;    // --scores: show the table with its kept games
     bool help = false;
     bool version = false;
     bool keys = false;  // --keys: show the keys in force

@@ -11,6 +11,8 @@
 
 #include "app/command_line.h"
 #include "app/exit_codes.h"
+#include "app/kept_games.h"
+#include "app/play_watcher.h"
 #include "app/program_flow.h"
 #include "app/start_files.h"
 #include "app/verification.h"
@@ -48,13 +50,22 @@ bool writeFinalShot(zarkon::Pc& pc, const std::filesystem::path& file) {
 // Runs the program on a back end, with the recording or replay wrapped
 // around it (and, headless, the stop on SIGTERM and SIGINT around those);
 // returns the exit code.
-int runOn(zarkon::Host& backEnd, zarkon::GameDirectory& files, const Options& options,
-          bool stopOnSignals = false) {
+int runOn(zarkon::Host& backEnd, zarkon::WatchedDirectory& files, const Options& options,
+          bool stopOnSignals = false, bool keepGames = false) {
     std::unique_ptr<zarkon::RecordingHost> recorder;
     std::unique_ptr<zarkon::ReplayHost> player;
     zarkon::Host* host = &backEnd;
     std::string error;
-    if (options.record) {
+    std::optional<zarkon::KeptGames> kept;
+    if (keepGames) {
+        kept.emplace(files);
+        if (auto out = kept->begin(backEnd.epochSeconds())) {
+            recorder = std::make_unique<zarkon::RecordingHost>(
+                backEnd, std::move(*out), "the recording of this game in " + kept->recording());
+            recorder->startFiles(zarkon::readStartFiles(files));
+            host = recorder.get();
+        }
+    } else if (options.record) {
         // Binary: the same bytes on every system (no CR before each line end on Windows).
         std::ofstream out(*options.record, std::ios::binary | std::ios::trunc);
         if (!out) {
@@ -81,8 +92,17 @@ int runOn(zarkon::Host& backEnd, zarkon::GameDirectory& files, const Options& op
     std::optional<zarkon::StopOnSignal> stopper;
     if (stopOnSignals) host = &stopper.emplace(*host);
 
+    zarkon::PlayWatcher watcher(*host);
+    if (kept) {
+        watcher.onGameOver = [&](const auto& game, std::size_t n) { kept->gameOver(game, n); };
+        watcher.onEntry = [&](const auto& game, std::size_t n) { kept->entryMade(game, n); };
+        files.watcher = &watcher;
+        host = &watcher;
+    }
+
     zarkon::Pc pc(*host, files);
     auto program = std::make_unique<zarkon::ProgramFlow>(pc);
+    watcher.watch(*program);
     int code = zarkon::kExitNormal;
     try {
         code = program->run();
@@ -95,10 +115,13 @@ int runOn(zarkon::Host& backEnd, zarkon::GameDirectory& files, const Options& op
         PlayerMessage() << m.what << "; stopped";
         code = zarkon::kExitReplayMismatch;
     }
+    if (kept && watcher.playing()) kept->gameOver(watcher.games().back(), watcher.games().size());
     if (recorder && !recorder->finish(error)) {
         PlayerMessage() << error;
-        if (code == zarkon::kExitNormal) code = zarkon::kExitFatal;
+        // A kept game that could not be written does not fail the run.
+        if (code == zarkon::kExitNormal && !kept) code = zarkon::kExitFatal;
     }
+    if (kept) kept->end(program->highScores());
     if (options.finalShot && !writeFinalShot(pc, *options.finalShot) && code == zarkon::kExitNormal)
         code = zarkon::kExitFatal;
     return code;
@@ -124,8 +147,12 @@ int main(int argc, char** argv) {
         PlayerMessage() << line;
     if (options.verify)
         return zarkon::answerVerify(*options.verify, found.roots->dataRoot, options.json, std::cout);
-    zarkon::GameDirectory files(found.roots->dataRoot, found.roots->userRoot);
+    zarkon::WatchedDirectory files(found.roots->dataRoot, found.roots->userRoot);
     std::string error;
+    if (options.scores) {
+        std::cout << zarkon::describeScores(files);
+        return zarkon::kExitNormal;
+    }
 
     if (options.keys) {
         const zarkon::PortSettings settings = zarkon::loadPortSettings(files);
@@ -174,7 +201,11 @@ int main(int argc, char** argv) {
         PlayerMessage() << error;
         return zarkon::kExitFatal;
     }
-    return runOn(*host, files, options);
+    // Every game in the window is kept, unless the player said not to or
+    // the run is a recording or replay of its own.
+    const bool keepGames = options.keepGames && !options.record && !options.replay &&
+                           zarkon::loadPortSettings(files).keepGames;
+    return runOn(*host, files, options, false, keepGames);
 #else
     PlayerMessage() << "built without a window; to play: zarkon --headless --script FILE";
     return zarkon::kExitFatal;

@@ -24,12 +24,13 @@ void PlayWatcher::look(std::uint64_t now) {
     const World& world = program_->world();
     const bool inGame = state.gameRunning && !state.menuRunning;
     if (inGame && !playing_) {
-        if (!games_.empty() && onGameOver) onGameOver(games_.back());
+        pausesAtStart_ = inner_.pauses();
         GameSeen game;
         game.frameDelay = state.savedFrameDelay;
         game.startMicros = now;
         games_.push_back(game);
     }
+    const bool ended = playing_ && !inGame;
     playing_ = inGame;
     if (games_.empty()) return;
     // A new game's values are set only in the menu after this one: until
@@ -41,6 +42,8 @@ void PlayWatcher::look(std::uint64_t now) {
     }
     game.score = std::max(game.score, world.score);
     game.level = std::max(game.level, world.level);
+    if (inGame) game.pauses = inner_.pauses() - pausesAtStart_;
+    if (ended && onGameOver) onGameOver(game, games_.size());
 }
 
 void PlayWatcher::namesSaved(std::span<const std::uint8_t> names) {
@@ -54,6 +57,7 @@ void PlayWatcher::namesSaved(std::span<const std::uint8_t> names) {
         game.row = static_cast<int>(r);
         game.initials = std::string(names.begin() + static_cast<std::ptrdiff_t>(r * 3),
                                     names.begin() + static_cast<std::ptrdiff_t>(r * 3 + 3));
+        if (onEntry) onEntry(game, games_.size());
         return;
     }
 }

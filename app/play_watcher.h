@@ -24,6 +24,7 @@ struct GameSeen {
     float frameDelay = 0.0f;            // the game speed it was started at
     std::uint64_t startMicros = 0;      // emulated time
     std::uint64_t endMicros = 0;        // the last safe point seen in play
+    std::uint32_t pauses = 0;           // while it was played
     std::optional<int> row;             // its place in the high-score table
     std::optional<std::string> initials;  // the three codes typed there
 };
@@ -39,10 +40,12 @@ public:
     void namesSaved(std::span<const std::uint8_t> names);
 
     const std::vector<GameSeen>& games() const { return games_; }
+    bool playing() const { return playing_; }
     std::uint64_t lastMicros() const { return lastMicros_; }
-    // Called after each game has ended (its score and place are final then,
-    // or at the next game's start at the latest).
-    std::function<void(const GameSeen&)> onGameOver;
+    // Called once a game has ended (its score is final then), and once its
+    // entry in the high-score table is made; with the game's number, from 1.
+    std::function<void(const GameSeen&, std::size_t)> onGameOver;
+    std::function<void(const GameSeen&, std::size_t)> onEntry;
 
     std::int64_t epochSeconds() const override { return inner_.epochSeconds(); }
     void takeInput(std::uint64_t nowMicros, std::vector<std::uint8_t>& scanCodes) override;
@@ -59,6 +62,7 @@ private:
     ProgramFlow* program_ = nullptr;
     std::vector<GameSeen> games_;
     bool playing_ = false;
+    std::uint32_t pausesAtStart_ = 0;
     std::uint64_t lastMicros_ = 0;
 };
 

@@ -74,6 +74,8 @@ PortSettings parsePortSettings(std::string_view text, std::string& problem) {
             ok = toBool(value, s.muteUnfocused);
         else if (key == "pause_unfocused")
             ok = toBool(value, s.pauseUnfocused);
+        else if (key == "keep_games")
+            ok = toBool(value, s.keepGames);
         else if (key.substr(0, 4) == "key_") {
             std::string why;
             if (!s.keys.set(key.substr(4), value, why))
@@ -114,6 +116,7 @@ std::string formatPortSettings(const PortSettings& s) {
     out += "mute_unfocused=" + std::string(s.muteUnfocused ? "1" : "0") + "\n";
     out += "gamepad=" + s.gamepad + "\n";
     out += "pause_unfocused=" + std::string(s.pauseUnfocused ? "1" : "0") + "\n";
+    out += "keep_games=" + std::string(s.keepGames ? "1" : "0") + "\n";
     out += s.keys.lines();
     return out;
 }

@@ -12,6 +12,7 @@
 //   mute_unfocused=0
 //   gamepad=03000000...          (SDL's GUID of the chosen gamepad, or empty)
 //   pause_unfocused=1            (pause while another window has the keyboard)
+//   keep_games=1                 (record every game into games/)
 //   key_fire=Space,KeyX          (the game's keys: key_bindings.h)
 //
 // Unknown keys are skipped, so a newer program's file still reads. A bad
@@ -44,6 +45,7 @@ struct PortSettings {
     bool muteUnfocused = false;
     std::string gamepad;
     bool pauseUnfocused = true;
+    bool keepGames = true;
     KeyBindings keys;
     // One line for each key_ line that was not used, with its line number.
     std::vector<std::string> keyProblems;

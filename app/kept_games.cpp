@@ -1,0 +1,283 @@
+#include "app/kept_games.h"
+
+#include <algorithm>
+#include <cstdio>
+#include <ctime>
+#include <set>
+#include <sstream>
+
+#include "platform/game_files/messages.h"
+#include "platform/os/os.h"
+
+namespace zarkon {
+namespace {
+
+constexpr std::size_t kListFileLimit = 1 << 20;
+
+std::string hexOf(const std::string& bytes) {
+    std::string out;
+    for (const char c : bytes) {
+        char hex[4];
+        std::snprintf(hex, sizeof hex, "%02x", static_cast<unsigned char>(c));
+        out += hex;
+    }
+    return out;
+}
+
+std::optional<std::string> bytesOfHex(const std::string& hex) {
+    if (hex.size() % 2 != 0 || hex.find_first_not_of("0123456789abcdef") != std::string::npos)
+        return std::nullopt;
+    std::string out;
+    for (std::size_t i = 0; i < hex.size(); i += 2)
+        out += static_cast<char>(std::stoi(hex.substr(i, 2), nullptr, 16));
+    return out;
+}
+
+std::string initialsOf(const HighScoreEntry& entry) {
+    return std::string(reinterpret_cast<const char*>(entry.initials.data()), 3);
+}
+
+// The lines of one of our text files, without its comments.
+std::vector<std::string> linesOf(const GameDirectory& dir, std::string_view name) {
+    std::vector<std::string> lines;
+    const FileRead read = dir.readFile(name, kListFileLimit);
+    if (!read) return lines;
+    std::istringstream in(std::string(read->begin(), read->end()));
+    for (std::string line; std::getline(in, line);)
+        if (!line.empty() && line[0] != '#') lines.push_back(line);
+    return lines;
+}
+
+bool save(GameDirectory& dir, std::string_view name, const std::string& text) {
+    return dir.writeFile(name, std::span(reinterpret_cast<const std::uint8_t*>(text.data()),
+                                         text.size()));
+}
+
+std::string utcTime(std::int64_t seconds, const char* format) {
+    const std::time_t t = static_cast<std::time_t>(seconds);
+    std::tm parts{};
+#ifdef _WIN32
+    gmtime_s(&parts, &t);
+#else
+    gmtime_r(&t, &parts);
+#endif
+    char text[32];
+    std::strftime(text, sizeof text, format, &parts);
+    return text;
+}
+
+std::string utcDate(std::int64_t seconds) { return utcTime(seconds, "%Y-%m-%d %H:%M:%S"); }
+
+std::filesystem::path folderOf(const GameDirectory& files) {
+    return files.userRoot() / std::string(kKeptGamesFolder);
+}
+
+}  // namespace
+
+bool isKeptRecordingName(std::string_view name) {
+    // game-YYYYMMDD-HHMMSS.rec, or with -N before .rec
+    constexpr std::string_view head = "game-";
+    if (!name.starts_with(head) || !name.ends_with(".rec")) return false;
+    const std::string_view middle = name.substr(head.size(), name.size() - head.size() - 4);
+    if (middle.size() < 15 || middle[8] != '-') return false;
+    for (std::size_t i = 0; i < middle.size(); ++i) {
+        const char c = middle[i];
+        const bool dash = i == 8 || (i == 15 && middle.size() > 16);
+        if (dash ? c != '-' : (c < '0' || c > '9')) return false;
+    }
+    return middle.size() == 15 || middle.size() > 16;
+}
+
+std::vector<KeptGame> readKeptGames(const GameDirectory& files) {
+    std::vector<KeptGame> games;
+    const GameDirectory folder(folderOf(files));
+    for (const std::string& line : linesOf(folder, kKeptGamesList)) {
+        std::istringstream words(line);
+        KeptGame g;
+        if ((words >> g.recording >> g.game >> g.date >> g.seconds >> g.score >> g.level >>
+             g.frameDelay >> g.pauses) &&
+            isKeptRecordingName(g.recording))
+            games.push_back(g);
+    }
+    return games;
+}
+
+std::array<std::optional<ScoreGame>, kHighScoreRows> savedScoreGames(const GameDirectory& files) {
+    std::array<std::optional<ScoreGame>, kHighScoreRows> rows;
+    for (const std::string& line : linesOf(files, kScoreGamesFile)) {
+        std::istringstream words(line);
+        std::size_t row = 0;
+        std::string hex;
+        ScoreGame g;
+        if (!(words >> row >> g.score >> hex >> g.recording >> g.game) || row < 1 ||
+            row > kHighScoreRows || !isKeptRecordingName(g.recording))
+            continue;
+        const auto initials = bytesOfHex(hex);
+        if (!initials) continue;
+        g.initials = *initials;
+        rows[row - 1] = g;
+    }
+    return rows;
+}
+
+std::array<std::optional<ScoreGame>, kHighScoreRows> readScoreGames(const GameDirectory& files,
+                                                                    const HighScoreTable& table) {
+    auto rows = savedScoreGames(files);
+    for (std::size_t r = 0; r < rows.size(); ++r) {
+        const HighScoreEntry& entry = table.rows[r];
+        if (rows[r] && (entry.score != rows[r]->score || initialsOf(entry) != rows[r]->initials))
+            rows[r].reset();
+    }
+    return rows;
+}
+
+std::string describeScores(const GameDirectory& files) {
+    HighScoreTable table;
+    table.loadHighScores(files);
+    const auto rows = readScoreGames(files, table);
+    const auto kept = readKeptGames(files);
+    std::string text = "High scores (" + (files.userRoot() / std::string(kScoreFileName)).string() +
+                       "), with the kept game of each (" +
+                       folderOf(files).string() + "):\n";
+    for (std::size_t r = 0; r < kHighScoreRows; ++r) {
+        const HighScoreEntry& entry = table.rows[r];
+        std::string shown;
+        for (const char c : initialsOf(entry))
+            shown += (c >= 0x20 && c < 0x7f) ? c : '?';
+        char head[64];
+        std::snprintf(head, sizeof head, "%zu. %-3s %8u  ", r + 1, shown.c_str(), entry.score);
+        text += head;
+        const KeptGame* game = nullptr;
+        if (rows[r])
+            for (const KeptGame& g : kept)
+                if (g.recording == rows[r]->recording && g.game == rows[r]->game) game = &g;
+        if (!game) {
+            text += "no kept game\n";
+            continue;
+        }
+        char facts[160];
+        std::snprintf(facts, sizeof facts, ", %.1f s, game speed %.1f ms, %s\n", game->seconds,
+                      game->frameDelay, game->pauses == 0 ? "not paused" : "paused");
+        text += game->recording + (game->game > 1 ? " (game " + std::to_string(game->game) + ")" : "") +
+                ", " + utcDate(game->date) + " UTC" + facts;
+    }
+    return text;
+}
+
+KeptGames::KeptGames(GameDirectory& files) : files_(files), folder_(folderOf(files)) {}
+
+std::optional<std::ofstream> KeptGames::begin(std::int64_t epochSeconds) {
+    epoch_ = epochSeconds;
+    list_ = readKeptGames(files_);
+    std::error_code error;
+    if (!files_.userRootUsable() || !os::makePrivateDirectories(folder_, error)) {
+        PlayerMessage() << "cannot keep this game's recording in " << folder_.string() << ": "
+                        << (error ? error.message() : "the player's directory cannot be used")
+                        << "; the game goes on";
+        return std::nullopt;
+    }
+    const std::string stem = "game-" + utcTime(epochSeconds, "%Y%m%d-%H%M%S");
+    for (int n = 1; n < 1000; ++n) {
+        std::string name = stem;
+        if (n > 1) name += "-" + std::to_string(n);
+        name += ".rec";
+        error.clear();
+        // Made new, never over anything standing there nor through a link.
+        if (!os::writeNewFile(folder_ / name, {}, error)) {
+            if (error == std::errc::file_exists) continue;
+            break;
+        }
+        std::ofstream out(folder_ / name, std::ios::binary | std::ios::trunc);
+        if (!out) break;
+        name_ = name;
+        return out;
+    }
+    PlayerMessage() << "cannot keep this game's recording in " << folder_.string() << ": "
+                    << (error ? error.message() : "no free name") << "; the game goes on";
+    return std::nullopt;
+}
+
+void KeptGames::gameOver(const GameSeen& game, std::size_t number) {
+    if (name_.empty()) return;
+    ++gamesThisRun_;
+    KeptGame kept;
+    kept.recording = name_;
+    kept.game = number;
+    kept.date = epoch_ + static_cast<std::int64_t>(game.startMicros / 1000000);
+    kept.seconds = static_cast<double>(game.endMicros - game.startMicros) / 1e6;
+    kept.score = game.score;
+    kept.level = game.level;
+    kept.frameDelay = game.frameDelay;
+    kept.pauses = game.pauses;
+    list_.push_back(kept);
+    saveList();
+}
+
+void KeptGames::entryMade(const GameSeen& game, std::size_t number) {
+    if (name_.empty() || !game.row || !game.initials) return;
+    // The entry pushes every row below it down one, as the table does.
+    auto& rows = scoreGames_;
+    rows = savedScoreGames(files_);
+    for (std::size_t r = rows.size() - 1; r > static_cast<std::size_t>(*game.row); --r)
+        rows[r] = rows[r - 1];
+    rows[static_cast<std::size_t>(*game.row)] =
+        ScoreGame{game.score, *game.initials, name_, number};
+    saveScoreGames(rows);
+}
+
+void KeptGames::end(const HighScoreTable& table) {
+    if (name_.empty()) return;
+    if (gamesThisRun_ == 0) {
+        std::error_code ignored;
+        os::removeEntry(folder_ / name_, ignored);
+    }
+    std::set<std::string> kept;
+    for (const auto& row : readScoreGames(files_, table))
+        if (row) kept.insert(row->recording);
+    const std::size_t first = list_.size() > kLatestGamesKept ? list_.size() - kLatestGamesKept : 0;
+    for (std::size_t i = first; i < list_.size(); ++i) kept.insert(list_[i].recording);
+    std::vector<KeptGame> still;
+    std::set<std::string> removed;
+    for (const KeptGame& g : list_) {
+        if (kept.contains(g.recording)) {
+            still.push_back(g);
+        } else if (removed.insert(g.recording).second) {
+            std::error_code error;
+            if (!os::removeEntry(folder_ / g.recording, error) &&
+                error != std::errc::no_such_file_or_directory)
+                PlayerMessage() << "cannot remove the old recording "
+                                << (folder_ / g.recording).string() << ": " << error.message();
+        }
+    }
+    if (still.size() != list_.size()) {
+        list_ = std::move(still);
+        saveList();
+    }
+}
+
+void KeptGames::saveList() {
+    std::string text = "# ZARKON's kept games, oldest first: recording, game, date, seconds, "
+                       "score, level, game speed (ms), pauses\n";
+    for (const KeptGame& g : list_) {
+        char line[160];
+        std::snprintf(line, sizeof line, " %zu %lld %.3f %u %d %.1f %u\n", g.game,
+                      static_cast<long long>(g.date), g.seconds, g.score, g.level, g.frameDelay,
+                      g.pauses);
+        text += g.recording + line;
+    }
+    GameDirectory folder(folder_);
+    save(folder, kKeptGamesList, text);
+}
+
+void KeptGames::saveScoreGames(const std::array<std::optional<ScoreGame>, kHighScoreRows>& rows) {
+    std::string text = "# The kept game of each high-score entry: row, score, initials (hex), "
+                       "recording in games/, game\n";
+    for (std::size_t r = 0; r < rows.size(); ++r)
+        if (rows[r])
+            text += std::to_string(r + 1) + " " + std::to_string(rows[r]->score) + " " +
+                    hexOf(rows[r]->initials) + " " + rows[r]->recording + " " +
+                    std::to_string(rows[r]->game) + "\n";
+    save(files_, kScoreGamesFile, text);
+}
+
+}  // namespace zarkon
