@@ -419,8 +419,8 @@ std::string commandLineUsage() {
         if (row.needs == Needs::window) windowOptions = true;
         // The headless run is driven by options that need it; an option that
         // needs one of the program's own (--json, --verify) is listed here.
-        const bool drivesHeadless = !row.needsOneOf.empty() &&
-                                    findRow(row.needsOneOf.front())->needs == Needs::headless;
+        const bool drivesHeadless =
+            !row.needsOneOf.empty() && findRow(row.needsOneOf.front())->needs == Needs::headless;
         if (drivesHeadless) headless = &row;
         if (row.needs != Needs::nothing || row.answersAlone || drivesHeadless ||
             shown.contains(row.name))

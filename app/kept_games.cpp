@@ -49,8 +49,8 @@ std::vector<std::string> linesOf(const GameDirectory& dir, std::string_view name
 }
 
 bool save(GameDirectory& dir, std::string_view name, const std::string& text) {
-    return dir.writeFile(name, std::span(reinterpret_cast<const std::uint8_t*>(text.data()),
-                                         text.size()));
+    return dir.writeFile(
+        name, std::span(reinterpret_cast<const std::uint8_t*>(text.data()), text.size()));
 }
 
 std::string utcTime(std::int64_t seconds, const char* format) {
@@ -137,13 +137,11 @@ std::string describeScores(const GameDirectory& files) {
     const auto rows = readScoreGames(files, table);
     const auto kept = readKeptGames(files);
     std::string text = "High scores (" + (files.userRoot() / std::string(kScoreFileName)).string() +
-                       "), with the kept game of each (" +
-                       folderOf(files).string() + "):\n";
+                       "), with the kept game of each (" + folderOf(files).string() + "):\n";
     for (std::size_t r = 0; r < kHighScoreRows; ++r) {
         const HighScoreEntry& entry = table.rows[r];
         std::string shown;
-        for (const char c : initialsOf(entry))
-            shown += (c >= 0x20 && c < 0x7f) ? c : '?';
+        for (const char c : initialsOf(entry)) shown += (c >= 0x20 && c < 0x7f) ? c : '?';
         char head[64];
         std::snprintf(head, sizeof head, "%zu. %-3s %8u  ", r + 1, shown.c_str(), entry.score);
         text += head;
@@ -158,8 +156,9 @@ std::string describeScores(const GameDirectory& files) {
         char facts[160];
         std::snprintf(facts, sizeof facts, ", %.1f s, game speed %.1f ms, %s\n", game->seconds,
                       game->frameDelay, game->pauses == 0 ? "not paused" : "paused");
-        text += game->recording + (game->game > 1 ? " (game " + std::to_string(game->game) + ")" : "") +
-                ", " + utcDate(game->date) + " UTC" + facts;
+        text += game->recording +
+                (game->game > 1 ? " (game " + std::to_string(game->game) + ")" : "") + ", " +
+                utcDate(game->date) + " UTC" + facts;
     }
     return text;
 }
@@ -256,8 +255,9 @@ void KeptGames::end(const HighScoreTable& table) {
 }
 
 void KeptGames::saveList() {
-    std::string text = "# ZARKON's kept games, oldest first: recording, game, date, seconds, "
-                       "score, level, game speed (ms), pauses\n";
+    std::string text =
+        "# ZARKON's kept games, oldest first: recording, game, date, seconds, "
+        "score, level, game speed (ms), pauses\n";
     for (const KeptGame& g : list_) {
         char line[160];
         std::snprintf(line, sizeof line, " %zu %lld %.3f %u %d %.1f %u\n", g.game,
@@ -270,8 +270,9 @@ void KeptGames::saveList() {
 }
 
 void KeptGames::saveScoreGames(const std::array<std::optional<ScoreGame>, kHighScoreRows>& rows) {
-    std::string text = "# The kept game of each high-score entry: row, score, initials (hex), "
-                       "recording in games/, game\n";
+    std::string text =
+        "# The kept game of each high-score entry: row, score, initials (hex), "
+        "recording in games/, game\n";
     for (std::size_t r = 0; r < rows.size(); ++r)
         if (rows[r])
             text += std::to_string(r + 1) + " " + std::to_string(rows[r]->score) + " " +

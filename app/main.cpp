@@ -146,7 +146,8 @@ int main(int argc, char** argv) {
     if (const auto line = zarkon::describeRoots(*found.roots); !line.empty())
         PlayerMessage() << line;
     if (options.verify)
-        return zarkon::answerVerify(*options.verify, found.roots->dataRoot, options.json, std::cout);
+        return zarkon::answerVerify(*options.verify, found.roots->dataRoot, options.json,
+                                    std::cout);
     zarkon::WatchedDirectory files(found.roots->dataRoot, found.roots->userRoot);
     std::string error;
     if (options.scores) {

@@ -20,12 +20,12 @@ namespace zarkon {
 
 struct GameSeen {
     std::uint32_t score = 0;
-    std::int16_t level = 0;             // the highest reached
-    float frameDelay = 0.0f;            // the game speed it was started at
-    std::uint64_t startMicros = 0;      // emulated time
-    std::uint64_t endMicros = 0;        // the last safe point seen in play
-    std::uint32_t pauses = 0;           // while it was played
-    std::optional<int> row;             // its place in the high-score table
+    std::int16_t level = 0;               // the highest reached
+    float frameDelay = 0.0f;              // the game speed it was started at
+    std::uint64_t startMicros = 0;        // emulated time
+    std::uint64_t endMicros = 0;          // the last safe point seen in play
+    std::uint32_t pauses = 0;             // while it was played
+    std::optional<int> row;               // its place in the high-score table
     std::optional<std::string> initials;  // the three codes typed there
 };
 

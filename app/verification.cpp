@@ -139,9 +139,10 @@ std::optional<Proof> verifyRecording(const std::filesystem::path& recording,
 
 std::string proofText(const std::filesystem::path& recording, const Proof& proof) {
     std::string text = recording.string() + ": ";
-    text += proof.whole ? "plays to its recorded end\n" : "does not play to its end: " + proof.fault + "\n";
-    text += "  made by build " + proof.build + ", clock started at " +
-            std::to_string(proof.epoch) + "\n";
+    text += proof.whole ? "plays to its recorded end\n"
+                        : "does not play to its end: " + proof.fault + "\n";
+    text += "  made by build " + proof.build + ", clock started at " + std::to_string(proof.epoch) +
+            "\n";
     text += "  emulated length " + seconds(proof.emulatedMicros) + " s, " +
             std::to_string(proof.pauses) + (proof.pauses == 1 ? " pause" : " pauses") + ", " +
             std::to_string(proof.games.size()) + (proof.games.size() == 1 ? " game" : " games") +
@@ -185,9 +186,8 @@ std::string proofJson(const std::filesystem::path& recording, const Proof& proof
     const GameSeen& last = proof.games.empty() ? none : proof.games.back();
     json += ", \"final_score\": " + std::to_string(last.score) +
             ", \"initials\": " + (last.initials ? jsonString(*last.initials) : "null") +
-            ", \"level\": " + std::to_string(last.level) +
-            ", \"game_speed_ms\": " + (proof.games.empty() ? "null" : milliseconds(last.frameDelay)) +
-            ", \"games\": [";
+            ", \"level\": " + std::to_string(last.level) + ", \"game_speed_ms\": " +
+            (proof.games.empty() ? "null" : milliseconds(last.frameDelay)) + ", \"games\": [";
     for (std::size_t i = 0; i < proof.games.size(); ++i)
         json += (i ? ", " : "") + gameJson(proof.games[i]);
     return json + "]}\n";

@@ -276,7 +276,8 @@ std::unique_ptr<ReplayHost> ReplayHost::open(const std::filesystem::path& file, 
             if (hex == "-") continue;
             bytes.emplace();
             for (std::size_t i = 0; i < hex.size(); i += 2)
-                bytes->push_back(static_cast<std::uint8_t>(std::stoi(hex.substr(i, 2), nullptr, 16)));
+                bytes->push_back(
+                    static_cast<std::uint8_t>(std::stoi(hex.substr(i, 2), nullptr, 16)));
             continue;
         }
         std::uint64_t point = 0;

@@ -65,9 +65,15 @@ TEST(CommandLine, EachLineGivesItsExitCodeAndMessage) {
         {{"--frobnicate"}, 2, "zarkon: unknown option: --frobnicate"},
         // A verification replays by itself, headless.
         {{"--json"}, 2, "zarkon: --json needs --verify FILE"},
-        {{"--verify", "r", "--headless"}, 2, "zarkon: --headless and --verify cannot be used together"},
-        {{"--verify", "r", "--replay", "s"}, 2, "zarkon: --replay and --verify cannot be used together"},
-        {{"--verify", "r", "--record", "s"}, 2, "zarkon: --record and --verify cannot be used together"},
+        {{"--verify", "r", "--headless"},
+         2,
+         "zarkon: --headless and --verify cannot be used together"},
+        {{"--verify", "r", "--replay", "s"},
+         2,
+         "zarkon: --replay and --verify cannot be used together"},
+        {{"--verify", "r", "--record", "s"},
+         2,
+         "zarkon: --record and --verify cannot be used together"},
         {{"-x"}, 2, "zarkon: unknown option: -x"},
         {{"--scale"}, 2, "zarkon: --scale needs a value"},
         {{"--dir"}, 2, "zarkon: --dir needs a value"},
@@ -276,10 +282,11 @@ TEST(CommandLine, HelpAndUsageAreMadeFromEveryRow) {
         << help;
     std::istringstream lines(help + usage);
     for (std::string l; std::getline(lines, l);) EXPECT_LE(l.size(), 79u) << l;
-    EXPECT_EQ(usage.rfind("usage: zarkon [--dir DIR] [--savedir DIR]\n"
-                          "              [--record FILE | --replay FILE | --verify FILE] [--json]\n",
-                          0),
-              0u)
+    EXPECT_EQ(
+        usage.rfind("usage: zarkon [--dir DIR] [--savedir DIR]\n"
+                    "              [--record FILE | --replay FILE | --verify FILE] [--json]\n",
+                    0),
+        0u)
         << usage;
     EXPECT_NE(usage.find("\n       zarkon --headless --script FILE [OPTION]...\n"
                          "       zarkon --headless --replay FILE [OPTION]...\n"),

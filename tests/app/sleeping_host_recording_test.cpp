@@ -74,9 +74,9 @@ private:
 
 // The menu, a game fired and turned through, Escape, the menu again.
 void pushGame(TestHost& host) {
-    host.pushKeys(4'000'000, {0x1C, 0x9C});        // START NEW GAME
-    host.pushKeys(7'000'000, {0x39, 0x4B});        // fire and turn left, held
-    host.pushKeys(9'500'000, {0xCB, 0x4D});        // then right
+    host.pushKeys(4'000'000, {0x1C, 0x9C});         // START NEW GAME
+    host.pushKeys(7'000'000, {0x39, 0x4B});         // fire and turn left, held
+    host.pushKeys(9'500'000, {0xCB, 0x4D});         // then right
     host.pushKeys(11'000'000, {0x1E, 0x9E, 0xCD});  // a jump key, then let go
     host.pushKeys(14'000'000, {0xB9, 0x01, 0x81});  // Escape
     host.quitAtMicros = 20'000'000;

@@ -38,8 +38,8 @@ struct Verified {
 Verified verify(const fs::path& recording, const fs::path& scratch) {
     const fs::path out = scratch / "out.txt", err = scratch / "err.txt";
     const std::string command = "'" + std::string(ZARKON_PROGRAM) + "' --verify '" +
-                                recording.string() + "' --json --dir '" + ZARKON_GAME_DIR +
-                                "' >'" + out.string() + "' 2>'" + err.string() + "'";
+                                recording.string() + "' --json --dir '" + ZARKON_GAME_DIR + "' >'" +
+                                out.string() + "' 2>'" + err.string() + "'";
     const int status = std::system(command.c_str());
     Verified v;
     v.code = WIFEXITED(status) ? WEXITSTATUS(status) : -1;
@@ -124,9 +124,13 @@ TEST(Verify, AnEditedRecordingIsRefusedOrProvesAnotherGame) {
              return true;
          }},
         {"a time line changed",
-         [&](Lines& l, const fs::path&) { return replaceFirst(l, "2000 time 7692858", "2000 time 7692859"); }},
+         [&](Lines& l, const fs::path&) {
+             return replaceFirst(l, "2000 time 7692858", "2000 time 7692859");
+         }},
         {"the epoch changed",
-         [&](Lines& l, const fs::path&) { return replaceFirst(l, "epoch 1797635376", "epoch 1797635377"); }},
+         [&](Lines& l, const fs::path&) {
+             return replaceFirst(l, "epoch 1797635376", "epoch 1797635377");
+         }},
         {"a start file changed (a table the score does not enter)",
          [](Lines&, const fs::path& start) {
              // Every row 9000: 6100 no longer makes the table.
