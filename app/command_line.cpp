@@ -68,6 +68,19 @@ std::vector<OptionRow> makeRows() {
          .kind = K::path,
          .store = [](Options& o, const Value& v) { o.verify = os::pathFromArgument(v.text); },
          .conflicts = {"--record", "--replay", "--headless", "--final-shot"}},
+        {.name = "--watch",
+         .valueName = "FILE",
+         .help = "play a recording in the window at the game's pace, from the files it started "
+                 "from (the player's stay as they are): Space or P pauses, F runs it 4 times, then "
+                 "16 times as fast, End skips to its end, Escape stops",
+         .kind = K::path,
+         .store =
+             [](Options& o, const Value& v) {
+                 o.watch = os::pathFromArgument(v.text);
+                 o.window.watching = true;
+             },
+         .needs = N::window,
+         .conflicts = {"--record", "--replay", "--verify"}},
         {.name = "--json",
          .help = "give --verify's answer as one JSON object",
          .store = [](Options& o, const Value&) { o.json = true; },

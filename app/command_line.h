@@ -30,6 +30,7 @@ struct CommandLineOptions {
     std::optional<std::filesystem::path> replay;
     std::optional<std::filesystem::path> finalShot;
     std::optional<std::filesystem::path> verify;
+    std::optional<std::filesystem::path> watch;
     bool json = false;      // --verify's answer as one JSON object
     bool keepGames = true;  // --no-keep-games: this run is not kept
     bool scores = false;    // --scores: show the table with its kept games

@@ -202,6 +202,11 @@ int main(int argc, char** argv) {
         PlayerMessage() << error;
         return zarkon::kExitFatal;
     }
+    if (options.watch) {
+        const int code = zarkon::watchRecording(*host, *options.watch, found.roots->dataRoot);
+        if (code == zarkon::kExitNormal) zarkon::holdEndOfWatch(*host);
+        return code;
+    }
     // Every game in the window is kept, unless the player said not to or
     // the run is a recording or replay of its own.
     const bool keepGames = options.keepGames && !options.record && !options.replay &&

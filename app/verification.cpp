@@ -137,6 +137,37 @@ std::optional<Proof> verifyRecording(const std::filesystem::path& recording,
     return proof;
 }
 
+int watchRecording(Host& window, const std::filesystem::path& recording,
+                   const std::filesystem::path& dataRoot) {
+    std::string error;
+    auto player = ReplayHost::open(recording, window, error);
+    ReplayDirectory dir;
+    if (!player || !dir.make(error)) {
+        PlayerMessage() << error;
+        return kExitBadCommandLine;
+    }
+    const StartFiles start =
+        player->startFiles().empty() ? startFilesBeside(recording) : player->startFiles();
+    if (!writeStartFiles(start, dir.path(), error)) {
+        PlayerMessage() << error;
+        return kExitFatal;
+    }
+    GameDirectory files(dataRoot, dir.path());
+    Pc pc(*player, files);
+    auto program = std::make_unique<ProgramFlow>(pc);
+    try {
+        program->run();
+    } catch (const ProgramExit&) {
+    } catch (const ReplayMismatch& m) {
+        PlayerMessage() << m.what << "; stopped";
+        return kExitReplayMismatch;
+    } catch (const ReplayEndsEarly& m) {
+        PlayerMessage() << m.what << "; stopped";
+        return kExitReplayMismatch;
+    }
+    return kExitNormal;
+}
+
 std::string proofText(const std::filesystem::path& recording, const Proof& proof) {
     std::string text = recording.string() + ": ";
     text += proof.whole ? "plays to its recorded end\n"

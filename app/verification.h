@@ -33,6 +33,12 @@ std::optional<Proof> verifyRecording(const std::filesystem::path& recording,
 std::string proofText(const std::filesystem::path& recording, const Proof& proof);
 std::string proofJson(const std::filesystem::path& recording, const Proof& proof);
 
+// --watch: plays the recording on `window` (made with
+// WindowOptions::watching) from its own start files, never the player's;
+// gives the exit code.
+int watchRecording(Host& window, const std::filesystem::path& recording,
+                   const std::filesystem::path& dataRoot);
+
 // --verify: says what the recording proves on `out`; the exit code is 0 only
 // for a recording that plays to its recorded end.
 int answerVerify(const std::filesystem::path& recording, const std::filesystem::path& dataRoot,

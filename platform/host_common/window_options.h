@@ -26,6 +26,9 @@ struct WindowOptions {
     std::optional<bool> pauseUnfocused;
     bool noSound = false;
     bool verbose = false;
+    // --watch: a recording plays in the window, and the keys are the
+    // watcher's (pause, fast-forward, skip to the end), never the game's.
+    bool watching = false;
 };
 
 inline constexpr int kLargestWindowScale = 16;

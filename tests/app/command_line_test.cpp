@@ -42,6 +42,9 @@ TEST(CommandLine, EachLineGivesItsExitCodeAndMessage) {
         {{"--dir", "d", "--savedir", "s", "--record", "r.rec", "--final-shot", "f.png"}, -1, ""},
         {{"--replay", "r.rec"}, -1, ""},
         {{"--verify", "r.rec", "--json", "--dir", "d"}, -1, ""},
+        {{"--watch", "r.rec", "--scale", "2"}, -1, ""},
+        {{"--scores", "--savedir", "s"}, -1, ""},
+        {{"--no-keep-games"}, -1, ""},
         {{"--headless", "--script", "s.txt", "--epoch", "0", "--shots", "d", "--audio-out", "a.wav",
           "--max-seconds", "0.5"},
          -1,
@@ -256,6 +259,21 @@ TEST(CommandLine, EachValueGoesWhereItsRowSays) {
     EXPECT_EQ(d.window.renderer, RendererChoice::automatic);
     EXPECT_FALSE(d.window.vsync || d.window.fullScreen || d.window.volume || d.window.scale ||
                  d.window.muteUnfocused);
+}
+
+TEST(CommandLine, RecordedGamesOptionsGoWhereTheirRowsSay) {
+    const Answer w = answer({"--watch", "g.rec"});
+    ASSERT_EQ(w.code, -1) << w.err;
+    EXPECT_EQ(w.options.watch, "g.rec");
+    EXPECT_TRUE(w.options.window.watching);
+    const Answer v = answer({"--verify", "g.rec", "--json"});
+    EXPECT_EQ(v.options.verify, "g.rec");
+    EXPECT_TRUE(v.options.json);
+    EXPECT_FALSE(v.options.window.watching);
+    const Answer k = answer({"--no-keep-games"});
+    EXPECT_FALSE(k.options.keepGames);
+    EXPECT_TRUE(answer({}).options.keepGames);
+    EXPECT_TRUE(answer({"--scores"}).options.scores);
 }
 
 TEST(CommandLine, HelpAndUsageAreMadeFromEveryRow) {

@@ -68,7 +68,7 @@ TEST(KeptGames, AfterThirtyGamesTheTablesAndTheLatestTwentyAreKept) {
         kept.end(table);
     }
 
-    std::set<std::string> expected = {"mine.rec"};  // never ours to remove
+    std::set<std::string> expected = {"mine.rec"};           // never ours to remove
     for (int i = 2; i <= 6; ++i) expected.insert(names[i]);  // game 1 left the table
     for (int i = 10; i < 30; ++i) expected.insert(names[i]);
     EXPECT_EQ(recordingsIn(scratch.path() / "games"), expected);
@@ -91,7 +91,8 @@ TEST(KeptGames, AfterThirtyGamesTheTablesAndTheLatestTwentyAreKept) {
         }
     }
     const std::string shown = describeScores(files);
-    EXPECT_NE(shown.find("1. agz    60600  " + names[6] + ", 2027-01-15 08:10:00 UTC, 30.0 s, "
+    EXPECT_NE(shown.find("1. agz    60600  " + names[6] +
+                         ", 2027-01-15 08:10:00 UTC, 30.0 s, "
                          "game speed 0.0 ms, not paused"),
               std::string::npos)
         << shown;
