@@ -4,7 +4,9 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <filesystem>
+#include <fstream>
 #include <set>
 #include <string>
 
@@ -122,6 +124,27 @@ TEST(KeptGames, AnEntryTheTableNoLongerHoldsNamesNoGame) {
     std::ofstream(scratch.path() / std::string(kScoreGamesFile))
         << "1 60000 78797a ../score.dat 1\n";
     EXPECT_FALSE(readScoreGames(files, table)[0]);
+}
+
+TEST(KeptGames, AGameThatCannotBeKeptIsToldInOneLine) {
+    ScratchDirectory scratch("kept-unwritable");
+    std::ofstream(scratch.path() / "games") << "a file where the folder would be\n";
+    GameDirectory files(scratch.path());
+    KeptGames kept(files);
+    ::testing::internal::CaptureStderr();
+    EXPECT_FALSE(kept.begin(1'800'000'000));
+    const std::string said = ::testing::internal::GetCapturedStderr();
+    EXPECT_EQ(std::count(said.begin(), said.end(), '\n'), 1) << said;
+    EXPECT_NE(
+        said.find("cannot keep this game's recording in " + (scratch.path() / "games").string()),
+        std::string::npos)
+        << said;
+    EXPECT_NE(said.find("the game goes on"), std::string::npos) << said;
+    // Nothing to finish, nothing removed.
+    GameSeen game;
+    kept.gameOver(game, 1);
+    kept.end(HighScoreTable{});
+    EXPECT_TRUE(fs::is_regular_file(scratch.path() / "games"));
 }
 
 }  // namespace
