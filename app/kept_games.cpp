@@ -37,17 +37,6 @@ std::string initialsOf(const HighScoreEntry& entry) {
     return std::string(reinterpret_cast<const char*>(entry.initials.data()), 3);
 }
 
-// The lines of one of our text files, without its comments.
-std::vector<std::string> linesOf(const GameDirectory& dir, std::string_view name) {
-    std::vector<std::string> lines;
-    const FileRead read = dir.readFile(name, kListFileLimit);
-    if (!read) return lines;
-    std::istringstream in(std::string(read->begin(), read->end()));
-    for (std::string line; std::getline(in, line);)
-        if (!line.empty() && line[0] != '#') lines.push_back(line);
-    return lines;
-}
-
 bool save(GameDirectory& dir, std::string_view name, const std::string& text) {
     return dir.writeFile(
         name, std::span(reinterpret_cast<const std::uint8_t*>(text.data()), text.size()));
@@ -88,36 +77,86 @@ bool isKeptRecordingName(std::string_view name) {
     return middle.size() == 15 || middle.size() > 16;
 }
 
-std::vector<KeptGame> readKeptGames(const GameDirectory& files) {
+std::vector<KeptGame> parseKeptGames(std::string_view text) {
     std::vector<KeptGame> games;
-    const GameDirectory folder(folderOf(files));
-    for (const std::string& line : linesOf(folder, kKeptGamesList)) {
+    std::istringstream in{std::string(text)};
+    for (std::string line; std::getline(in, line);) {
+        if (line.empty() || line[0] == '#') continue;
         std::istringstream words(line);
         KeptGame g;
+        std::string extra;
+        // Within what a game can have been, so that each line is written back whole.
         if ((words >> g.recording >> g.game >> g.date >> g.seconds >> g.score >> g.level >>
              g.frameDelay >> g.pauses) &&
-            isKeptRecordingName(g.recording))
+            !(words >> extra) && isKeptRecordingName(g.recording) && g.game >= 1 &&
+            g.game <= kMostGamesInARun && g.date >= 0 && g.date <= kLatestDate && g.seconds >= 0 &&
+            g.seconds <= kLongestGameSeconds && g.level >= 0 && g.level <= 32767 &&
+            g.frameDelay >= 0 && g.frameDelay <= 200)
             games.push_back(g);
     }
     return games;
 }
 
-std::array<std::optional<ScoreGame>, kHighScoreRows> savedScoreGames(const GameDirectory& files) {
+std::string formatKeptGames(const std::vector<KeptGame>& games) {
+    std::string text =
+        "# ZARKON's kept games, oldest first: recording, game, date, seconds, "
+        "score, level, game speed (ms), pauses\n";
+    for (const KeptGame& g : games) {
+        char line[160];
+        std::snprintf(line, sizeof line, " %zu %lld %.3f %u %d %.1f %u\n", g.game,
+                      static_cast<long long>(g.date), g.seconds, g.score, g.level, g.frameDelay,
+                      g.pauses);
+        text += g.recording + line;
+    }
+    return text;
+}
+
+std::vector<KeptGame> readKeptGames(const GameDirectory& files) {
+    const GameDirectory folder(folderOf(files));
+    const FileRead read = folder.readFile(kKeptGamesList, kListFileLimit);
+    if (!read) return {};
+    return parseKeptGames(
+        std::string_view(reinterpret_cast<const char*>(read->data()), read->size()));
+}
+
+std::array<std::optional<ScoreGame>, kHighScoreRows> parseScoreGames(std::string_view text) {
     std::array<std::optional<ScoreGame>, kHighScoreRows> rows;
-    for (const std::string& line : linesOf(files, kScoreGamesFile)) {
+    std::istringstream in{std::string(text)};
+    for (std::string line; std::getline(in, line);) {
+        if (line.empty() || line[0] == '#') continue;
         std::istringstream words(line);
         std::size_t row = 0;
-        std::string hex;
+        std::string hex, extra;
         ScoreGame g;
-        if (!(words >> row >> g.score >> hex >> g.recording >> g.game) || row < 1 ||
-            row > kHighScoreRows || !isKeptRecordingName(g.recording))
+        if (!(words >> row >> g.score >> hex >> g.recording >> g.game) || (words >> extra) ||
+            row < 1 || row > kHighScoreRows || !isKeptRecordingName(g.recording) || g.game < 1 ||
+            g.game > kMostGamesInARun)
             continue;
         const auto initials = bytesOfHex(hex);
-        if (!initials) continue;
+        if (!initials || initials->size() != 3) continue;
         g.initials = *initials;
         rows[row - 1] = g;
     }
     return rows;
+}
+
+std::string formatScoreGames(const std::array<std::optional<ScoreGame>, kHighScoreRows>& rows) {
+    std::string text =
+        "# The kept game of each high-score entry: row, score, initials (hex), "
+        "recording in games/, game\n";
+    for (std::size_t r = 0; r < rows.size(); ++r)
+        if (rows[r])
+            text += std::to_string(r + 1) + " " + std::to_string(rows[r]->score) + " " +
+                    hexOf(rows[r]->initials) + " " + rows[r]->recording + " " +
+                    std::to_string(rows[r]->game) + "\n";
+    return text;
+}
+
+std::array<std::optional<ScoreGame>, kHighScoreRows> savedScoreGames(const GameDirectory& files) {
+    const FileRead read = files.readFile(kScoreGamesFile, kListFileLimit);
+    if (!read) return {};
+    return parseScoreGames(
+        std::string_view(reinterpret_cast<const char*>(read->data()), read->size()));
 }
 
 std::array<std::optional<ScoreGame>, kHighScoreRows> readScoreGames(const GameDirectory& files,
@@ -255,30 +294,12 @@ void KeptGames::end(const HighScoreTable& table) {
 }
 
 void KeptGames::saveList() {
-    std::string text =
-        "# ZARKON's kept games, oldest first: recording, game, date, seconds, "
-        "score, level, game speed (ms), pauses\n";
-    for (const KeptGame& g : list_) {
-        char line[160];
-        std::snprintf(line, sizeof line, " %zu %lld %.3f %u %d %.1f %u\n", g.game,
-                      static_cast<long long>(g.date), g.seconds, g.score, g.level, g.frameDelay,
-                      g.pauses);
-        text += g.recording + line;
-    }
     GameDirectory folder(folder_);
-    save(folder, kKeptGamesList, text);
+    save(folder, kKeptGamesList, formatKeptGames(list_));
 }
 
 void KeptGames::saveScoreGames(const std::array<std::optional<ScoreGame>, kHighScoreRows>& rows) {
-    std::string text =
-        "# The kept game of each high-score entry: row, score, initials (hex), "
-        "recording in games/, game\n";
-    for (std::size_t r = 0; r < rows.size(); ++r)
-        if (rows[r])
-            text += std::to_string(r + 1) + " " + std::to_string(rows[r]->score) + " " +
-                    hexOf(rows[r]->initials) + " " + rows[r]->recording + " " +
-                    std::to_string(rows[r]->game) + "\n";
-    save(files_, kScoreGamesFile, text);
+    save(files_, kScoreGamesFile, formatScoreGames(rows));
 }
 
 }  // namespace zarkon

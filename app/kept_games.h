@@ -32,6 +32,10 @@ inline constexpr std::string_view kKeptGamesFolder = "games";
 inline constexpr std::string_view kKeptGamesList = "games.txt";
 inline constexpr std::string_view kScoreGamesFile = "score-games.txt";
 inline constexpr std::size_t kLatestGamesKept = 20;
+// What a line of games.txt may say: the bounds keep every line short.
+inline constexpr std::size_t kMostGamesInARun = 1'000'000;
+inline constexpr std::int64_t kLatestDate = 2'147'483'647;
+inline constexpr double kLongestGameSeconds = 10'000'000;
 
 struct KeptGame {
     std::string recording;  // its name in games/
@@ -56,9 +60,14 @@ struct ScoreGame {
 bool isKeptRecordingName(std::string_view name);
 
 std::vector<KeptGame> readKeptGames(const GameDirectory& files);
+// The two files' text: a line that does not fit is passed over.
+std::vector<KeptGame> parseKeptGames(std::string_view text);
+std::string formatKeptGames(const std::vector<KeptGame>& games);
 // Row by row as score-games.txt has them, and (readScoreGames) only those
 // the table still holds.
 std::array<std::optional<ScoreGame>, kHighScoreRows> savedScoreGames(const GameDirectory& files);
+std::array<std::optional<ScoreGame>, kHighScoreRows> parseScoreGames(std::string_view text);
+std::string formatScoreGames(const std::array<std::optional<ScoreGame>, kHighScoreRows>& rows);
 std::array<std::optional<ScoreGame>, kHighScoreRows> readScoreGames(const GameDirectory& files,
                                                                     const HighScoreTable& table);
 
