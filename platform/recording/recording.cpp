@@ -116,11 +116,6 @@ void RecordingHost::startFiles(const StartFiles& files) {
 
 std::int64_t RecordingHost::epochSeconds() const { return epoch_; }
 
-void RecordingHost::takeInput(std::uint64_t now, std::vector<std::uint8_t>& codes) {
-    std::vector<std::uint8_t> characters(codes.size(), 0);
-    takeInput(now, codes, characters);
-}
-
 void RecordingHost::takeInput(std::uint64_t now, std::vector<std::uint8_t>& codes,
                               std::vector<std::uint8_t>& characters) {
     const bool fresh = safePoints_.takeInput();
@@ -356,11 +351,6 @@ std::unique_ptr<ReplayHost> ReplayHost::open(const std::filesystem::path& file, 
 void ReplayHost::mismatch(const std::string& what) const {
     throw ReplayMismatch{"the recording no longer matches this program (" + what +
                          "); it was made by build " + build_ + ", this is build " + buildId()};
-}
-
-void ReplayHost::takeInput(std::uint64_t now, std::vector<std::uint8_t>& codes) {
-    std::vector<std::uint8_t> characters(codes.size(), 0);
-    takeInput(now, codes, characters);
 }
 
 void ReplayHost::takeInput(std::uint64_t now, std::vector<std::uint8_t>& codes,
