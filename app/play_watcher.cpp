@@ -6,11 +6,6 @@
 
 namespace zarkon {
 
-void PlayWatcher::takeInput(std::uint64_t now, std::vector<std::uint8_t>& codes) {
-    inner_.takeInput(now, codes);
-    look(now);
-}
-
 void PlayWatcher::takeInput(std::uint64_t now, std::vector<std::uint8_t>& codes,
                             std::vector<std::uint8_t>& characters) {
     inner_.takeInput(now, codes, characters);

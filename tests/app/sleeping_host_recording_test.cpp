@@ -11,6 +11,7 @@
 #include <utility>
 
 #include "app/program_flow.h"
+#include "platform/game_files/game_directory.h"
 #include "platform/recording/recording.h"
 #include "tests/support/game_data.h"
 #include "tests/support/scratch_directory.h"
@@ -45,7 +46,8 @@ private:
 // is ahead of real time; each asks the PC for a sleep of 1 ms.
 class SleepingHost : public WatchedHost {
 public:
-    void takeInput(std::uint64_t now, std::vector<std::uint8_t>& codes) override {
+    void takeInput(std::uint64_t now, std::vector<std::uint8_t>& codes,
+                   std::vector<std::uint8_t>& characters) override {
         if (pausedLooks_ > 0) {
             --pausedLooks_;
             ask();
@@ -56,7 +58,7 @@ public:
             ask();
             return;
         }
-        WatchedHost::takeInput(now, codes);
+        WatchedHost::takeInput(now, codes, characters);
     }
     void advanceTo(std::uint64_t) override {
         if (++advances_ % 50 == 0) ask();
