@@ -1,8 +1,8 @@
 #include "app/kept_games.h"
 
 #include <algorithm>
+#include <chrono>
 #include <cstdio>
-#include <ctime>
 #include <set>
 #include <sstream>
 
@@ -42,20 +42,32 @@ bool save(GameDirectory& dir, std::string_view name, const std::string& text) {
         name, std::span(reinterpret_cast<const std::uint8_t*>(text.data()), text.size()));
 }
 
+// The date and time of day in UTC, by the calendar alone (the same on
+// every system): {year, month, day, hours, minutes, seconds}.
+std::array<int, 6> utcParts(std::int64_t seconds) {
+    using namespace std::chrono;
+    const sys_seconds at{std::chrono::seconds(seconds)};
+    const sys_days day = floor<days>(at);
+    const year_month_day date{day};
+    const auto inDay = (at - day).count();
+    return {static_cast<int>(date.year()),
+            static_cast<int>(static_cast<unsigned>(date.month())),
+            static_cast<int>(static_cast<unsigned>(date.day())),
+            static_cast<int>(inDay / 3600),
+            static_cast<int>(inDay / 60 % 60),
+            static_cast<int>(inDay % 60)};
+}
+
 std::string utcTime(std::int64_t seconds, const char* format) {
-    const std::time_t t = static_cast<std::time_t>(seconds);
-    std::tm parts{};
-#ifdef _WIN32
-    gmtime_s(&parts, &t);
-#else
-    gmtime_r(&t, &parts);
-#endif
-    char text[32];
-    std::strftime(text, sizeof text, format, &parts);
+    const auto p = utcParts(seconds);
+    char text[40];
+    std::snprintf(text, sizeof text, format, p[0], p[1], p[2], p[3], p[4], p[5]);
     return text;
 }
 
-std::string utcDate(std::int64_t seconds) { return utcTime(seconds, "%Y-%m-%d %H:%M:%S"); }
+std::string utcDate(std::int64_t seconds) {
+    return utcTime(seconds, "%04d-%02d-%02d %02d:%02d:%02d");
+}
 
 std::filesystem::path folderOf(const GameDirectory& files) {
     return files.userRoot() / std::string(kKeptGamesFolder);
@@ -214,7 +226,7 @@ std::optional<std::ofstream> KeptGames::begin(std::int64_t epochSeconds) {
                         << "; the game goes on";
         return std::nullopt;
     }
-    const std::string stem = "game-" + utcTime(epochSeconds, "%Y%m%d-%H%M%S");
+    const std::string stem = "game-" + utcTime(epochSeconds, "%04d%02d%02d-%02d%02d%02d");
     for (int n = 1; n < 1000; ++n) {
         std::string name = stem;
         if (n > 1) name += "-" + std::to_string(n);
