@@ -117,10 +117,11 @@ int runOn(zarkon::Host& backEnd, zarkon::WatchedDirectory& files, const Options&
         code = zarkon::kExitReplayMismatch;
     }
     if (kept && watcher.playing()) kept->gameOver(watcher.games().back(), watcher.games().size());
-    if (recorder && !recorder->finish(error)) {
+    // A kept game that could not be written was told in one line when the
+    // write failed, and does not fail the run.
+    if (recorder && !recorder->finish(error) && !kept) {
         PlayerMessage() << error;
-        // A kept game that could not be written does not fail the run.
-        if (code == zarkon::kExitNormal && !kept) code = zarkon::kExitFatal;
+        if (code == zarkon::kExitNormal) code = zarkon::kExitFatal;
     }
     if (kept) kept->end(program->highScores());
     if (options.finalShot && !writeFinalShot(pc, *options.finalShot) && code == zarkon::kExitNormal)
