@@ -438,7 +438,8 @@ private:
             if (redraw && paused) video_->draw(overlayVideo_.data(), overlayDac_.data());
         }
         clock_.forgetSince(pausedAt);
-        if (audio_) audio_->hold(false);
+        // A recording watched fast stays silent after a pause.
+        if (audio_) audio_->hold(options_.watching && (watchSpeed_ > 1 || watchSkipping_));
         shown_.take(videoMemory_, dac_);
         drawGamePicture();
         lastPump_ = Clock::now();
