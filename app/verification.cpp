@@ -183,7 +183,7 @@ std::string proofText(const std::filesystem::path& recording, const Proof& proof
         const GameSeen& g = proof.games[i];
         text += "  game " + std::to_string(i + 1) + ": score " + std::to_string(g.score) +
                 ", level " + std::to_string(g.level) + ", game speed " +
-                milliseconds(g.frameDelay) + " ms";
+                milliseconds(g.frameDelay) + " ms" + (g.pauses > 0 ? ", paused" : "");
         if (g.initials)
             text += ", high score " + std::to_string(*g.row + 1) + " with initials " +
                     shownInitials(*g.initials);
@@ -211,6 +211,7 @@ std::string proofJson(const std::filesystem::path& recording, const Proof& proof
                ", \"level\": " + std::to_string(g.level) +
                ", \"game_speed_ms\": " + milliseconds(g.frameDelay) +
                ", \"seconds\": " + seconds(g.endMicros - g.startMicros) +
+               ", \"pauses\": " + std::to_string(g.pauses) +
                ", \"table_row\": " + (g.row ? std::to_string(*g.row + 1) : "null") +
                ", \"initials\": " + (g.initials ? jsonString(*g.initials) : "null") + "}";
     };

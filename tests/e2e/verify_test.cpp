@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 #include <sys/wait.h>
 
+#include <algorithm>
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
@@ -162,6 +163,25 @@ TEST(Verify, AnEditedRecordingIsRefusedOrProvesAnotherGame) {
                              (v.field("final_score") != "6100" || v.field("initials") != "\"zed\"");
         EXPECT_TRUE(refused || another) << v.out << v.err;
     }
+}
+
+// A pause changes nothing in the game; the recording notes it, and the
+// proof says the game was paused.
+TEST(Verify, APauseIsSaidAndTheGameIsTheSame) {
+    ASSERT_TRUE(testing::gameDataBuilt());
+    ScratchDirectory scratch("verify-paused");
+    fs::copy(kKept / "high-score.start", scratch.path() / "high-score.start");
+    std::vector<std::string> lines = linesOf(kKept / "high-score.rec");
+    const auto at = std::find(lines.begin(), lines.end(), "5000 time 12279858");
+    ASSERT_NE(at, lines.end());
+    lines.insert(at + 1, "5000 pause");
+    writeLines(scratch.path() / "high-score.rec", lines);
+    const Verified v = verify(scratch.path() / "high-score.rec", scratch.path());
+    EXPECT_EQ(v.code, 0) << v.out << v.err;
+    EXPECT_EQ(v.field("final_score"), "6100");
+    EXPECT_EQ(v.field("initials"), "\"zed\"");
+    EXPECT_EQ(v.field("pauses"), "1");
+    EXPECT_NE(v.out.find("\"seconds\": 45.359, \"pauses\": 1"), std::string::npos) << v.out;
 }
 
 TEST(Verify, WhatCannotBeReadIsABadCommandLine) {
