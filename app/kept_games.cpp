@@ -259,6 +259,8 @@ void KeptGames::gameOver(const GameSeen& game, std::size_t number) {
     kept.level = game.level;
     kept.frameDelay = game.frameDelay;
     kept.pauses = game.pauses;
+    // As the file is now: another window may have kept games meanwhile.
+    list_ = readKeptGames(files_);
     list_.push_back(kept);
     saveList();
 }
@@ -281,7 +283,8 @@ void KeptGames::end(const HighScoreTable& table) {
         std::error_code ignored;
         os::removeEntry(folder_ / name_, ignored);
     }
-    std::set<std::string> kept;
+    list_ = readKeptGames(files_);
+    std::set<std::string> kept = {name_};
     for (const auto& row : readScoreGames(files_, table))
         if (row) kept.insert(row->recording);
     const std::size_t first = list_.size() > kLatestGamesKept ? list_.size() - kLatestGamesKept : 0;
