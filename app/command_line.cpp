@@ -33,7 +33,7 @@ std::vector<OptionRow> makeRows() {
     // To add an option, add its row here, where --help should list it: the
     // parser, the usage line, --help and the manual page follow.
     using K = Kind;
-    using N = Needs;
+    using B = BackEnd;
     return {
         {.name = "--dir",
          .valueName = "DIR",
@@ -79,7 +79,7 @@ std::vector<OptionRow> makeRows() {
                  o.watch = os::pathFromArgument(v.text);
                  o.window.watching = true;
              },
-         .needs = N::window,
+         .needs = {B::window},
          .conflicts = {"--record", "--replay", "--verify"}},
         {.name = "--json",
          .help = "give --verify's answer as one JSON object",
@@ -101,7 +101,7 @@ std::vector<OptionRow> makeRows() {
          .kind = K::path,
          .store = [](Options& o,
                      const Value& v) { o.headlessRun.script = os::pathFromArgument(v.text); },
-         .needs = N::headless},
+         .needs = {B::headless}},
         {.name = "--epoch",
          .valueName = "SECONDS",
          .help = "the clock at the start of a headless run, in seconds since 1970, {range} "
@@ -109,7 +109,7 @@ std::vector<OptionRow> makeRows() {
                  std::to_string(kDefaultEpochSeconds) + ")",
          .kind = K::wholeNumber,
          .store = [](Options& o, const Value& v) { o.headlessRun.epoch = v.number; },
-         .needs = N::headless,
+         .needs = {B::headless},
          .low = 0,
          .high = kLatestEpochSeconds},
         {.name = "--shots",
@@ -118,38 +118,38 @@ std::vector<OptionRow> makeRows() {
          .kind = K::path,
          .store = [](Options& o,
                      const Value& v) { o.headlessRun.shotsDir = os::pathFromArgument(v.text); },
-         .needs = N::headless},
+         .needs = {B::headless}},
         {.name = "--audio-out",
          .valueName = "FILE.wav",
          .help = "write the PC speaker's sound of a headless run",
          .kind = K::path,
          .store = [](Options& o,
                      const Value& v) { o.headlessRun.audioOut = os::pathFromArgument(v.text); },
-         .needs = N::headless},
+         .needs = {B::headless}},
         {.name = "--max-seconds",
          .valueName = "N",
          .help = "end a headless run after N seconds of emulated time, {range} (default " +
                  std::to_string(static_cast<int>(HeadlessOptions{}.maxSeconds)) + ")",
          .kind = K::seconds,
          .store = [](Options& o, const Value& v) { o.headlessRun.maxSeconds = v.seconds; },
-         .needs = N::headless,
+         .needs = {B::headless},
          .low = 0,
          .high = kLongestHeadlessRunSeconds},
         {.name = "--fullscreen",
          .help = "start on the whole screen (remembered)",
          .store = [](Options& o, const Value&) { o.window.fullScreen = true; },
-         .needs = N::window},
+         .needs = {B::window}},
         {.name = "--window",
          .help = "start in a window (remembered)",
          .store = [](Options& o, const Value&) { o.window.fullScreen = false; },
-         .needs = N::window,
+         .needs = {B::window},
          .conflicts = {"--fullscreen"}},
         {.name = "--scale",
          .valueName = "N",
          .help = "a window of N times 320x240, N = {range} (remembered)",
          .kind = K::wholeNumber,
          .store = [](Options& o, const Value& v) { o.window.scale = static_cast<int>(v.number); },
-         .needs = N::window,
+         .needs = {B::window},
          .low = 1,
          .high = kLargestWindowScale},
         {.name = "--scaling",
@@ -160,7 +160,7 @@ std::vector<OptionRow> makeRows() {
          .kind = K::choice,
          .store = [](Options& o,
                      const Value& v) { o.window.scaling = static_cast<ScalingMode>(v.choice); },
-         .needs = N::window,
+         .needs = {B::window},
          .choices = {"sharp", "integer", "nearest"}},
         {.name = "--renderer",
          .valueName = "WHICH",
@@ -169,51 +169,51 @@ std::vector<OptionRow> makeRows() {
          .kind = K::choice,
          .store = [](Options& o,
                      const Value& v) { o.window.renderer = static_cast<RendererChoice>(v.choice); },
-         .needs = N::window,
+         .needs = {B::window},
          .choices = {"auto", "gpu", "framebuffer"}},
         {.name = "--vsync",
          .help = "wait for the monitor's refresh (GPU only)",
          .store = [](Options& o, const Value&) { o.window.vsync = true; },
-         .needs = N::window},
+         .needs = {B::window}},
         {.name = "--volume",
          .valueName = "N",
          .help = "the speaker's loudness, N = {range} (remembered)",
          .kind = K::wholeNumber,
          .store = [](Options& o, const Value& v) { o.window.volume = static_cast<int>(v.number); },
-         .needs = N::window,
+         .needs = {B::window},
          .low = 0,
          .high = 100},
         {.name = "--mute-unfocused",
          .help = "silence while another window has the keyboard (remembered)",
          .store = [](Options& o, const Value&) { o.window.muteUnfocused = true; },
-         .needs = N::window},
+         .needs = {B::window}},
         {.name = "--no-mute-unfocused",
          .help = "keep the sound while another window has the keyboard (remembered)",
          .store = [](Options& o, const Value&) { o.window.muteUnfocused = false; },
-         .needs = N::window,
+         .needs = {B::window},
          .conflicts = {"--mute-unfocused"}},
         {.name = "--pause-unfocused",
          .help = "pause while another window has the keyboard, the default (remembered)",
          .store = [](Options& o, const Value&) { o.window.pauseUnfocused = true; },
-         .needs = N::window},
+         .needs = {B::window}},
         {.name = "--no-pause-unfocused",
          .help = "play on while another window has the keyboard (remembered)",
          .store = [](Options& o, const Value&) { o.window.pauseUnfocused = false; },
-         .needs = N::window,
+         .needs = {B::window},
          .conflicts = {"--pause-unfocused"}},
         {.name = "--nosound",
          .help = "no sound device at all",
          .store = [](Options& o, const Value&) { o.window.noSound = true; },
-         .needs = N::window},
+         .needs = {B::window}},
         {.name = "--verbose",
          .help = "say how the picture is drawn",
          .store = [](Options& o, const Value&) { o.window.verbose = true; },
-         .needs = N::window},
+         .needs = {B::window}},
         {.name = "--no-keep-games",
          .help = "do not keep this run's games in games/ in the player's directory (keep_games=0 "
                  "in settings.ini: never)",
          .store = [](Options& o, const Value&) { o.keepGames = false; },
-         .needs = N::window},
+         .needs = {B::window}},
         {.name = "--scores",
          .help = "show the high-score table with the kept game of each entry (its recording, "
                  "date, length, game speed and whether it was paused), and exit",
@@ -354,6 +354,17 @@ std::vector<std::string> wordsOf(std::string_view text) {
     return words;
 }
 
+// Why `row` cannot be used on `backEnd`: on the program's command line, the
+// back end the option needs is one word away.
+std::string refusal(const OptionRow& row, BackEnd backEnd) {
+    const std::string name(row.name);
+    if (backEnd == BackEnd::window && row.needs.has(BackEnd::headless))
+        return name + " needs --headless";
+    if (backEnd == BackEnd::headless && row.needs.has(BackEnd::window))
+        return name + " needs a window: not with --headless";
+    return name + " does not apply to the " + std::string(backEndName(backEnd));
+}
+
 }  // namespace
 
 const std::vector<OptionRow>& commandLineOptions() {
@@ -361,7 +372,22 @@ const std::vector<OptionRow>& commandLineOptions() {
     return rows;
 }
 
-ParsedCommandLine parseCommandLine(std::span<const std::string_view> args) {
+std::string_view backEndName(BackEnd backEnd) {
+    switch (backEnd) {
+        case BackEnd::headless:
+            return "headless";
+        case BackEnd::window:
+            return "window";
+        case BackEnd::page:
+            return "page";
+        case BackEnd::core:
+            return "core";
+    }
+    return "?";
+}
+
+ParsedCommandLine parseCommandLine(std::span<const std::string_view> args,
+                                   std::optional<BackEnd> backEnd) {
     ParsedCommandLine line;
     Options& o = line.options;
     std::set<std::string_view> given;
@@ -396,14 +422,11 @@ ParsedCommandLine parseCommandLine(std::span<const std::string_view> args) {
                 return line;
             }
     }
+    const BackEnd chosen = backEnd ? *backEnd : o.headless ? BackEnd::headless : BackEnd::window;
     for (const OptionRow& row : commandLineOptions()) {
         if (!given.contains(row.name)) continue;
-        if (row.needs == Needs::headless && !o.headless) {
-            line.error = std::string(row.name) + " needs --headless";
-            return line;
-        }
-        if (row.needs == Needs::window && o.headless) {
-            line.error = std::string(row.name) + " needs a window: not with --headless";
+        if (!row.needs.has(chosen)) {
+            line.error = refusal(row, chosen);
             return line;
         }
         if (!row.needsOneOf.empty() &&
@@ -429,18 +452,19 @@ std::string commandLineUsage() {
     std::set<std::string_view> shown;
     const OptionRow* headless = nullptr;
     for (const OptionRow& row : commandLineOptions()) {
-        if (row.needs == Needs::window) windowOptions = true;
+        if (row.needs == Needs{BackEnd::window}) windowOptions = true;
         // The headless run is driven by options that need it; an option that
         // needs one of the program's own (--json, --verify) is listed here.
         const bool drivesHeadless =
-            !row.needsOneOf.empty() && findRow(row.needsOneOf.front())->needs == Needs::headless;
+            !row.needsOneOf.empty() &&
+            findRow(row.needsOneOf.front())->needs == Needs{BackEnd::headless};
         if (drivesHeadless) headless = &row;
-        if (row.needs != Needs::nothing || row.answersAlone || drivesHeadless ||
+        if (row.needs != Needs::program() || row.answersAlone || drivesHeadless ||
             shown.contains(row.name))
             continue;
         std::string item = optionWithValue(row);
         for (const OptionRow& other : commandLineOptions())
-            if (other.needs == Needs::nothing && !shown.contains(other.name) &&
+            if (other.needs == Needs::program() && !shown.contains(other.name) &&
                 std::find(other.conflicts.begin(), other.conflicts.end(), row.name) !=
                     other.conflicts.end()) {
                 item += " | " + optionWithValue(other);

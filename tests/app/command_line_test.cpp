@@ -288,7 +288,7 @@ TEST(CommandLine, HelpAndUsageAreMadeFromEveryRow) {
                   std::string::npos);
         for (std::string_view choice : row.choices)
             EXPECT_NE(row.help.find(choice), std::string::npos) << choice;
-        if (row.needs == OptionNeeds::nothing && !row.answersAlone) {
+        if (row.needs == OptionNeeds::program() && !row.answersAlone) {
             EXPECT_NE(usage.find(head), std::string::npos) << usage;
         }
     }
@@ -310,6 +310,45 @@ TEST(CommandLine, HelpAndUsageAreMadeFromEveryRow) {
                          "       zarkon --headless --replay FILE [OPTION]...\n"),
               std::string::npos)
         << usage;
+}
+
+// Each option alone, with a value its row takes, on each back end: refused,
+// by name, exactly by the back ends its row does not name. The page and the
+// core take no option at all.
+TEST(CommandLine, EachOptionIsRefusedByTheBackEndsItDoesNotApplyTo) {
+    for (const OptionRow& row : commandLineOptions()) {
+        if (row.answersAlone) continue;
+        std::vector<std::string_view> args = {row.name};
+        const std::string low = std::to_string(row.low), high = std::to_string(row.high);
+        switch (row.kind) {
+            case OptionKind::flag:
+                break;
+            case OptionKind::path:
+                args.push_back("x");
+                break;
+            case OptionKind::choice:
+                args.push_back(row.choices.front());
+                break;
+            case OptionKind::wholeNumber:
+                args.push_back(low);
+                break;
+            case OptionKind::seconds:
+                args.push_back(high);
+                break;
+        }
+        for (const BackEnd backEnd : kBackEnds) {
+            SCOPED_TRACE(std::string(row.name) + " on the " + std::string(backEndName(backEnd)));
+            const std::string error = parseCommandLine(args, backEnd).error;
+            const bool refused = error.rfind(std::string(row.name) + " does not apply", 0) == 0 ||
+                                 error.rfind(std::string(row.name) + " needs --headless", 0) == 0 ||
+                                 error.rfind(std::string(row.name) + " needs a window", 0) == 0;
+            EXPECT_EQ(refused, !row.needs.has(backEnd)) << error;
+        }
+        EXPECT_FALSE(row.needs.has(BackEnd::page));
+        EXPECT_FALSE(row.needs.has(BackEnd::core));
+    }
+    EXPECT_EQ(parseCommandLine(std::vector<std::string_view>{"--dir", "d"}, BackEnd::core).error,
+              "--dir does not apply to the core");
 }
 
 }  // namespace
