@@ -16,9 +16,9 @@
 #include "platform/headless/headless_host.h"
 #include "platform/headless/stop_on_signal.h"
 #include "platform/host_common/display.h"
-#include "platform/host_common/port_settings.h"
 #include "platform/os/os.h"
 #include "platform/pc/pc.h"
+#include "platform/player_settings/player_settings.h"
 #include "platform/recording/recording.h"
 #ifdef ZARKON_HAVE_SDL
 #include "platform/sdl/sdl_host.h"
@@ -175,8 +175,9 @@ int runInWindow(GameDirectory& files, const Options& options) {
     }
     // Every game in the window is kept, unless the player said not to or
     // the run is a recording or replay of its own.
-    const bool keepGames = options.keepGames && !options.record && !options.replay &&
-                           loadPortSettings(files).keepGames;
+    PlayerSettings settings = loadPlayerSettings(files, false).settings;
+    applySettingChoices(settings, options.window.remembered);
+    const bool keepGames = settings.keepGames && !options.record && !options.replay;
     return runOn(*host, files, options, false, keepGames);
 }
 #else

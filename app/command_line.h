@@ -1,8 +1,9 @@
 // The program's command line, one table: every option is one row that says
 // its name, its value, its help, what kind of value it takes, where that goes
-// and the back ends it applies to. The usage line, --help
-// (and so the manual page), the conflicts and the needs are all made from
-// the rows; nothing else knows an option's name.
+// and the back ends it applies to. The options that set a remembered
+// setting are made from the table of settings. The usage line, --help (and
+// so the manual page), the conflicts and the needs are all made from the
+// rows; nothing else knows an option's name.
 #pragma once
 
 #include <cstdint>
@@ -32,9 +33,8 @@ struct CommandLineOptions {
     std::optional<std::filesystem::path> finalShot;
     std::optional<std::filesystem::path> verify;
     std::optional<std::filesystem::path> watch;
-    bool json = false;      // --verify's answer as one JSON object
-    bool keepGames = true;  // --no-keep-games: this run is not kept
-    bool scores = false;    // --scores: show the table with its kept games
+    bool json = false;    // --verify's answer as one JSON object
+    bool scores = false;  // --scores: show the table with its kept games
     bool help = false;
     bool version = false;
     bool keys = false;  // --keys: show the keys in force
@@ -91,8 +91,15 @@ struct OptionRow {
     std::vector<std::string_view> conflicts = {};   // options that cannot come with this one
     std::vector<std::string_view> needsOneOf = {};  // at least one of these must come with it
     std::string_view shortName = {};                // "-h"
-    // Help and version: the rest of the line is not looked at.
+    // Help and version: answered whatever else the line asks for.
     bool answersAlone = false;
+    // Kept in settings.ini for the runs after: said in --help. The rows of
+    // the table of settings (platform/player_settings/setting_table.h) name
+    // their setting, and the value a flag stands for; they store nothing
+    // else.
+    bool remembered = false;
+    std::string_view setting = {};
+    std::string_view settingValue = {};
 };
 
 // Every option, in the order --help lists them.
@@ -101,6 +108,9 @@ const std::vector<OptionRow>& commandLineOptions();
 struct ParsedCommandLine {
     CommandLineOptions options;
     std::string error;  // empty when the line can be used
+    // An unknown option is said with the nearest real one, and a pointer to
+    // --help rather than the whole usage.
+    bool showUsage = true;
 };
 
 // Reads the arguments after the program's name. The back end is the one the

@@ -15,10 +15,10 @@
 
 #include "app/program_flow.h"
 #include "platform/game_files/messages.h"
-#include "platform/host_common/port_settings.h"
 #include "platform/libretro/core_files.h"
 #include "platform/libretro/core_host.h"
 #include "platform/pc/pc.h"
+#include "platform/player_settings/player_settings.h"
 
 #ifndef ZARKON_VERSION
 #define ZARKON_VERSION "0.0.0"
@@ -40,7 +40,7 @@ struct Core {
     retro_log_printf_t log = nullptr;
 
     std::unique_ptr<zarkon::CoreFiles> files;
-    zarkon::PortSettings settings;
+    zarkon::SettingsRead settings;  // settings.ini as read: saved back line by line
     std::unique_ptr<zarkon::CoreHost> host;
     std::thread program;
     bool shutdownAsked = false;
@@ -81,8 +81,8 @@ std::filesystem::path playerDirectory() {
 
 void startProgram() {
     core.files = std::make_unique<zarkon::CoreFiles>(playerDirectory());
-    core.settings = zarkon::loadPortSettings(*core.files);
-    core.host = std::make_unique<zarkon::CoreHost>(startingClock(), core.settings.keys);
+    core.settings = zarkon::loadPlayerSettings(*core.files);
+    core.host = std::make_unique<zarkon::CoreHost>(startingClock(), core.settings.settings.keys);
     core.shutdownAsked = false;
     core.program = std::thread([host = core.host.get(), files = core.files.get()] {
         {
@@ -102,12 +102,13 @@ void startProgram() {
 }
 
 // As the window does when it closes: the program ends at a safe point with
-// its files whole, and the port's settings are saved.
+// its files whole, and the player's settings are saved.
 void stopProgram() {
     if (!core.host) return;
     core.host->close();
     if (core.program.joinable()) core.program.join();
-    if (!core.files->userRoot().empty()) zarkon::savePortSettings(*core.files, core.settings);
+    if (!core.files->userRoot().empty())
+        zarkon::savePlayerSettings(*core.files, core.settings, core.settings.settings);
     core.host.reset();
     core.files.reset();
 }

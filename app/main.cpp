@@ -12,8 +12,8 @@
 #include "platform/game_files/file_roots.h"
 #include "platform/game_files/game_directory.h"
 #include "platform/game_files/messages.h"
-#include "platform/host_common/port_settings.h"
 #include "platform/os/os.h"
+#include "platform/player_settings/player_settings.h"
 
 using zarkon::PlayerMessage;
 using Options = zarkon::CommandLineOptions;
@@ -45,10 +45,18 @@ int main(int argc, char** argv) {
     }
 
     if (options.keys) {
-        const zarkon::PortSettings settings = zarkon::loadPortSettings(files);
-        std::cout << "The game's keys and the keys that press them (key_ lines in "
-                  << (files.userRoot() / zarkon::kPortSettingsFile).string() << "):\n"
-                  << settings.keys.describe();
+        // Told here, on standard output with the keys, not on standard error too.
+        const zarkon::SettingsRead settings = zarkon::loadPlayerSettings(files, false);
+        const std::string file = (files.userRoot() / zarkon::kPlayerSettingsFile).string();
+        std::cout << "The game's keys and the keys that press them (key_ lines in " << file
+                  << "):\n"
+                  << settings.settings.keys.describe();
+        bool first = true;
+        for (const std::string& problem : settings.problems) {
+            if (first) std::cout << "Lines of " << file << " not used:\n";
+            first = false;
+            std::cout << "  " << problem << "\n";
+        }
         return zarkon::kExitNormal;
     }
 

@@ -6,7 +6,7 @@
 //
 // The file is text, one record a line:
 //
-//   zarkon-recording 2                 format and its version
+//   zarkon-recording 3                 format and its version
 //   build <id>                         the program that made it
 //   epoch <seconds>                    start of the clock
 //   start <name> <hex>|-               a player's file the game started from
@@ -38,7 +38,9 @@
 // of play) and a line kLongestRecordingLine characters.
 //
 // Version 1, before keyboard layouts, has no characters: its keys are the US
-// keyboard's, and it plays as it always did.
+// keyboard's, and it plays as it always did. Versions 1 and 2 were played
+// when every frame with the stick waited a little after its button reads;
+// their replay waits there too, as recorded (Host::stickFramesWait).
 #pragma once
 
 #include <cstdint>
@@ -167,6 +169,7 @@ public:
     JoystickState joystick(std::uint64_t nowMicros) override;
     void advanceTo(std::uint64_t micros) override;
     std::uint32_t sleepMillis() override;
+    bool stickFramesWait() override { return version_ < 3; }
 
     const std::string& recordedBuild() const { return build_; }
     // Once the program has ended: whether it ended where the recording does,

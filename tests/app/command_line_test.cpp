@@ -63,9 +63,33 @@ TEST(CommandLine, EachLineGivesItsExitCodeAndMessage) {
         {{"-h"}, 0, ""},
         {{"--version"}, 0, ""},
         {{"--headless", "--help"}, 0, ""},
-        {{"--version", "--frobnicate"}, 0, ""},
-        // Unknown options and missing values.
-        {{"--frobnicate"}, 2, "zarkon: unknown option: --frobnicate"},
+        {{"--help", "--fullscreen"}, 0, ""},
+        // --option=value is --option value; -- ends the options.
+        {{"--scale=3", "--volume=50", "--scaling=integer", "--dir=d", "--savedir=a=b"}, -1, ""},
+        {{"--headless", "--script=s.txt", "--epoch=5", "--max-seconds=2.5", "--"}, -1, ""},
+        {{"--"}, -1, ""},
+        {{"--scale="}, 2, "zarkon: --scale: a whole number 1..16, not \"\""},
+        {{"--volume=101"}, 2, "zarkon: --volume: a whole number 0..100, not \"101\""},
+        {{"--dir="}, 2, "zarkon: --dir needs a name, not an empty one"},
+        {{"--fullscreen=1"}, 2, "zarkon: --fullscreen takes no value"},
+        {{"--", "--fullscreen"},
+         2,
+         "zarkon: zarkon takes no file names or other words: '--fullscreen'"},
+        // Help and version refuse extra words like any option.
+        {{"--version", "foo"}, 2, "zarkon: zarkon takes no file names or other words: 'foo'"},
+        {{"--help", "me"}, 2, "zarkon: zarkon takes no file names or other words: 'me'"},
+        {{"--version", "--frobnicate"}, 2, "zarkon: unknown option --frobnicate"},
+        // Unknown options, with the nearest real one; missing values.
+        {{"--frobnicate"}, 2, "zarkon: unknown option --frobnicate"},
+        {{"-x"}, 2, "zarkon: unknown option -x"},
+        {{"--fulscreen"}, 2, "zarkon: unknown option --fulscreen; did you mean --fullscreen?"},
+        {{"--full-screen"}, 2, "zarkon: unknown option --full-screen; did you mean --fullscreen?"},
+        {{"--no-sound"}, 2, "zarkon: unknown option --no-sound; did you mean --nosound?"},
+        {{"--windowed"}, 2, "zarkon: unknown option --windowed; did you mean --window?"},
+        {{"--Scale", "3"}, 2, "zarkon: unknown option --Scale; did you mean --scale?"},
+        {{"--Scale=3"}, 2, "zarkon: unknown option --Scale; did you mean --scale?"},
+        {{"--mute"}, 2, "zarkon: unknown option --mute; did you mean --mute-unfocused?"},
+        {{"--verison"}, 2, "zarkon: unknown option --verison; did you mean --version?"},
         // A verification replays by itself, headless.
         {{"--json"}, 2, "zarkon: --json needs --verify FILE"},
         {{"--verify", "r", "--headless"},
@@ -77,7 +101,6 @@ TEST(CommandLine, EachLineGivesItsExitCodeAndMessage) {
         {{"--verify", "r", "--record", "s"},
          2,
          "zarkon: --record and --verify cannot be used together"},
-        {{"-x"}, 2, "zarkon: unknown option: -x"},
         {{"--scale"}, 2, "zarkon: --scale needs a value"},
         {{"--dir"}, 2, "zarkon: --dir needs a value"},
         {{"--dir", ""}, 2, "zarkon: --dir needs a name, not an empty one"},
@@ -188,8 +211,12 @@ TEST(CommandLine, EachLineGivesItsExitCodeAndMessage) {
         EXPECT_EQ(a.code, c.code);
         EXPECT_EQ(message(a), c.message);
         if (c.code == 2) {
-            // A bad line is followed by the usage, and nothing goes to standard output.
-            EXPECT_NE(a.err.find("\nusage: zarkon "), std::string::npos) << a.err;
+            // A bad line is followed by the usage, and nothing goes to standard output;
+            // a word that is no option by a pointer to --help instead.
+            const bool unknown = c.message.starts_with("zarkon: unknown option") ||
+                                 c.message.starts_with("zarkon: zarkon takes no");
+            EXPECT_EQ(a.err.find("\nusage: zarkon ") != std::string::npos, !unknown) << a.err;
+            EXPECT_EQ(a.err.ends_with("\nTry 'zarkon --help' for more.\n"), true) << a.err;
             EXPECT_EQ(a.out, "");
         }
         if (c.code == 0) {
@@ -228,16 +255,23 @@ TEST(CommandLine, EachValueGoesWhereItsRowSays) {
     EXPECT_EQ(o.finalShot, "f.png");
     EXPECT_FALSE(o.replay);
     EXPECT_FALSE(o.headless);
-    EXPECT_EQ(o.window.fullScreen, true);
-    EXPECT_EQ(o.window.scale, 4);
-    EXPECT_EQ(o.window.scaling, ScalingMode::integer);
     EXPECT_EQ(o.window.renderer, RendererChoice::framebuffer);
     EXPECT_TRUE(o.window.vsync && o.window.noSound && o.window.verbose);
-    EXPECT_EQ(o.window.volume, 7);
-    EXPECT_EQ(o.window.muteUnfocused, false);
-    EXPECT_EQ(answer({"--window"}).options.window.fullScreen, false);
-    EXPECT_EQ(answer({"--mute-unfocused"}).options.window.muteUnfocused, true);
-    EXPECT_EQ(answer({"--scaling", "sharp"}).options.window.scaling, ScalingMode::sharp);
+    // The remembered options as settings, in the order given.
+    EXPECT_EQ(o.window.remembered, (SettingChoices{{"fullscreen", "1"},
+                                                   {"window_width", "1280"},
+                                                   {"window_height", "960"},
+                                                   {"scaling", "integer"},
+                                                   {"volume", "7"},
+                                                   {"mute_unfocused", "0"}}));
+    EXPECT_EQ(answer({"--window"}).options.window.remembered,
+              (SettingChoices{{"fullscreen", "0"}}));
+    EXPECT_EQ(answer({"--volume=007"}).options.window.remembered,
+              (SettingChoices{{"volume", "7"}}));
+    EXPECT_EQ(answer({"--mute-unfocused", "--no-pause-unfocused"}).options.window.remembered,
+              (SettingChoices{{"mute_unfocused", "1"}, {"pause_unfocused", "0"}}));
+    EXPECT_EQ(answer({"--scaling", "sharp"}).options.window.remembered,
+              (SettingChoices{{"scaling", "sharp"}}));
     EXPECT_EQ(answer({"--renderer", "auto"}).options.window.renderer, RendererChoice::automatic);
     EXPECT_EQ(answer({"--renderer", "gpu"}).options.window.renderer, RendererChoice::gpu);
 
@@ -255,10 +289,9 @@ TEST(CommandLine, EachValueGoesWhereItsRowSays) {
     const CommandLineOptions d = answer({}).options;
     EXPECT_EQ(d.headlessRun.epoch, kDefaultEpochSeconds);
     EXPECT_EQ(d.headlessRun.maxSeconds, 600);
-    EXPECT_EQ(d.window.scaling, ScalingMode::sharp);
     EXPECT_EQ(d.window.renderer, RendererChoice::automatic);
-    EXPECT_FALSE(d.window.vsync || d.window.fullScreen || d.window.volume || d.window.scale ||
-                 d.window.muteUnfocused);
+    EXPECT_FALSE(d.window.vsync);
+    EXPECT_EQ(d.window.remembered, SettingChoices{});
 }
 
 TEST(CommandLine, RecordedGamesOptionsGoWhereTheirRowsSay) {
@@ -271,8 +304,7 @@ TEST(CommandLine, RecordedGamesOptionsGoWhereTheirRowsSay) {
     EXPECT_TRUE(v.options.json);
     EXPECT_FALSE(v.options.window.watching);
     const Answer k = answer({"--no-keep-games"});
-    EXPECT_FALSE(k.options.keepGames);
-    EXPECT_TRUE(answer({}).options.keepGames);
+    EXPECT_EQ(k.options.window.remembered, (SettingChoices{{"keep_games", "0"}}));
     EXPECT_TRUE(answer({"--scores"}).options.scores);
 }
 
@@ -293,6 +325,22 @@ TEST(CommandLine, HelpAndUsageAreMadeFromEveryRow) {
         }
     }
     EXPECT_EQ(help.find("{range}"), std::string::npos);
+    // "(remembered)" comes from the rows, for each option of a setting.
+    for (const char* remembered :
+         {"--fullscreen", "--window", "--scale N", "--scaling MODE", "--volume N",
+          "--mute-unfocused", "--no-mute-unfocused", "--pause-unfocused", "--no-pause-unfocused"}) {
+        std::string head = "\n      ";
+        head += remembered;
+        head += ' ';
+        const auto at = help.find(head);
+        ASSERT_NE(at, std::string::npos) << remembered;
+        const auto next = help.find("\n      -", at + 1);
+        EXPECT_NE(help.substr(at, next - at).find("(remembered)"), std::string::npos)
+            << help.substr(at, next - at);
+    }
+    const auto renderer = help.find("--renderer");
+    EXPECT_EQ(help.substr(renderer, help.find("--vsync") - renderer).find("(remembered)"),
+              std::string::npos);
     EXPECT_NE(help.find("--epoch SECONDS         the clock at the start of a headless run, in\n"
                         "                              seconds since 1970, 0..2147483647 (default\n"
                         "                              1000000000)\n"),
