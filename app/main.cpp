@@ -7,6 +7,8 @@
 #include "app/back_ends.h"
 #include "app/command_line.h"
 #include "app/exit_codes.h"
+#include "app/kept_games.h"
+#include "app/verification.h"
 #include "platform/game_files/file_roots.h"
 #include "platform/game_files/game_directory.h"
 #include "platform/game_files/messages.h"
@@ -39,9 +41,16 @@ int main(int argc, char** argv) {
     }
     if (const auto line = zarkon::describeRoots(*found.roots); !line.empty())
         PlayerMessage() << line;
+    if (options.verify)
+        return zarkon::answerVerify(*options.verify, found.roots->dataRoot, options.json,
+                                    std::cout);
     zarkon::GameDirectory files(found.roots->dataRoot, found.roots->userRoot);
     files.setGameCopies(found.roots->gameCopies);
     std::string error;
+    if (options.scores) {
+        std::cout << zarkon::describeScores(files);
+        return zarkon::kExitNormal;
+    }
 
     if (options.keys) {
         // Told here, on standard output with the keys, not on standard error too.
