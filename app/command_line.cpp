@@ -472,6 +472,10 @@ std::string commandLineHelp() {
     return help;
 }
 
+std::string versionLine() {
+    return std::string("zarkon ") + ZARKON_VERSION + " (" + describeBuild() + ")";
+}
+
 std::optional<int> answerWithoutRunning(const ParsedCommandLine& line, std::ostream& out,
                                         std::ostream& err) {
     if (!line.error.empty()) {
@@ -483,7 +487,7 @@ std::optional<int> answerWithoutRunning(const ParsedCommandLine& line, std::ostr
         return kExitNormal;
     }
     if (line.options.version) {
-        out << "zarkon " << ZARKON_VERSION << " (" << describeBuild() << ")\n"
+        out << versionLine() << "\n"
             << "Released on " << ZARKON_RELEASE_DATE << ".\n"
             << "Copyright (c) 2026 the ZARKON developers. MIT licence: see\n"
             << ZARKON_LICENSE_FILE << "\n";

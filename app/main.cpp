@@ -15,6 +15,7 @@
 #include "platform/file_writers/png_writer.h"
 #include "platform/game_files/file_roots.h"
 #include "platform/game_files/game_directory.h"
+#include "platform/game_files/message_log.h"
 #include "platform/game_files/messages.h"
 #include "platform/headless/headless_host.h"
 #include "platform/headless/stop_on_signal.h"
@@ -24,6 +25,7 @@
 #include "platform/pc/pc.h"
 #include "platform/recording/recording.h"
 #ifdef ZARKON_HAVE_SDL
+#include "platform/sdl/message_box.h"
 #include "platform/sdl/sdl_host.h"
 #endif
 
@@ -101,6 +103,25 @@ int runOn(zarkon::Host& backEnd, zarkon::GameDirectory& files, const Options& op
     return code;
 }
 
+// The error lines of a run, for the message box of a fatal error.
+class ErrorLines final : public zarkon::MessageListener {
+public:
+    void heard(PlayerMessage::Stream stream, std::string_view line, std::string_view) override {
+        if (stream != PlayerMessage::Stream::error || text_.size() >= kMostBytes) return;
+        if (line.starts_with(zarkon::kMessagePrefix))
+            line.remove_prefix(zarkon::kMessagePrefix.size());
+        text_.append(line.substr(0, kMostBytes - text_.size()));
+        text_ += '\n';
+    }
+    const std::string& text() const { return text_; }
+
+private:
+    static constexpr std::size_t kMostBytes = 2048;  // what a message box shows whole
+    std::string text_;
+};
+
+int play(const Options& options, const char* argv0);
+
 }  // namespace
 
 int main(int argc, char** argv) {
@@ -111,15 +132,45 @@ int main(int argc, char** argv) {
         return *code;
     const Options& options = commandLine.options;
 
+    ErrorLines errors;
+    const zarkon::ListeningToMessages hearing(errors);
+    const int code = play(options, argv[0]);
+#ifdef ZARKON_HAVE_SDL
+    // Started from a menu or a file manager, nobody reads standard error.
+    if (code == zarkon::kExitFatal && !options.headless && !options.keys &&
+        !errors.text().empty() && !zarkon::os::startedFromTerminal())
+        zarkon::showErrorBox(errors.text());
+#endif
+    return code;
+}
+
+namespace {
+
+int play(const Options& options, const char* argv0) {
+    if (options.dir) {
+        if (const std::string problem = zarkon::describeGivenDataDir(*options.dir);
+            !problem.empty()) {
+            PlayerMessage() << problem;
+            return zarkon::kExitFatal;
+        }
+    }
     const auto found = zarkon::findFileRoots(
-        zarkon::rootSearchHere(options.dir, options.saveDir, zarkon::os::programPath(argv[0])));
+        zarkon::rootSearchHere(options.dir, options.saveDir, zarkon::os::programPath(argv0)));
     if (!found.roots) {
         PlayerMessage() << zarkon::describeMissingData(found.searched);
         return zarkon::kExitFatal;
     }
+    zarkon::GameDirectory files(found.roots->dataRoot, found.roots->userRoot);
+    // A run with a window keeps its messages in the player's directory: a
+    // player who started it from a menu has no other way to read them.
+    std::optional<zarkon::MessageLog> log;
+    std::optional<zarkon::ListeningToMessages> logging;
+    if (!options.headless && !options.keys) {
+        log.emplace(files, zarkon::versionLine());
+        logging.emplace(*log);
+    }
     if (const auto line = zarkon::describeRoots(*found.roots); !line.empty())
         PlayerMessage() << line;
-    zarkon::GameDirectory files(found.roots->dataRoot, found.roots->userRoot);
     std::string error;
 
     if (options.keys) {
@@ -175,3 +226,5 @@ int main(int argc, char** argv) {
     return zarkon::kExitFatal;
 #endif
 }
+
+}  // namespace

@@ -121,7 +121,7 @@ bool GameDirectory::writeFilePair(std::string_view firstName,
     // A save that could not be finished or undone is still on the disk, with
     // the only copy of the old first file: it goes first, at the next start.
     if (isPresent(root_ / kPairCommitMark) || isPresent(root_ / kPairUndoMark)) {
-        PlayerMessage()
+        PlayerMessage(notSavedNote(names))
             << "could not save " << names << " in " << root_.string()
             << ": an earlier save of them is not finished (the files are left as they are)";
         return false;
@@ -132,9 +132,10 @@ bool GameDirectory::writeFilePair(std::string_view firstName,
     // Names that are taken are never written through nor taken over.
     for (int tries = 1; !save.namesFree(); ++tries) {
         if (tries == 8) {
-            PlayerMessage() << "could not save " << names << " in " << root_.string()
-                            << ": the names of its temporary files are taken (the previous "
-                               "files are unchanged)";
+            PlayerMessage(notSavedNote(names))
+                << "could not save " << names << " in " << root_.string()
+                << ": the names of its temporary files are taken (the previous "
+                   "files are unchanged)";
             return false;
         }
         record.attempt = freshAttempt();
@@ -145,8 +146,9 @@ bool GameDirectory::writeFilePair(std::string_view firstName,
         // All of these are this save's: their names were free when it began.
         for (const auto& leftover : {save.newFirst, save.newSecond, save.keptFirst, save.markTemp})
             if (isRegularFile(leftover)) removeFile(leftover, ignored);
-        PlayerMessage() << "could not save " << names << " in " << root_.string() << ": " << what
-                        << ": " << error.message() << " (the previous files are unchanged)";
+        PlayerMessage(notSavedNote(names))
+            << "could not save " << names << " in " << root_.string() << ": " << what << ": "
+            << error.message() << " (the previous files are unchanged)";
         return false;
     };
 
@@ -175,7 +177,8 @@ bool GameDirectory::writeFilePair(std::string_view firstName,
 
     std::string problem;
     if (completePairSave(committed, problem)) return true;
-    PlayerMessage() << "could not save " << names << " in " << root_.string() << ": " << problem;
+    PlayerMessage(notSavedNote(names))
+        << "could not save " << names << " in " << root_.string() << ": " << problem;
     return false;
 }
 

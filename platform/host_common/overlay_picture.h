@@ -19,6 +19,11 @@ void composePausedPicture(const std::uint8_t* video, const std::uint8_t* dac, st
 void composeCaption(const std::uint8_t* video, const std::uint8_t* dac, std::string_view text,
                     VideoMemory& outVideo, DacTable& outDac);
 
+// `picture` (already a copy, perhaps with a caption) with `note` in a dark
+// box at the top, and `detail` smaller under it when not empty. A note too
+// wide for the large letters is drawn small; what does not fit is cut off.
+void addNote(std::string_view note, std::string_view detail, VideoMemory& picture, DacTable& dac);
+
 // How wide `text` is drawn at `scale`, in pixels (for tests and layout).
 int overlayTextWidth(std::string_view text, int scale);
 

@@ -126,10 +126,13 @@ PortSettings loadPortSettings(const GameDirectory& files) {
     const PortSettings s = parsePortSettings(
         std::string_view(reinterpret_cast<const char*>(read->data()), read->size()), problem);
     if (!problem.empty()) {
-        PlayerMessage() << read.path.string() << ": " << problem << "; using the default settings";
+        PlayerMessage(PlayNote{"SETTINGS.INI NOT USED"})
+            << read.path.string() << ": " << problem << "; using the default settings";
         return {};
     }
-    for (const std::string& p : s.keyProblems) PlayerMessage() << read.path.string() << ": " << p;
+    for (const std::string& p : s.keyProblems)
+        PlayerMessage(PlayNote{"A KEY IN SETTINGS.INI NOT USED"})
+            << read.path.string() << ": " << p;
     return s;
 }
 

@@ -143,6 +143,12 @@ int stopSignal();
 
 // --- Standard error. ---
 
+// True when someone may read standard error: it is a terminal, the program
+// has a terminal of its own (started from a shell, its error output sent
+// elsewhere), or on Windows a console. A launch from a desktop's menu or a
+// file manager has none, and a fatal error is then shown in a message box.
+bool startedFromTerminal();
+
 // While one lives, standard error is closed to the libraries beneath SDL that
 // print their own complaints while they look for a sound device (ALSA above
 // all); the player gets one line from us instead.

@@ -152,6 +152,25 @@ TEST_F(FileRootsTest, DataFoundNowhereListsEveryPlaceSearched) {
     EXPECT_EQ(message.find('\n'), std::string::npos);
 }
 
+TEST_F(FileRootsTest, AGivenDirectoryWithoutTheDataSaysWhatItIs) {
+    fs::create_symlink(tree / build / "game", tree / "link-to-game");
+    std::ofstream(tree / "a-file") << "x";
+    struct Case {
+        fs::path dir;
+        std::string said;  // empty: it holds the data
+    };
+    const Case cases[] = {
+        {tree / build / "game", ""},
+        {tree / "link-to-game", ""},
+        {tree / "no-such-dir", "--dir " + (tree / "no-such-dir").string() + ": no such directory"},
+        {tree / "a-file", "--dir " + (tree / "a-file").string() + ": not a directory"},
+        {tree / "empty", "--dir " + (tree / "empty").string() +
+                             ": the directory holds no game data (no zarkon.dat); give the "
+                             "directory that holds it"},
+    };
+    for (const Case& c : cases) EXPECT_EQ(describeGivenDataDir(c.dir), c.said) << c.dir;
+}
+
 TEST(PlayerDataDir, FollowsTheBaseDirectoryRules) {
     using S = std::optional<std::string>;
     struct Case {

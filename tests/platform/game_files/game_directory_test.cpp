@@ -6,7 +6,10 @@
 
 #include <filesystem>
 #include <fstream>
+#include <string>
+#include <vector>
 
+#include "platform/game_files/messages.h"
 #include "tests/support/faulty_directory.h"
 #include "tests/support/unprivileged.h"
 
@@ -184,9 +187,20 @@ namespace {
 
 using testing::FaultyDirectory;
 
+// What a window shows over the picture for a failed save.
+struct Notes final : MessageListener {
+    std::vector<std::string> heardNotes;
+    void heard(PlayerMessage::Stream, std::string_view, std::string_view note) override {
+        heardNotes.emplace_back(note);
+    }
+};
+
 TEST_F(GameDirectoryTest, EveryFailedSaveKeepsTheOldFileAndLeavesNoTemporary) {
+    Notes notes;
+    const ListeningToMessages hearing(notes);
     for (auto fault : {FaultyDirectory::Fault::diskFull, FaultyDirectory::Fault::beforeRename,
                        FaultyDirectory::Fault::readOnly}) {
+        notes.heardNotes.clear();
         FaultyDirectory dir(root);
         const std::vector<std::uint8_t> old = {0xF4, 0x01, 0x90, 0x01};
         ASSERT_TRUE(dir.writeFile("score.dat", old));
@@ -195,6 +209,7 @@ TEST_F(GameDirectoryTest, EveryFailedSaveKeepsTheOldFileAndLeavesNoTemporary) {
         EXPECT_FALSE(dir.writeFile("score.dat", std::vector<std::uint8_t>{1, 2, 3, 4, 5, 6}));
         const std::string err = ::testing::internal::GetCapturedStderr();
         EXPECT_NE(err.find("score.dat"), std::string::npos) << err;
+        EXPECT_EQ(notes.heardNotes, std::vector<std::string>{"SCORE.DAT NOT SAVED"});
         EXPECT_EQ(dir.readFile("score.dat", kSmallFileLimit).bytes, old);
         EXPECT_EQ(std::distance(fs::directory_iterator(root), fs::directory_iterator{}), 1);
         // The next save goes through again.
