@@ -95,9 +95,11 @@ std::string describeRoots(const FileRoots& roots) {
 }
 
 std::string describeGivenDataDir(const fs::path& dir) {
-    if (holdsData(dir)) return {};
-    const std::string named = "--dir " + dir.string();
     std::error_code ec;
+    // Anything by the name, however unusable, is for the game's own reading
+    // of it to describe.
+    if (fs::exists(fs::symlink_status(dir / kDataMarker, ec))) return {};
+    const std::string named = "--dir " + dir.string();
     // A link to the game's directory is as good as the directory.
     const fs::file_status status = fs::status(dir, ec);
     if (!fs::exists(status)) return named + ": no such directory";

@@ -60,7 +60,7 @@ RootSearch rootSearchHere(std::optional<std::filesystem::path> dataDir,
 std::string describeRoots(const FileRoots& roots);
 
 // What is wrong with the directory given with --dir: it does not exist, is
-// no directory, or holds no game data; empty when it holds zarkon.dat.
+// no directory, or holds nothing named zarkon.dat; empty otherwise.
 std::string describeGivenDataDir(const std::filesystem::path& dir);
 
 // The one-line message for data found nowhere, naming every place searched.

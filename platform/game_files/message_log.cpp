@@ -7,7 +7,8 @@ namespace zarkon {
 
 namespace {
 
-constexpr std::string_view kLogFullLine = "zarkon: (the log is full: later messages are not kept)\n";
+constexpr std::string_view kLogFullLine =
+    "zarkon: (the log is full: later messages are not kept)\n";
 
 }  // namespace
 

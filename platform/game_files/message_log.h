@@ -23,8 +23,7 @@ public:
     // `firstLine` says which program wrote the log (version and build).
     MessageLog(GameDirectory& files, std::string_view firstLine);
 
-    void heard(PlayerMessage::Stream stream, std::string_view line,
-               std::string_view note) override;
+    void heard(PlayerMessage::Stream stream, std::string_view line, std::string_view note) override;
 
     const std::string& text() const { return text_; }
 

@@ -167,4 +167,19 @@ void addNote(std::string_view note, std::string_view detail, VideoMemory& pictur
         drawText(picture, detail, centred(detail, 1), kMargin + lineHeight + 3, 1, colours[0]);
 }
 
+bool composeOverlays(const std::uint8_t* video, const std::uint8_t* dac,
+                     std::optional<char> padLetter, std::string_view note, std::string_view detail,
+                     VideoMemory& outVideo, DacTable& outDac) {
+    if (!padLetter && note.empty()) return false;
+    if (padLetter) {
+        const char text[] = {'<', ' ', *padLetter, ' ', '>', '\0'};
+        composeCaption(video, dac, text, outVideo, outDac);
+    } else {
+        std::copy(video, video + kVideoMemoryBytes, outVideo.begin());
+        std::copy(dac, dac + kDacBytes, outDac.begin());
+    }
+    if (!note.empty()) addNote(note, detail, outVideo, outDac);
+    return true;
+}
+
 }  // namespace zarkon

@@ -5,6 +5,7 @@
 #pragma once
 
 #include <cstdint>
+#include <optional>
 #include <string_view>
 
 #include "platform/pc/pc.h"
@@ -23,6 +24,13 @@ void composeCaption(const std::uint8_t* video, const std::uint8_t* dac, std::str
 // box at the top, and `detail` smaller under it when not empty. A note too
 // wide for the large letters is drawn small; what does not fit is cut off.
 void addNote(std::string_view note, std::string_view detail, VideoMemory& picture, DacTable& dac);
+
+// What a back end shows over the game's picture: the gamepad's letter at the
+// bottom, a note at the top. False, with nothing composed, when neither is
+// shown and the game's own picture goes to the screen.
+bool composeOverlays(const std::uint8_t* video, const std::uint8_t* dac,
+                     std::optional<char> padLetter, std::string_view note, std::string_view detail,
+                     VideoMemory& outVideo, DacTable& outDac);
 
 // How wide `text` is drawn at `scale`, in pixels (for tests and layout).
 int overlayTextWidth(std::string_view text, int scale);

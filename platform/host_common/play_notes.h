@@ -21,8 +21,7 @@ public:
     PlayNotes(const PlayNotes&) = delete;
     PlayNotes& operator=(const PlayNotes&) = delete;
 
-    void heard(PlayerMessage::Stream stream, std::string_view line,
-               std::string_view note) override;
+    void heard(PlayerMessage::Stream stream, std::string_view line, std::string_view note) override;
 
     // The note to show at `nowMillis` on the back end's own clock, or an
     // empty one. `changed` says whether that differs from the last answer,

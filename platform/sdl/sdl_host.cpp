@@ -407,19 +407,11 @@ private:
     }
 
     void drawGamePicture() {
-        if (!captionShown_ && noteShown_.empty()) {
+        if (composeOverlays(videoMemory_, dac_, captionShown_, noteShown_, kNoteDetail,
+                            overlayVideo_, overlayDac_))
+            video_->draw(overlayVideo_.data(), overlayDac_.data());
+        else
             video_->draw(videoMemory_, dac_);
-            return;
-        }
-        if (captionShown_) {
-            const char text[] = {'<', ' ', *captionShown_, ' ', '>', '\0'};
-            composeCaption(videoMemory_, dac_, text, overlayVideo_, overlayDac_);
-        } else {
-            std::copy(videoMemory_, videoMemory_ + kVideoMemoryBytes, overlayVideo_.begin());
-            std::copy(dac_, dac_ + kDacBytes, overlayDac_.begin());
-        }
-        if (!noteShown_.empty()) addNote(noteShown_, kNoteDetail, overlayVideo_, overlayDac_);
-        video_->draw(overlayVideo_.data(), overlayDac_.data());
     }
 
     // Until a key or a pad button: the PC stands still, its speaker silent,

@@ -155,6 +155,7 @@ TEST_F(FileRootsTest, DataFoundNowhereListsEveryPlaceSearched) {
 TEST_F(FileRootsTest, AGivenDirectoryWithoutTheDataSaysWhatItIs) {
     fs::create_symlink(tree / build / "game", tree / "link-to-game");
     std::ofstream(tree / "a-file") << "x";
+    fs::create_directories(tree / "odd/zarkon.dat");
     struct Case {
         fs::path dir;
         std::string said;  // empty: it holds the data
@@ -162,6 +163,7 @@ TEST_F(FileRootsTest, AGivenDirectoryWithoutTheDataSaysWhatItIs) {
     const Case cases[] = {
         {tree / build / "game", ""},
         {tree / "link-to-game", ""},
+        {tree / "odd", ""},  // the game's reader says what is wrong with that zarkon.dat
         {tree / "no-such-dir", "--dir " + (tree / "no-such-dir").string() + ": no such directory"},
         {tree / "a-file", "--dir " + (tree / "a-file").string() + ": not a directory"},
         {tree / "empty", "--dir " + (tree / "empty").string() +

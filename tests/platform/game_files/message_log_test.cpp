@@ -28,7 +28,8 @@ TEST(MessageLog, EachRunKeepsItsOwnMessagesFromItsFirstLine) {
     const fs::path saves = scratch.path() / "saves";
     GameDirectory files(scratch.path(), saves);
     {
-        std::ofstream(scratch.path() / kMessageLogFile) << "a log in the data root is not this run's\n";
+        std::ofstream(scratch.path() / kMessageLogFile)
+            << "a log in the data root is not this run's\n";
         MessageLog log(files, "zarkon 1.2.3 (build abc)");
         EXPECT_EQ(logIn(saves), "zarkon 1.2.3 (build abc)\n");  // the player's directory is made
         const ListeningToMessages hearing(log);
@@ -69,8 +70,8 @@ TEST(MessageLog, AFailedSaveIsSaidOnceAndTheGameGoesOn) {
     log.heard(PlayerMessage::Stream::error, "zarkon: one", "");
     log.heard(PlayerMessage::Stream::error, "zarkon: two", "");
     const std::string err = ::testing::internal::GetCapturedStderr();
-    EXPECT_EQ(err, "zarkon: could not save " + (scratch.path() / "zarkon.log").string() +
-                       ": " + std::make_error_code(std::errc::no_space_on_device).message() +
+    EXPECT_EQ(err, "zarkon: could not save " + (scratch.path() / "zarkon.log").string() + ": " +
+                       std::make_error_code(std::errc::no_space_on_device).message() +
                        " (the previous file is unchanged)\n");
     EXPECT_FALSE(fs::exists(scratch.path() / kMessageLogFile));
 }

@@ -42,8 +42,7 @@ TEST(PlayNotes, TheNoteCoversOnlyTheTopOfACopyOfThePicture) {
     video.fill(7);
     DacTable dac{};
     for (int c = 0; c < 3; ++c) dac[7 * 3 + c] = 40;
-    const auto whiteIn = [](const std::vector<std::uint8_t>& rgb, int y0,
-                            int y1) {
+    const auto whiteIn = [](const std::vector<std::uint8_t>& rgb, int y0, int y1) {
         int white = 0;
         for (int y = y0; y < y1; ++y)
             for (int x = 0; x < kDisplayWidth; ++x)
