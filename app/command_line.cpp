@@ -44,7 +44,7 @@ std::vector<OptionRow> makeRows() {
         {.name = "--savedir",
          .valueName = "DIR",
          .help = "save the player's files (speed, high scores, initials, input device, "
-                 "screenshots) in DIR",
+                 "settings.ini, screenshots, the run's zarkon.log) in DIR",
          .kind = K::path,
          .store = [](Options& o, const Value& v) { o.saveDir = os::pathFromArgument(v.text); }},
         {.name = "--record",
@@ -461,7 +461,8 @@ std::string commandLineHelp() {
         "the installed data directory. The player's files go to --savedir; else, when\n"
         "the game plays in place (--dir, or its own build tree), beside the data; else\n"
         "to $XDG_DATA_HOME/zarkon (~/.local/share/zarkon when XDG_DATA_HOME is unset\n"
-        "or empty). A file there wins over the same name in the game's data.\n"
+        "or empty). A file there wins over the same name in the game's data. Each run\n"
+        "with a window keeps its messages there in zarkon.log (the last run's only).\n"
         "\n"
         "exit codes: 0 a normal end; 1 the game cannot run (a data file missing or\n"
         "unusable, no window, a recording, final shot, screenshot or sound file not\n"
