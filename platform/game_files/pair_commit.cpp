@@ -8,6 +8,7 @@
 #include "platform/game_files/game_directory.h"
 #include "platform/game_files/leftover_files.h"
 #include "platform/game_files/messages.h"
+#include "platform/os/compiler_warnings.h"
 #include "platform/os/os.h"
 
 namespace zarkon {
@@ -50,7 +51,9 @@ bool positiveNumber(std::string_view digits, Number& out) {
 }  // namespace
 
 std::string keptNameFor(std::string_view name, long pid, unsigned long attempt) {
+    ZARKON_GCC12_FALSE_POSITIVE_BEGIN(ZARKON_RESTRICT_WARNING)
     return "." + std::string(name) + ".old" + saveTag(pid, attempt);
+    ZARKON_GCC12_FALSE_POSITIVE_END
 }
 
 std::string pairMarkText(const PairSaveRecord& record) {

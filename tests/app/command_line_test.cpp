@@ -2,6 +2,7 @@
 // each kind of bad value, repeats, conflicts and needs, with the exit code
 // and the message a player sees; and the help made from the same rows.
 #include "app/command_line.h"
+#include "platform/os/compiler_warnings.h"
 
 #include <gtest/gtest.h>
 
@@ -253,7 +254,9 @@ TEST(CommandLine, HelpAndUsageAreMadeFromEveryRow) {
         SCOPED_TRACE(row.name);
         // help2man's shape: each option at the start of its line, its value beside it.
         std::string head = std::string(row.name);
+        ZARKON_GCC12_FALSE_POSITIVE_BEGIN(ZARKON_RESTRICT_WARNING)
         if (!row.valueName.empty()) head += " " + std::string(row.valueName);
+        ZARKON_GCC12_FALSE_POSITIVE_END
         EXPECT_NE(help.find((row.shortName.empty() ? "\n      " : "\n  -h, ") + head + " "),
                   std::string::npos);
         for (std::string_view choice : row.choices)

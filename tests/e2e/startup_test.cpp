@@ -13,6 +13,7 @@
 #include "gfx/frame_buffer_kit.h"
 #include "gfx/gif_loader.h"
 #include "gfx/text_renderer.h"
+#include "platform/os/compiler_warnings.h"
 #include "tests/support/game_data.h"
 #include "tests/support/png_reader.h"
 #include "tests/support/program_runner.h"
@@ -175,7 +176,9 @@ TEST_F(StartupTest, ExitCodesAndMessagesOfTheCommandLine) {
         std::string out;  // expected in standard output
         std::string err;  // expected in standard error
     };
+    ZARKON_GCC12_FALSE_POSITIVE_BEGIN(ZARKON_RESTRICT_WARNING)
     const std::string bad = "'" + (run.root() / "bad.txt").string() + "'";
+    ZARKON_GCC12_FALSE_POSITIVE_END
     const Case cases[] = {
         {"--help", 0, "exit codes: 0 a normal end; 1 the game cannot run", ""},
         {"--frobnicate", 2, "", "zarkon: unknown option: --frobnicate\nusage: zarkon"},

@@ -121,7 +121,9 @@ TEST_F(FileRootsTest, TheBuildsGameDirectoryIsWritableOnlyWhenItIs) {
     // Root may write anywhere, so the check runs as an ordinary user who owns
     // the build tree's game directory.
     const fs::path game = tree / build / "game";
-    if (::geteuid() == 0) ASSERT_EQ(::chown(game.c_str(), testing::kNobody, testing::kNobody), 0);
+    if (::geteuid() == 0) {
+        ASSERT_EQ(::chown(game.c_str(), testing::kNobody, testing::kNobody), 0);
+    }
     const std::string seen = testing::asUnprivilegedUser([&] {
         std::string answer;
         const fs::path program = tree / build / "zarkon";
