@@ -200,6 +200,10 @@ std::vector<OptionRow> makeRows() {
 }
 
 const OptionRow* findRow(std::string_view name) {
+#ifdef _WIN32
+    // What every Windows program answers with its help.
+    if (name == "/?") name = "--help";
+#endif
     for (const OptionRow& row : commandLineOptions())
         if (row.name == name || (!row.shortName.empty() && row.shortName == name)) return &row;
     return nullptr;
@@ -422,6 +426,45 @@ std::string commandLineUsage() {
     return usage;
 }
 
+namespace {
+
+// Where the files are and how a run ends, as each system names them.
+#ifdef _WIN32
+constexpr std::string_view kFilesHelp =
+    "Files: the game's data is read from the first of: --dir; the current folder\n"
+    "when it holds zarkon.dat; the data folder beside zarkon.exe. The player's\n"
+    "files go to --savedir; else, when the game plays in place (--dir, or a file\n"
+    "named portable.txt beside zarkon.exe), into the data folder; else to\n"
+    "%APPDATA%\\ZARKON. A file there wins over the same name in the game's data.\n"
+    "Each run with a window keeps its messages there in zarkon.log (the last\n"
+    "run's only).\n";
+constexpr std::string_view kExitCodesHelp =
+    "exit codes: 0 a normal end; 1 the game cannot run (a data file missing or\n"
+    "unusable, no window, a recording, final shot, screenshot or sound file not\n"
+    "written whole); 2 a bad command line (an option, script or recording that\n"
+    "cannot be used); 3 a replay stopped: the program no longer plays it as\n"
+    "recorded, or the recording ends early; 130 a headless run ended by Ctrl+C or\n"
+    "Ctrl+Break, 143 by closing its console, logging off or shutting down.\n";
+#else
+constexpr std::string_view kFilesHelp =
+    "Files: the game's data is read from the first of: --dir; the current\n"
+    "directory when it holds zarkon.dat; the game directory beside the program;\n"
+    "the installed data directory. The player's files go to --savedir; else, when\n"
+    "the game plays in place (--dir, or its own build tree), beside the data; else\n"
+    "to $XDG_DATA_HOME/zarkon (~/.local/share/zarkon when XDG_DATA_HOME is unset\n"
+    "or empty). A file there wins over the same name in the game's data. Each run\n"
+    "with a window keeps its messages there in zarkon.log (the last run's only).\n";
+constexpr std::string_view kExitCodesHelp =
+    "exit codes: 0 a normal end; 1 the game cannot run (a data file missing or\n"
+    "unusable, no window, a recording, final shot, screenshot or sound file not\n"
+    "written whole); 2 a bad command line (an option, script or recording that\n"
+    "cannot be used); 3 a replay stopped: the program no longer plays it as\n"
+    "recorded, or the recording ends early; 128 + N a headless run ended by\n"
+    "signal N (SIGTERM, SIGINT, SIGHUP, SIGQUIT, SIGUSR1, SIGALRM).\n";
+#endif
+
+}  // namespace
+
 std::string commandLineHelp() {
     std::string help =
         "Usage: zarkon [OPTION]...\n"
@@ -455,21 +498,10 @@ std::string commandLineHelp() {
         "and on, F12 saves a screenshot and Pause pauses (so does leaving the window;\n"
         "any key or gamepad button plays on). A gamepad plays the menus too: the README\n"
         "says how.\n"
-        "\n"
-        "Files: the game's data is read from the first of: --dir; the current\n"
-        "directory when it holds zarkon.dat; the game directory beside the program;\n"
-        "the installed data directory. The player's files go to --savedir; else, when\n"
-        "the game plays in place (--dir, or its own build tree), beside the data; else\n"
-        "to $XDG_DATA_HOME/zarkon (~/.local/share/zarkon when XDG_DATA_HOME is unset\n"
-        "or empty). A file there wins over the same name in the game's data. Each run\n"
-        "with a window keeps its messages there in zarkon.log (the last run's only).\n"
-        "\n"
-        "exit codes: 0 a normal end; 1 the game cannot run (a data file missing or\n"
-        "unusable, no window, a recording, final shot, screenshot or sound file not\n"
-        "written whole); 2 a bad command line (an option, script or recording that\n"
-        "cannot be used); 3 a replay stopped: the program no longer plays it as\n"
-        "recorded, or the recording ends early; 128 + N a headless run ended by\n"
-        "signal N (SIGTERM, SIGINT, SIGHUP, SIGQUIT, SIGUSR1, SIGALRM).\n";
+        "\n";
+    help += kFilesHelp;
+    help += "\n";
+    help += kExitCodesHelp;
     return help;
 }
 

@@ -10,6 +10,12 @@ namespace zarkon {
 
 namespace {
 
+#ifdef _WIN32
+constexpr const char* kNoHomeHint = "set APPDATA or use --savedir DIR";
+#else
+constexpr const char* kNoHomeHint = "set HOME or use --savedir DIR";
+#endif
+
 // Fresh names tried for a temporary file before a save gives up.
 constexpr unsigned long kTemporaryTries = 8;
 
@@ -140,8 +146,8 @@ bool GameDirectory::readyToSave(const std::string& what) {
     }
     if (root_.empty()) {
         PlayerMessage(notSavedNote(what))
-            << "could not save " << what
-            << ": no home directory to save in (set HOME or use --savedir DIR)";
+            << "could not save " << what << ": no home directory to save in (" << kNoHomeHint
+            << ")";
         return false;
     }
     std::error_code ec;

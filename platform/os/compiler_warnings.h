@@ -6,8 +6,7 @@
 #pragma once
 
 #if defined(__GNUC__) && !defined(__clang__)
-#define ZARKON_GCC12_FALSE_POSITIVE_BEGIN(warning) \
-    _Pragma("GCC diagnostic push") _Pragma(warning)
+#define ZARKON_GCC12_FALSE_POSITIVE_BEGIN(warning) _Pragma("GCC diagnostic push") _Pragma(warning)
 #define ZARKON_GCC12_FALSE_POSITIVE_END _Pragma("GCC diagnostic pop")
 #else
 #define ZARKON_GCC12_FALSE_POSITIVE_BEGIN(warning)
