@@ -7,6 +7,7 @@
 #include <optional>
 
 #include "app/program_flow.h"
+#include "platform/game_files/game_directory.h"
 #include "support/game_data.h"
 #include "support/test_host.h"
 

@@ -194,7 +194,7 @@ async function main() {
     await page.click("#overlay-button");
     await sleep(5000);
     await steady(page);
-    // A on START NEW GAME, again until the game has begun (a busy machine
+    // A on START NEW GAME, again until the game has begun (a busy computer
     // shows the title longer).
     for (let i = 0; i < 15 && !(await page.evaluate(() => Module.inPlay === true)); ++i) {
       await tapPad(0);

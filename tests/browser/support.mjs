@@ -113,8 +113,14 @@ export function serve(dir) {
   });
 }
 
-export async function launch() {
+// `preferences`: the profile's own settings, as a player's browser keeps
+// them (say, site data blocked).
+export async function launch({ preferences } = {}) {
   const profile = fs.mkdtempSync(path.join(os.tmpdir(), "zarkon-chromium-"));
+  if (preferences) {
+    fs.mkdirSync(path.join(profile, "Default"));
+    fs.writeFileSync(path.join(profile, "Default", "Preferences"), JSON.stringify(preferences));
+  }
   const args = ["--headless", "--disable-gpu", "--disable-quic", "--no-first-run",
                 "--disable-background-networking", "--disable-component-update", "--disable-sync",
                 `--user-data-dir=${profile}`];

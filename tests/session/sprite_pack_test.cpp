@@ -12,6 +12,8 @@
 
 #include <unistd.h>
 
+#include "platform/game_files/game_directory.h"
+
 namespace zarkon {
 namespace {
 
