@@ -204,7 +204,7 @@ int play(const Options& options, const char* argv0) {
             if (code == zarkon::kExitNormal) code = zarkon::kExitFatal;
         }
         if (const int signal = zarkon::os::stopSignal(); signal != 0) {
-            PlayerMessage() << "ended by signal " << signal;
+            PlayerMessage() << "ended by " << zarkon::os::describeStop(signal);
             return zarkon::kExitBySignal + signal;
         }
         return code;

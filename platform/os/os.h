@@ -141,6 +141,10 @@ void ignoreBrokenPipes();
 // The signal that asked the run to stop, or 0.
 int stopSignal();
 
+// What stopped the run, as the player's system names it: "signal 15", or
+// on Windows the key or the closing that did.
+std::string describeStop(int signal);
+
 // --- Standard error. ---
 
 // True when someone may read standard error: it is a terminal, the program
