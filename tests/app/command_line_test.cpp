@@ -284,5 +284,27 @@ TEST(CommandLine, HelpAndUsageAreMadeFromEveryRow) {
         << usage;
 }
 
+// Each system's help names its own places and the ways a run is stopped.
+TEST(CommandLine, HelpAndVersionNameThePlayersSystem) {
+    const std::string help = commandLineHelp();
+    const std::string version = answer({"--version"}).out;
+#ifdef _WIN32
+    for (const char* named : {"%APPDATA%\\ZARKON", "portable.txt", "zarkon.log", "Ctrl+C"})
+        EXPECT_NE(help.find(named), std::string::npos) << named;
+    for (const char* posix : {"XDG_DATA_HOME", "SIGTERM", "~/.local"})
+        EXPECT_EQ(help.find(posix), std::string::npos) << posix;
+    EXPECT_NE(version.find("LICENSE.txt beside zarkon.exe"), std::string::npos) << version;
+    const Answer asked = answer({"/?"});
+    EXPECT_EQ(asked.code, 0) << asked.err;
+    EXPECT_EQ(asked.out, help);
+#else
+    for (const char* named : {"$XDG_DATA_HOME/zarkon", "zarkon.log", "SIGTERM"})
+        EXPECT_NE(help.find(named), std::string::npos) << named;
+    EXPECT_EQ(help.find("%APPDATA%"), std::string::npos);
+    EXPECT_NE(version.find("/LICENSE\n"), std::string::npos) << version;
+    EXPECT_EQ(answer({"/?"}).code, 2);  // a path, not a question
+#endif
+}
+
 }  // namespace
 }  // namespace zarkon
