@@ -209,5 +209,35 @@ TEST_F(StartupTest, ExitCodesAndMessagesOfTheCommandLine) {
     }
 }
 
+TEST_F(StartupTest, AGivenDirectoryWithoutTheGamesDataIsNamedBeforeAnythingRuns) {
+    ProgramRun run("given-dir");
+    std::filesystem::create_directories(run.root() / "empty");
+    std::ofstream(run.root() / "script.txt") << "wait 100\n";
+    const std::string script = (run.root() / "script.txt").string();
+    struct Case {
+        std::filesystem::path dir;
+        std::string said;
+    };
+    const Case cases[] = {
+        {run.root() / "nowhere", ": no such directory\n"},
+        {run.root() / "script.txt", ": not a directory\n"},
+        {run.root() / "empty",
+         ": the directory holds no game data (no zarkon.dat); give the "
+         "directory that holds it\n"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.dir.string());
+        const auto err = run.root() / "stderr.txt";
+        const std::string command = std::string("'") + ZARKON_PROGRAM + "' --headless --script '" +
+                                    script + "' --dir '" + c.dir.string() + "' 2> '" +
+                                    err.string() + "'";
+        const int status = std::system(command.c_str());
+        ASSERT_TRUE(WIFEXITED(status));
+        EXPECT_EQ(WEXITSTATUS(status), 1);
+        EXPECT_EQ(fileText(err), "zarkon: --dir " + c.dir.string() + c.said);
+        EXPECT_FALSE(std::filesystem::exists(c.dir / "zarkon.log"));
+    }
+}
+
 }  // namespace
 }  // namespace zarkon
