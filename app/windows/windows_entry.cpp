@@ -21,13 +21,15 @@ bool usable(DWORD which) {
            ::GetFileType(handle) != FILE_TYPE_UNKNOWN;
 }
 
-// Output goes where whoever started us sent it (a file, a pipe), else to the
-// console of the command line it came from, when there is one.
+// Output goes where whoever started us sent it (a file, a pipe, the console
+// zarkon-console.exe hands on), else to the console of the command line it
+// came from, when there is one. Attached to that console, a headless run
+// hears its Ctrl+C.
 void reachConsole() {
     const bool output = usable(STD_OUTPUT_HANDLE);
     const bool errors = usable(STD_ERROR_HANDLE);
-    if (output && errors) return;
     if (!::AttachConsole(ATTACH_PARENT_PROCESS)) return;
+    if (output && errors) return;
     if (!output) std::freopen("CONOUT$", "w", stdout);
     if (!errors) std::freopen("CONOUT$", "w", stderr);
 }
