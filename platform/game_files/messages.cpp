@@ -2,10 +2,20 @@
 
 #include <algorithm>
 #include <array>
+#include <atomic>
 #include <charconv>
 #include <cstdio>
 
 namespace zarkon {
+namespace {
+
+// The one setting of the process outside the game: a core's messages
+// belong in its front end's log.
+std::atomic<PlayerMessage::Sink> sink{nullptr};
+
+}  // namespace
+
+void PlayerMessage::sendTo(Sink to) { sink = to; }
 
 namespace {
 
@@ -28,9 +38,13 @@ PlayerMessage::~PlayerMessage() {
     std::string line(kMessagePrefix);
     line += text_;
     line += '\n';
-    std::FILE* out = stream_ == Stream::output ? stdout : stderr;
-    std::fwrite(line.data(), 1, line.size(), out);
-    std::fflush(out);
+    if (const Sink to = sink.load()) {
+        to(stream_, line);
+    } else {
+        std::FILE* out = stream_ == Stream::output ? stdout : stderr;
+        std::fwrite(line.data(), 1, line.size(), out);
+        std::fflush(out);
+    }
 
     Listeners& all = listeners();
     if (all.telling) return;

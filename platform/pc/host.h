@@ -53,6 +53,12 @@ public:
     // Back ends that sleep in their own calls keep the default.
     virtual std::uint32_t sleepMillis() { return 0; }
 
+    // True only for a game recorded when a frame played with the stick still
+    // took its second button read for a loop waiting for a button, and so
+    // waited a little in every such frame: its replay waits the same, to play
+    // as it was recorded. Every back end keeps the game's own pace.
+    virtual bool stickFramesWait() { return false; }
+
     // The display changed (video memory or DAC) at emulated time `now`.
     virtual void present(std::uint64_t nowMicros, const std::uint8_t* videoMemory,
                          const std::uint8_t* dac) = 0;
@@ -78,6 +84,7 @@ public:
     explicit HostOver(Host& inner) : inner_(inner) {}
     void advanceTo(std::uint64_t micros) override { inner_.advanceTo(micros); }
     std::uint32_t sleepMillis() override { return inner_.sleepMillis(); }
+    bool stickFramesWait() override { return inner_.stickFramesWait(); }
     void present(std::uint64_t nowMicros, const std::uint8_t* videoMemory,
                  const std::uint8_t* dac) override {
         inner_.present(nowMicros, videoMemory, dac);

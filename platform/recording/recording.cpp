@@ -57,7 +57,7 @@ std::string describeBuild() {
 RecordingHost::RecordingHost(Host& inner, std::ofstream out, std::string name)
     : HostOver(inner), out_(std::move(out)), name_(std::move(name)), epoch_(inner.epochSeconds()) {
     errno = 0;
-    out_ << "zarkon-recording 2\n"
+    out_ << "zarkon-recording 3\n"
          << "build " << buildId() << "\n"
          << "epoch " << epoch_ << "\n";
     // At once, so that a target that takes nothing (a full disk) is told now.
@@ -197,9 +197,10 @@ std::unique_ptr<ReplayHost> ReplayHost::open(const std::filesystem::path& file, 
         if (!(words >> first)) continue;
         if (first == "zarkon-recording") {
             std::string version, extra;
-            if (!(words >> version) || (version != "1" && version != "2") || (words >> extra))
+            if (!(words >> version) || (version != "1" && version != "2" && version != "3") ||
+                (words >> extra))
                 return bad("not a recording this program can play");
-            host->version_ = version == "2" ? 2 : 1;
+            host->version_ = version[0] - '0';
             sawHeader = true;
             continue;
         }

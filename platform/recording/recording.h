@@ -6,7 +6,7 @@
 //
 // The file is text, one record a line:
 //
-//   zarkon-recording 2                 format and its version
+//   zarkon-recording 3                 format and its version
 //   build <id>                         the program that made it
 //   epoch <seconds>                    start of the clock
 //   <n> keys <hex> <hex>:<hex> ...     scan codes taken at safe point n; after
@@ -32,7 +32,9 @@
 // of play) and a line kLongestRecordingLine characters.
 //
 // Version 1, before keyboard layouts, has no characters: its keys are the US
-// keyboard's, and it plays as it always did.
+// keyboard's, and it plays as it always did. Versions 1 and 2 were played
+// when every frame with the stick waited a little after its button reads;
+// their replay waits there too, as recorded (Host::stickFramesWait).
 #pragma once
 
 #include <cstdint>
@@ -121,6 +123,7 @@ public:
                    std::vector<std::uint8_t>& characters) override;
     std::uint64_t nextInputMicros(std::uint64_t nowMicros) override;
     JoystickState joystick(std::uint64_t nowMicros) override;
+    bool stickFramesWait() override { return version_ < 3; }
 
     const std::string& recordedBuild() const { return build_; }
 

@@ -20,9 +20,9 @@
 #include "platform/host_common/overlay_picture.h"
 #include "platform/host_common/pad_keys.h"
 #include "platform/host_common/play_notes.h"
-#include "platform/host_common/port_settings.h"
 #include "platform/os/os.h"
 #include "platform/pc/pc.h"
+#include "platform/player_settings/player_settings.h"
 #include "platform/sdl/screenshot.h"
 #include "platform/sdl/sdl_audio.h"
 #include "platform/sdl/sdl_joystick.h"
@@ -129,15 +129,9 @@ class SdlHost final : public Host {
 public:
     SdlHost(GameDirectory& files, const WindowOptions& options)
         : files_(files), screenshotDir_(files.userRoot()), options_(options) {
-        if (!files.userRoot().empty()) settings_ = loadPortSettings(files);
-        if (options.scale) {
-            settings_.windowWidth = 320 * *options.scale;
-            settings_.windowHeight = 240 * *options.scale;
-        }
-        if (options.fullScreen) settings_.fullScreen = *options.fullScreen;
-        if (options.volume) settings_.volume = *options.volume;
-        if (options.muteUnfocused) settings_.muteUnfocused = *options.muteUnfocused;
-        if (options.pauseUnfocused) settings_.pauseUnfocused = *options.pauseUnfocused;
+        if (!files.userRoot().empty()) fileSettings_ = loadPlayerSettings(files);
+        settings_ = fileSettings_.settings;
+        applySettingChoices(settings_, options.remembered);
         keys_ = SdlKeyTranslator(settings_.keys);
     }
 
@@ -154,7 +148,7 @@ public:
         }
         if (sticks_) settings_.gamepad = sticks_->chosenGuid();
         // Nowhere to save (no user root): the settings last for this run.
-        if (!files_.userRoot().empty()) savePortSettings(files_, settings_);
+        if (!files_.userRoot().empty()) savePlayerSettings(files_, fileSettings_, settings_);
     }
 
     bool open(std::string& error) {
@@ -165,7 +159,7 @@ public:
         }
         VideoSetup setup;
         setup.renderer = options_.renderer;
-        setup.scaling = options_.scaling;
+        setup.scaling = settings_.scaling;
         setup.vsync = options_.vsync;
         setup.verbose = options_.verbose;
         setup.width = settings_.windowWidth;
@@ -536,7 +530,8 @@ private:
     GameDirectory& files_;
     std::filesystem::path screenshotDir_;  // the user root
     WindowOptions options_;
-    PortSettings settings_;
+    SettingsRead fileSettings_;  // as read, for a save that keeps the player's lines
+    PlayerSettings settings_;
     std::unique_ptr<SdlVideo> video_;
     std::unique_ptr<SpeakerAudio> audio_;  // null: no sound device, the game plays silently
     std::unique_ptr<SdlSticks> sticks_;

@@ -67,7 +67,8 @@ constexpr double kGamepadMillis = 4.0;
 
 class WebHost final : public Host {
 public:
-    WebHost(const char* canvas, const PortSettings& settings, std::function<KeyBindings()> keysNow)
+    WebHost(const char* canvas, const PlayerSettings& settings,
+            std::function<KeyBindings()> keysNow)
         : keyboard_(canvas),
           audio_(WebAudio::open(settings.volume)),
           lastYield_(emscripten_get_now()),
@@ -304,7 +305,7 @@ private:
 
 }  // namespace
 
-std::unique_ptr<Host> makeWebHost(const char* canvas, const PortSettings& settings,
+std::unique_ptr<Host> makeWebHost(const char* canvas, const PlayerSettings& settings,
                                   std::function<KeyBindings()> keysNow) {
     return std::make_unique<WebHost>(canvas, settings, std::move(keysNow));
 }

@@ -94,10 +94,10 @@ TEST(KeyboardLayout, FrenchInitialsAreStoredAsTyped) {
     table.loadHighScores(files);
 
     // The keys where a US keyboard has q, w and e type a, z and e here; the
-    // last is typed with Shift.
+    // last two are typed with Shift, and z is the last letter there is.
     std::thread typist([&] {
         std::this_thread::sleep_for(3s);
-        run("xdotool search --sync --name '^ZARKON$' windowfocus --sync key a z E");
+        run("xdotool search --sync --name '^ZARKON$' windowfocus --sync key a Z E");
         std::this_thread::sleep_for(2s);
         run("xdotool key space");  // any key leaves the high scores
     });
@@ -105,7 +105,7 @@ TEST(KeyboardLayout, FrenchInitialsAreStoredAsTyped) {
     typist.join();
     std::ifstream in(dir / "names.dat", std::ios::binary);
     const std::string names((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
-    EXPECT_EQ(names.substr(0, 3), "azE");
+    EXPECT_EQ(names.substr(0, 3), "aZE");
     window.reset();
     fs::remove_all(dir);
 }

@@ -18,8 +18,8 @@
 #include <vector>
 
 #include "platform/file_writers/png_writer.h"
-#include "platform/host_common/port_settings.h"
 #include "platform/pc/pc.h"
+#include "platform/player_settings/player_settings.h"
 #include "platform/sdl/window_icon.h"
 
 namespace zarkon {
@@ -107,7 +107,7 @@ TEST_F(SdlHostTest, WindowKeysReachTheGameAsScanCodes) {
     EXPECT_EQ(poll(), (std::vector<std::uint8_t>{0xE0, 0x48, 0xE0, 0x48, 0x39, 0xE0, 0xC8}));
     // Space is still held when another window takes the keyboard (which,
     // playing on unfocused, does not pause).
-    reopen([](WindowOptions& o) { o.pauseUnfocused = false; });
+    reopen([](WindowOptions& o) { o.remembered = {{"pause_unfocused", "0"}}; });
     pushKey(SDL_KEYDOWN, SDL_SCANCODE_SPACE);
     EXPECT_EQ(poll(), std::vector<std::uint8_t>{0x39});
     pushWindowEvent(SDL_WINDOWEVENT_FOCUS_LOST);
@@ -206,7 +206,7 @@ TEST_F(SdlHostTest, AGameControllerIsPreferredToAPlainJoystick) {
 
     // The pad, the last one used, is remembered though it is gone now.
     host.reset();
-    EXPECT_EQ(loadPortSettings(*files).gamepad, padGuid);
+    EXPECT_EQ(loadPlayerSettings(*files).settings.gamepad, padGuid);
 }
 
 TEST_F(SdlHostTest, TheRememberedStickWinsOverAController) {
@@ -217,9 +217,9 @@ TEST_F(SdlHostTest, TheRememberedStickWinsOverAController) {
     SDL_JoystickGetGUIDString(SDL_JoystickGetDeviceGUID(plainIndex), plainGuid, sizeof plainGuid);
     SDL_JoystickDetachVirtual(plainIndex);
     host.reset();
-    PortSettings remembered;
+    PlayerSettings remembered;
     remembered.gamepad = plainGuid;
-    ASSERT_TRUE(savePortSettings(*files, remembered));
+    ASSERT_TRUE(savePlayerSettings(*files, {}, remembered));
     std::string error;
     host = makeSdlHost(*files, WindowOptions{}, error);
     ASSERT_TRUE(host) << error;
@@ -263,12 +263,21 @@ SDL_Window* hostWindow() {
 
 TEST_F(SdlHostTest, WindowSizeAndVolumeAreRememberedForTheNextRun) {
     host.reset();
+    // The player's own file: a comment, a typo, a binding and a newer
+    // program's setting, all kept.
+    const std::string mine = "# mine\nvolume=1OO\nkey_fire=Space,KeyJ\nfuture_option=7\n";
+    std::ofstream(root / "settings.ini") << mine;
     WindowOptions first;
-    first.scale = 2;
-    first.volume = 30;
-    first.muteUnfocused = true;
+    first.remembered = {{"window_width", "640"},
+                        {"window_height", "480"},
+                        {"volume", "30"},
+                        {"mute_unfocused", "1"},
+                        {"scaling", "integer"}};
     std::string error;
+    ::testing::internal::CaptureStderr();
     host = makeSdlHost(*files, first, error);
+    EXPECT_NE(::testing::internal::GetCapturedStderr().find("line 2: bad value for volume"),
+              std::string::npos);
     ASSERT_TRUE(host) << error;
     int w = 0, h = 0;
     SDL_GetWindowSize(hostWindow(), &w, &h);
@@ -277,18 +286,26 @@ TEST_F(SdlHostTest, WindowSizeAndVolumeAreRememberedForTheNextRun) {
     host.reset();
 
     // The second run is given nothing and starts as the first one left off.
+    ::testing::internal::CaptureStderr();
     host = makeSdlHost(*files, WindowOptions{}, error);
+    ::testing::internal::GetCapturedStderr();
     ASSERT_TRUE(host) << error;
     SDL_GetWindowSize(hostWindow(), &w, &h);
     EXPECT_EQ(w, 640);
     EXPECT_EQ(h, 480);
     host.reset();
-    const PortSettings kept = loadPortSettings(*files);
+    ::testing::internal::CaptureStderr();
+    const SettingsRead read = loadPlayerSettings(*files);
+    ::testing::internal::GetCapturedStderr();
+    const PlayerSettings& kept = read.settings;
     EXPECT_EQ(kept.windowWidth, 640);
     EXPECT_EQ(kept.windowHeight, 480);
     EXPECT_EQ(kept.volume, 30);
     EXPECT_TRUE(kept.muteUnfocused);
+    EXPECT_EQ(kept.scaling, ScalingMode::integer);
     EXPECT_FALSE(kept.fullScreen);
+    EXPECT_EQ(kept.keys.codesText(GameKey::fire), "Space,KeyJ");
+    EXPECT_EQ(read.text.substr(0, mine.size()), mine);
     // None of the game's own files was touched.
     for (const char* name : {"speed.dat", "score.dat", "names.dat", "config.dat"})
         EXPECT_FALSE(fs::exists(root / name)) << name;
@@ -536,18 +553,24 @@ TEST_F(SdlHostTest, KeysFollowTheBindingsInTheSettingsFile) {
 }
 
 // Real time that passes while paused is not the game's: a deadline set
-// before the pause is as far away after it.
+// before the pause is as far away after it. A short pause too, which the
+// clock would not forgive as a stall.
 TEST_F(SdlHostTest, APauseStopsTheClockUntilAKeyThatTheGameDoesNotGet) {
-    for (const bool byFocus : {false, true}) {
-        SCOPED_TRACE(byFocus ? "focus lost" : "Pause key");
+    struct Case {
+        bool byFocus;
+        int pauseMillis;
+    };
+    for (const Case c : {Case{false, 600}, Case{true, 600}, Case{false, 100}}) {
+        SCOPED_TRACE(std::string(c.byFocus ? "focus lost" : "Pause key") + " for " +
+                     std::to_string(c.pauseMillis) + " ms");
         pushKey(SDL_KEYDOWN, SDL_SCANCODE_SPACE);
         EXPECT_EQ(poll(), Bytes{0x39});
-        if (byFocus)
+        if (c.byFocus)
             pushWindowEvent(SDL_WINDOWEVENT_FOCUS_LOST);
         else
             pushKey(SDL_KEYDOWN, SDL_SCANCODE_PAUSE);
-        std::thread resume([] {
-            std::this_thread::sleep_for(std::chrono::milliseconds(600));
+        std::thread resume([&c] {
+            std::this_thread::sleep_for(std::chrono::milliseconds(c.pauseMillis));
             pushKey(SDL_KEYDOWN, SDL_SCANCODE_A);
         });
         const auto before = std::chrono::steady_clock::now();
@@ -555,7 +578,7 @@ TEST_F(SdlHostTest, APauseStopsTheClockUntilAKeyThatTheGameDoesNotGet) {
         EXPECT_EQ(poll(), Bytes{0xB9});
         resume.join();
         const auto paused = std::chrono::steady_clock::now() - before;
-        EXPECT_GE(paused, std::chrono::milliseconds(550));
+        EXPECT_GE(paused, std::chrono::milliseconds(c.pauseMillis - 50));
         pushKey(SDL_KEYUP, SDL_SCANCODE_A);
         EXPECT_EQ(poll(), Bytes{});
         // 200 ms of game time after the pause take 200 ms, not nothing.
