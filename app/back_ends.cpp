@@ -6,7 +6,11 @@
 #include <string>
 
 #include "app/exit_codes.h"
+#include "app/kept_games.h"
+#include "app/play_watcher.h"
 #include "app/program_flow.h"
+#include "app/start_files.h"
+#include "app/verification.h"
 #include "platform/file_writers/png_writer.h"
 #include "platform/game_files/messages.h"
 #include "platform/headless/headless_host.h"
@@ -14,6 +18,7 @@
 #include "platform/host_common/display.h"
 #include "platform/os/os.h"
 #include "platform/pc/pc.h"
+#include "platform/player_settings/player_settings.h"
 #include "platform/recording/recording.h"
 #ifdef ZARKON_HAVE_SDL
 #include "platform/sdl/sdl_host.h"
@@ -37,13 +42,27 @@ bool writeFinalShot(Pc& pc, const std::filesystem::path& file) {
 
 // Runs the program on a back end, with the recording or replay wrapped
 // around it (and, headless, the stop on SIGTERM and SIGINT around those);
-// returns the exit code.
-int runOn(Host& backEnd, GameDirectory& files, const Options& options, bool stopOnSignals) {
+// with `keepGames`, the run is recorded into games/ and watched for its
+// games. Returns the exit code.
+int runOn(Host& backEnd, GameDirectory& playersFiles, const Options& options, bool stopOnSignals,
+          bool keepGames = false) {
     std::unique_ptr<RecordingHost> recorder;
     std::unique_ptr<ReplayHost> player;
     Host* host = &backEnd;
     std::string error;
-    if (options.record) {
+    // The same directory, telling the watcher when the table is saved.
+    WatchedDirectory watchedFiles(playersFiles.dataRoot(), playersFiles.userRoot());
+    GameDirectory& files = keepGames ? watchedFiles : playersFiles;
+    std::optional<KeptGames> kept;
+    if (keepGames) {
+        kept.emplace(files);
+        if (auto out = kept->begin(backEnd.epochSeconds())) {
+            recorder = std::make_unique<RecordingHost>(
+                backEnd, std::move(*out), "the recording of this game in " + kept->recording());
+            recorder->startFiles(readStartFiles(files));
+            host = recorder.get();
+        }
+    } else if (options.record) {
         // Binary: the same bytes on every system (no CR before each line end on Windows).
         std::ofstream out(*options.record, std::ios::binary | std::ios::trunc);
         if (!out) {
@@ -52,6 +71,7 @@ int runOn(Host& backEnd, GameDirectory& files, const Options& options, bool stop
         }
         recorder = std::make_unique<RecordingHost>(backEnd, std::move(out),
                                                    "the recording " + options.record->string());
+        recorder->startFiles(readStartFiles(files));
         host = recorder.get();
     } else if (options.replay) {
         player = ReplayHost::open(*options.replay, backEnd, error);
@@ -69,8 +89,17 @@ int runOn(Host& backEnd, GameDirectory& files, const Options& options, bool stop
     std::optional<StopOnSignal> stopper;
     if (stopOnSignals) host = &stopper.emplace(*host);
 
+    PlayWatcher watcher(*host);
+    if (kept) {
+        watcher.onGameOver = [&](const auto& game, std::size_t n) { kept->gameOver(game, n); };
+        watcher.onEntry = [&](const auto& game, std::size_t n) { kept->entryMade(game, n); };
+        watchedFiles.watcher = &watcher;
+        host = &watcher;
+    }
+
     Pc pc(*host, files);
     auto program = std::make_unique<ProgramFlow>(pc);
+    watcher.watch(*program);
     int code = kExitNormal;
     try {
         code = program->run();
@@ -83,10 +112,14 @@ int runOn(Host& backEnd, GameDirectory& files, const Options& options, bool stop
         PlayerMessage() << m.what << "; stopped";
         code = kExitReplayMismatch;
     }
-    if (recorder && !recorder->finish(error)) {
+    if (kept && watcher.playing()) kept->gameOver(watcher.games().back(), watcher.games().size());
+    // A kept game that could not be written was told in one line when the
+    // write failed, and does not fail the run.
+    if (recorder && !recorder->finish(error) && !kept) {
         PlayerMessage() << error;
         if (code == kExitNormal) code = kExitFatal;
     }
+    if (kept) kept->end(program->highScores());
     if (options.finalShot && !writeFinalShot(pc, *options.finalShot) && code == kExitNormal)
         code = kExitFatal;
     return code;
@@ -135,7 +168,17 @@ int runInWindow(GameDirectory& files, const Options& options) {
         PlayerMessage() << error;
         return kExitFatal;
     }
-    return runOn(*host, files, options, false);
+    if (options.watch) {
+        const int code = watchRecording(*host, *options.watch, files.dataRoot());
+        if (code == kExitNormal) holdEndOfWatch(*host);
+        return code;
+    }
+    // Every game in the window is kept, unless the player said not to or
+    // the run is a recording or replay of its own.
+    PlayerSettings settings = loadPlayerSettings(files, false).settings;
+    applySettingChoices(settings, options.window.remembered);
+    const bool keepGames = settings.keepGames && !options.record && !options.replay;
+    return runOn(*host, files, options, false, keepGames);
 }
 #else
 constexpr bool kWindowBuilt = false;

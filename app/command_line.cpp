@@ -90,6 +90,32 @@ std::vector<OptionRow> makeRows() {
          .kind = K::path,
          .store = [](Options& o, const Value& v) { o.replay = os::pathFromArgument(v.text); },
          .conflicts = {"--record", "--script", "--epoch"}},
+        {.name = "--verify",
+         .valueName = "FILE",
+         .help = "play a recording again without a window and say what it proves: the final "
+                 "score, the initials entered, the level reached, its length, the game speed, "
+                 "its pauses and the build that made it; exit code 0 only when it plays to its "
+                 "recorded end",
+         .kind = K::path,
+         .store = [](Options& o, const Value& v) { o.verify = os::pathFromArgument(v.text); },
+         .conflicts = {"--record", "--replay", "--headless", "--final-shot"}},
+        {.name = "--watch",
+         .valueName = "FILE",
+         .help = "play a recording in the window at the game's pace, from the files it started "
+                 "from (the player's stay as they are): Space or P pauses, F runs it 4 times, then "
+                 "16 times as fast, End skips to its end, Escape stops",
+         .kind = K::path,
+         .store =
+             [](Options& o, const Value& v) {
+                 o.watch = os::pathFromArgument(v.text);
+                 o.window.watching = true;
+             },
+         .needs = {B::window},
+         .conflicts = {"--record", "--replay", "--verify"}},
+        {.name = "--json",
+         .help = "give --verify's answer as one JSON object",
+         .store = [](Options& o, const Value&) { o.json = true; },
+         .needsOneOf = {"--verify"}},
         {.name = "--final-shot",
          .valueName = "FILE.png",
          .help = "write the last screen of the run as a PNG file",
@@ -174,6 +200,10 @@ std::vector<OptionRow> makeRows() {
          .help = "say how the picture is drawn",
          .store = [](Options& o, const Value&) { o.window.verbose = true; },
          .needs = {B::window}},
+        {.name = "--scores",
+         .help = "show the high-score table with the kept game of each entry (its recording, "
+                 "date, length, game speed and whether it was paused), and exit",
+         .store = [](Options& o, const Value&) { o.scores = true; }},
         {.name = "--keys",
          .help = "show the game's keys and the keys that press them (key_ lines in "
                  "settings.ini), and exit",
@@ -457,8 +487,13 @@ std::string commandLineUsage() {
     const OptionRow* headless = nullptr;
     for (const OptionRow& row : commandLineOptions()) {
         if (row.needs == Needs{BackEnd::window}) windowOptions = true;
-        if (!row.needsOneOf.empty()) headless = &row;
-        if (row.needs != Needs::program() || row.answersAlone || !row.needsOneOf.empty() ||
+        // The headless run is driven by options that need it; an option that
+        // needs one of the program's own (--json, --verify) is listed here.
+        const bool drivesHeadless =
+            !row.needsOneOf.empty() &&
+            findRow(row.needsOneOf.front())->needs == Needs{BackEnd::headless};
+        if (drivesHeadless) headless = &row;
+        if (row.needs != Needs::program() || row.answersAlone || drivesHeadless ||
             shown.contains(row.name))
             continue;
         std::string item = optionWithValue(row);

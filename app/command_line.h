@@ -31,6 +31,10 @@ struct CommandLineOptions {
     std::optional<std::filesystem::path> record;
     std::optional<std::filesystem::path> replay;
     std::optional<std::filesystem::path> finalShot;
+    std::optional<std::filesystem::path> verify;
+    std::optional<std::filesystem::path> watch;
+    bool json = false;    // --verify's answer as one JSON object
+    bool scores = false;  // --scores: show the table with its kept games
     bool help = false;
     bool version = false;
     bool keys = false;  // --keys: show the keys in force

@@ -9,6 +9,8 @@
 #include "app/back_ends.h"
 #include "app/command_line.h"
 #include "app/exit_codes.h"
+#include "app/kept_games.h"
+#include "app/verification.h"
 #include "platform/game_files/file_roots.h"
 #include "platform/game_files/game_directory.h"
 #include "platform/game_files/message_log.h"
@@ -58,8 +60,8 @@ int main(int argc, char** argv) {
     const int code = play(options, argv[0]);
 #ifdef ZARKON_HAVE_SDL
     // Started from a menu or a file manager, nobody reads standard error.
-    if (code == zarkon::kExitFatal && !options.headless && !options.keys &&
-        !errors.text().empty() && !zarkon::os::startedFromTerminal())
+    if (code == zarkon::kExitFatal && !options.headless && !options.keys && !options.scores &&
+        !options.verify && !errors.text().empty() && !zarkon::os::startedFromTerminal())
         zarkon::showErrorBox(errors.text());
 #endif
     return code;
@@ -86,13 +88,20 @@ int play(const Options& options, const char* argv0) {
     // player who started it from a menu has no other way to read them.
     std::optional<zarkon::MessageLog> log;
     std::optional<zarkon::ListeningToMessages> logging;
-    if (!options.headless && !options.keys) {
+    if (!options.headless && !options.keys && !options.scores && !options.verify) {
         log.emplace(files, zarkon::versionLine());
         logging.emplace(*log);
     }
     if (const auto line = zarkon::describeRoots(*found.roots); !line.empty())
         PlayerMessage() << line;
+    if (options.verify)
+        return zarkon::answerVerify(*options.verify, found.roots->dataRoot, options.json,
+                                    std::cout);
     std::string error;
+    if (options.scores) {
+        std::cout << zarkon::describeScores(files);
+        return zarkon::kExitNormal;
+    }
 
     if (options.keys) {
         // Told here, on standard output with the keys, not on standard error too.

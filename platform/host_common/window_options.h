@@ -28,6 +28,9 @@ struct WindowOptions {
     bool vsync = false;
     bool noSound = false;
     bool verbose = false;
+    // --watch: a recording plays in the window, and the keys are the
+    // watcher's (pause, fast-forward, skip to the end), never the game's.
+    bool watching = false;
 };
 
 inline constexpr int kLargestWindowScale = 16;

@@ -74,6 +74,12 @@ public:
     // it back to the BIOS. Not input: a back end may choose by it what a
     // gamepad's buttons are as keys, and the keys it sends are the input.
     virtual void keyboardHooked(bool hooked) { (void)hooked; }
+
+    // How often the player has paused the game so far. Not input either: a
+    // pause stops the emulated clock and changes nothing in the game; a
+    // recording notes it so that a replay can say whether the game was
+    // played straight through.
+    virtual std::uint32_t pauses() const { return 0; }
 };
 
 // A host laid over another (a recorder, a replay, a stop on a signal): shows
@@ -93,6 +99,7 @@ public:
         inner_.speaker(nowMicros, on, divisor);
     }
     void keyboardHooked(bool hooked) override { inner_.keyboardHooked(hooked); }
+    std::uint32_t pauses() const override { return inner_.pauses(); }
 
 protected:
     Host& inner_;

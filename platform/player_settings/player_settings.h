@@ -46,6 +46,7 @@ struct PlayerSettings {
     bool muteUnfocused = false;
     std::string gamepad;
     bool pauseUnfocused = true;
+    bool keepGames = true;  // every game in the window recorded into games/
     KeyBindings keys;
 
     bool operator==(const PlayerSettings&) const = default;

@@ -127,6 +127,18 @@ std::vector<SettingRow> makeRows() {
                      {.name = "--no-pause-unfocused",
                       .value = "0",
                       .help = "play on while another window has the keyboard"}}},
+        {.key = "keep_games",
+         .kind = K::onOff,
+         .help = "1: keep every game played in the window as its recording in games/ (the "
+                 "high-score table's and the latest 20); 0: keep none",
+         .text = [](const S& s) { return onOff(s.keepGames); },
+         .store = [](S& s, const V& v) { s.keepGames = v.number != 0; },
+         .options = {{.name = "--keep-games",
+                      .value = "1",
+                      .help = "keep every game in games/ in the player's directory, the default"},
+                     {.name = "--no-keep-games",
+                      .value = "0",
+                      .help = "keep no game in games/ in the player's directory"}}},
     };
     // The keys rows' key names must outlive the table: they are the game
     // key table's own, with "key_" before them.

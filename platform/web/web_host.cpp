@@ -155,6 +155,8 @@ public:
         lastChange_ = emscripten_get_now();
     }
 
+    std::uint32_t pauses() const override { return pauses_; }
+
     JoystickState joystick(std::uint64_t nowMicros) override {
         stickReadAt_ = nowMicros;
         const double now = emscripten_get_now();
@@ -196,6 +198,7 @@ private:
         pauseAsked_ = false;
         if (paused_) return;
         paused_ = true;
+        ++pauses_;
         keyboard_.releaseAll();
         pads_.releaseAll(padCodes_);
         pausedAt_ = clock_.micros();
@@ -274,6 +277,7 @@ private:
     bool pauseHidden_;
     bool pauseAsked_ = false;
     bool paused_ = false;
+    std::uint32_t pauses_ = 0;
     std::uint64_t pausedAt_ = 0;
     std::uint32_t sleep_ = 0;  // what sleepMillis answers next
     double lastChange_ = 0;    // the picture, the speaker or the keys changed

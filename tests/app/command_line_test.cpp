@@ -42,6 +42,10 @@ TEST(CommandLine, EachLineGivesItsExitCodeAndMessage) {
         {{}, -1, ""},
         {{"--dir", "d", "--savedir", "s", "--record", "r.rec", "--final-shot", "f.png"}, -1, ""},
         {{"--replay", "r.rec"}, -1, ""},
+        {{"--verify", "r.rec", "--json", "--dir", "d"}, -1, ""},
+        {{"--watch", "r.rec", "--scale", "2"}, -1, ""},
+        {{"--scores", "--savedir", "s"}, -1, ""},
+        {{"--no-keep-games"}, -1, ""},
         {{"--headless", "--script", "s.txt", "--epoch", "0", "--shots", "d", "--audio-out", "a.wav",
           "--max-seconds", "0.5"},
          -1,
@@ -87,6 +91,17 @@ TEST(CommandLine, EachLineGivesItsExitCodeAndMessage) {
         {{"--Scale=3"}, 2, "zarkon: unknown option --Scale; did you mean --scale?"},
         {{"--mute"}, 2, "zarkon: unknown option --mute; did you mean --mute-unfocused?"},
         {{"--verison"}, 2, "zarkon: unknown option --verison; did you mean --version?"},
+        // A verification replays by itself, headless.
+        {{"--json"}, 2, "zarkon: --json needs --verify FILE"},
+        {{"--verify", "r", "--headless"},
+         2,
+         "zarkon: --headless and --verify cannot be used together"},
+        {{"--verify", "r", "--replay", "s"},
+         2,
+         "zarkon: --replay and --verify cannot be used together"},
+        {{"--verify", "r", "--record", "s"},
+         2,
+         "zarkon: --record and --verify cannot be used together"},
         {{"--scale"}, 2, "zarkon: --scale needs a value"},
         {{"--dir"}, 2, "zarkon: --dir needs a value"},
         {{"--dir", ""}, 2, "zarkon: --dir needs a name, not an empty one"},
@@ -280,6 +295,20 @@ TEST(CommandLine, EachValueGoesWhereItsRowSays) {
     EXPECT_EQ(d.window.remembered, SettingChoices{});
 }
 
+TEST(CommandLine, RecordedGamesOptionsGoWhereTheirRowsSay) {
+    const Answer w = answer({"--watch", "g.rec"});
+    ASSERT_EQ(w.code, -1) << w.err;
+    EXPECT_EQ(w.options.watch, "g.rec");
+    EXPECT_TRUE(w.options.window.watching);
+    const Answer v = answer({"--verify", "g.rec", "--json"});
+    EXPECT_EQ(v.options.verify, "g.rec");
+    EXPECT_TRUE(v.options.json);
+    EXPECT_FALSE(v.options.window.watching);
+    const Answer k = answer({"--no-keep-games"});
+    EXPECT_EQ(k.options.window.remembered, (SettingChoices{{"keep_games", "0"}}));
+    EXPECT_TRUE(answer({"--scores"}).options.scores);
+}
+
 TEST(CommandLine, HelpAndUsageAreMadeFromEveryRow) {
     const std::string help = commandLineHelp();
     const std::string usage = commandLineUsage();
@@ -322,10 +351,11 @@ TEST(CommandLine, HelpAndUsageAreMadeFromEveryRow) {
         << help;
     std::istringstream lines(help + usage);
     for (std::string l; std::getline(lines, l);) EXPECT_LE(l.size(), 79u) << l;
-    EXPECT_EQ(usage.rfind("usage: zarkon [--dir DIR] [--savedir DIR] [--record FILE | --replay "
-                          "FILE]\n",
-                          0),
-              0u)
+    EXPECT_EQ(
+        usage.rfind("usage: zarkon [--dir DIR] [--savedir DIR]\n"
+                    "              [--record FILE | --replay FILE | --verify FILE] [--json]\n",
+                    0),
+        0u)
         << usage;
     EXPECT_NE(usage.find("\n       zarkon --headless --script FILE [OPTION]...\n"
                          "       zarkon --headless --replay FILE [OPTION]...\n"),

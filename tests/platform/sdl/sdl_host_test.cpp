@@ -634,3 +634,48 @@ TEST_F(SdlHostTest, APadUnpluggedLetsGoOfItsKeysAndANewOneIsKeysAtOnce) {
 
 }  // namespace
 }  // namespace zarkon
+
+namespace zarkon {
+namespace {
+
+// Watching a recording: the keys are the watcher's and never the game's;
+// Space pauses, F runs faster, End runs on to the end unseen, Escape stops.
+TEST_F(SdlHostTest, WatchingTheKeysAreTheWatchersNotTheGames) {
+    reopen([](WindowOptions& o) { o.watching = true; });
+    pushKey(SDL_KEYDOWN, SDL_SCANCODE_A);
+    pushKey(SDL_KEYUP, SDL_SCANCODE_A);
+    EXPECT_EQ(poll(), Bytes{});
+
+    pushKey(SDL_KEYDOWN, SDL_SCANCODE_SPACE);
+    std::thread resume([] {
+        std::this_thread::sleep_for(std::chrono::milliseconds(300));
+        pushKey(SDL_KEYDOWN, SDL_SCANCODE_Q);
+    });
+    std::this_thread::sleep_for(std::chrono::milliseconds(2));  // the events are fetched
+    now += 10'000;
+    host->advanceTo(now);  // paused until Q
+    resume.join();
+    EXPECT_EQ(host->pauses(), 1u);
+
+    // Twice F: sixteen times as fast, so 1.6 s of the game pass in a tenth.
+    pushKey(SDL_KEYDOWN, SDL_SCANCODE_F);
+    pushKey(SDL_KEYDOWN, SDL_SCANCODE_F);
+    poll();
+    const auto fast = std::chrono::steady_clock::now();
+    for (int i = 0; i < 160; ++i) host->advanceTo(now += 10'000);
+    EXPECT_LT(std::chrono::steady_clock::now() - fast, std::chrono::milliseconds(800));
+
+    // End: a minute of the game at once.
+    pushKey(SDL_KEYDOWN, SDL_SCANCODE_END);
+    poll();
+    const auto skip = std::chrono::steady_clock::now();
+    for (int i = 0; i < 6000; ++i) host->advanceTo(now += 10'000);
+    EXPECT_LT(std::chrono::steady_clock::now() - skip, std::chrono::seconds(10));
+
+    pushKey(SDL_KEYDOWN, SDL_SCANCODE_ESCAPE);
+    std::this_thread::sleep_for(std::chrono::milliseconds(2));
+    EXPECT_THROW(host->advanceTo(now += 10'000), ProgramExit);
+}
+
+}  // namespace
+}  // namespace zarkon
