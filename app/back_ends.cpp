@@ -150,7 +150,7 @@ int runHeadless(GameDirectory& files, const Options& options) {
         if (code == kExitNormal) code = kExitFatal;
     }
     if (const int signal = os::stopSignal(); signal != 0) {
-        PlayerMessage() << "ended by signal " << signal;
+        PlayerMessage() << "ended by " << os::describeStop(signal);
         return kExitBySignal + signal;
     }
     return code;

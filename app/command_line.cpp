@@ -75,7 +75,7 @@ std::vector<OptionRow> makeRows() {
         {.name = "--savedir",
          .valueName = "DIR",
          .help = "save the player's files (speed, high scores, initials, input device, "
-                 "screenshots) in DIR",
+                 "settings.ini, screenshots, the run's zarkon.log) in DIR",
          .kind = K::path,
          .store = [](Options& o, const Value& v) { o.saveDir = os::pathFromArgument(v.text); }},
         {.name = "--record",
@@ -227,6 +227,10 @@ std::vector<OptionRow> makeRows() {
 }
 
 const OptionRow* findRow(std::string_view name) {
+#ifdef _WIN32
+    // What every Windows program answers with its help.
+    if (name == "/?") name = "--help";
+#endif
     for (const OptionRow& row : commandLineOptions())
         if (row.name == name || (!row.shortName.empty() && row.shortName == name)) return &row;
     return nullptr;
@@ -515,6 +519,50 @@ std::string commandLineUsage() {
     return usage;
 }
 
+namespace {
+
+// Where the files are and how a run ends, as each system names them.
+#ifdef _WIN32
+constexpr std::string_view kFilesHelp =
+    "Files: the game's data is read from the first of: --dir; the current folder\n"
+    "when it holds zarkon.dat; the data folder beside zarkon.exe. The player's\n"
+    "files go to --savedir; else, when the game plays in place (--dir, or a file\n"
+    "named portable.txt beside zarkon.exe), into the data folder; else to\n"
+    "%APPDATA%\\ZARKON. A file there wins over the same name in the game's data.\n"
+    "settings.ini there keeps what the options marked (remembered) set, the\n"
+    "window's place and the game's keys (--keys shows them); a gamecontrollerdb.txt\n"
+    "there adds gamepad mappings to SDL's own. Each run with a window keeps its\n"
+    "messages there in zarkon.log (the last run's only).\n";
+constexpr std::string_view kExitCodesHelp =
+    "exit codes: 0 a normal end; 1 the game cannot run (a data file missing or\n"
+    "unusable, no window, a recording, final shot, screenshot or sound file not\n"
+    "written whole); 2 a bad command line (an option, script or recording that\n"
+    "cannot be used); 3 a replay stopped: the program no longer plays it as\n"
+    "recorded, or the recording ends early; 130 a headless run ended by Ctrl+C or\n"
+    "Ctrl+Break, 143 by closing its console, logging off or shutting down.\n";
+#else
+constexpr std::string_view kFilesHelp =
+    "Files: the game's data is read from the first of: --dir; the current\n"
+    "directory when it holds zarkon.dat; the game directory beside the program;\n"
+    "the installed data directory. The player's files go to --savedir; else, when\n"
+    "the game plays in place (--dir, or its own build tree), beside the data; else\n"
+    "to $XDG_DATA_HOME/zarkon (~/.local/share/zarkon when XDG_DATA_HOME is unset\n"
+    "or empty). A file there wins over the same name in the game's data.\n"
+    "settings.ini there keeps what the options marked (remembered) set, the\n"
+    "window's place and the game's keys (--keys shows them); a gamecontrollerdb.txt\n"
+    "there adds gamepad mappings to SDL's own. Each run with a window keeps its\n"
+    "messages there in zarkon.log (the last run's only).\n";
+constexpr std::string_view kExitCodesHelp =
+    "exit codes: 0 a normal end; 1 the game cannot run (a data file missing or\n"
+    "unusable, no window, a recording, final shot, screenshot or sound file not\n"
+    "written whole); 2 a bad command line (an option, script or recording that\n"
+    "cannot be used); 3 a replay stopped: the program no longer plays it as\n"
+    "recorded, or the recording ends early; 128 + N a headless run ended by\n"
+    "signal N (SIGTERM, SIGINT, SIGHUP, SIGQUIT, SIGUSR1, SIGALRM).\n";
+#endif
+
+}  // namespace
+
 std::string commandLineHelp() {
     std::string help =
         "Usage: zarkon [OPTION]...\n"
@@ -549,24 +597,15 @@ std::string commandLineHelp() {
         "and on, F12 saves a screenshot and Pause pauses (so does leaving the window;\n"
         "any key or gamepad button plays on). A gamepad plays the menus too: the README\n"
         "says how.\n"
-        "\n"
-        "Files: the game's data is read from the first of: --dir; the current\n"
-        "directory when it holds zarkon.dat; the game directory beside the program;\n"
-        "the installed data directory. The player's files go to --savedir; else, when\n"
-        "the game plays in place (--dir, or its own build tree), beside the data; else\n"
-        "to $XDG_DATA_HOME/zarkon (~/.local/share/zarkon when XDG_DATA_HOME is unset\n"
-        "or empty). A file there wins over the same name in the game's data.\n"
-        "settings.ini there keeps what the options marked (remembered) set, the\n"
-        "window's place and the game's keys (--keys shows them); a gamecontrollerdb.txt\n"
-        "there adds gamepad mappings to SDL's own.\n"
-        "\n"
-        "exit codes: 0 a normal end; 1 the game cannot run (a data file missing or\n"
-        "unusable, no window, a recording, final shot, screenshot or sound file not\n"
-        "written whole); 2 a bad command line (an option, script or recording that\n"
-        "cannot be used); 3 a replay stopped: the program no longer plays it as\n"
-        "recorded, or the recording ends early; 128 + N a headless run ended by\n"
-        "signal N (SIGTERM, SIGINT, SIGHUP, SIGQUIT, SIGUSR1, SIGALRM).\n";
+        "\n";
+    help += kFilesHelp;
+    help += "\n";
+    help += kExitCodesHelp;
     return help;
+}
+
+std::string versionLine() {
+    return std::string("zarkon ") + ZARKON_VERSION + " (" + describeBuild() + ")";
 }
 
 std::optional<int> answerWithoutRunning(const ParsedCommandLine& line, std::ostream& out,
@@ -584,7 +623,7 @@ std::optional<int> answerWithoutRunning(const ParsedCommandLine& line, std::ostr
         return kExitNormal;
     }
     if (line.options.version) {
-        out << "zarkon " << ZARKON_VERSION << " (" << describeBuild() << ")\n"
+        out << versionLine() << "\n"
             << "Released on " << ZARKON_RELEASE_DATE << ".\n"
             << "Copyright (c) 2026 the ZARKON developers. MIT licence: see\n"
             << ZARKON_LICENSE_FILE << "\n";

@@ -124,6 +124,9 @@ std::string commandLineUsage();
 // Kept in the shape help2man reads: the manual page is made from it.
 std::string commandLineHelp();
 
+// "zarkon VERSION (build ...)", the first line of --version.
+std::string versionLine();
+
 // Help, version or a bad line: writes the answer and gives the exit code;
 // nothing when the program is to run.
 std::optional<int> answerWithoutRunning(const ParsedCommandLine& line, std::ostream& out,

@@ -7,6 +7,7 @@
 #include <sstream>
 
 #include "platform/game_files/messages.h"
+#include "platform/os/compiler_warnings.h"
 #include "platform/os/os.h"
 
 namespace zarkon {
@@ -229,7 +230,9 @@ std::optional<std::ofstream> KeptGames::begin(std::int64_t epochSeconds) {
     const std::string stem = "game-" + utcTime(epochSeconds, "%04d%02d%02d-%02d%02d%02d");
     for (int n = 1; n < 1000; ++n) {
         std::string name = stem;
+        ZARKON_GCC12_FALSE_POSITIVE_BEGIN(ZARKON_RESTRICT_WARNING)
         if (n > 1) name += "-" + std::to_string(n);
+        ZARKON_GCC12_FALSE_POSITIVE_END
         name += ".rec";
         error.clear();
         // Made new, never over anything standing there nor through a link.

@@ -6,6 +6,7 @@
 #include "app/main_menu.h"
 #include "game/level_flow.h"
 #include "gfx/gif_loader.h"
+#include "platform/game_files/message_log.h"
 #include "platform/game_files/messages.h"
 #include "platform/player_settings/player_settings.h"
 #include "screens/configuration_screen.h"
@@ -27,8 +28,9 @@ int ProgramFlow::run() {
 bool ProgramFlow::startUp() {
     // A save that a kill or a power cut stopped half-way is finished or
     // undone before any file is read.
-    static constexpr std::string_view kSavedFiles[] = {
-        kSpeedFileName, kNamesFileName, kScoreFileName, kConfigFileName, kPlayerSettingsFile};
+    static constexpr std::string_view kSavedFiles[] = {kSpeedFileName,      kNamesFileName,
+                                                       kScoreFileName,      kConfigFileName,
+                                                       kPlayerSettingsFile, kMessageLogFile};
     machine_.pc.files().finishInterruptedSaves(kSavedFiles);
 
     machine_.pc.srand(static_cast<unsigned>(machine_.pc.time()) & 0xFFFFu);

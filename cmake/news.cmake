@@ -120,8 +120,13 @@ function(zarkon_metainfo_releases out)
   set(result "")
   foreach(v IN LISTS ZARKON_NEWS_VERSIONS)
     string(APPEND result "    <release version=\"${v}\" date=\"${ZARKON_NEWS_DATE_${v}}\">\n"
-                         "      <description>\n        <ul>\n")
+                         "      <description>\n        <p>New in ZARKON ${v}:</p>\n        <ul>\n")
     foreach(point IN LISTS ZARKON_NEWS_POINTS_${v})
+      # Software centres show these to players: what only packagers and
+      # developers notice stays in the changelog.
+      if(point MATCHES "^For (packagers|developers): ")
+        continue()
+      endif()
       zarkon_news_plain("${point}" point)
       string(REPLACE "&" "&amp;" point "${point}")
       string(REPLACE "<" "&lt;" point "${point}")

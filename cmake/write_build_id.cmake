@@ -1,6 +1,7 @@
 # Writes OUTPUT, a header naming the commit the program is built from, with
-# "-modified" when tracked files differ from it, or "no-git" when the source
-# has no git (a release tarball). Run at every build; the file is rewritten
+# "-modified" when tracked files differ from it; without git, the commit that
+# git archive wrote into cmake/release_commit.txt (a release tarball), else
+# "no-git". Run at every build; the file is rewritten
 # only when its text changes, so that a build with nothing new stays
 # incremental.
 find_package(Git QUIET)
@@ -24,6 +25,17 @@ if(GIT_FOUND)
                     OUTPUT_VARIABLE changes OUTPUT_STRIP_TRAILING_WHITESPACE ERROR_QUIET)
     if(changes)
       string(APPEND id "-modified")
+    endif()
+  endif()
+endif()
+if(id STREQUAL "" AND EXISTS "${SOURCE_DIR}/cmake/release_commit.txt")
+  # "$Format:%H$" in a checkout; the whole commit in its git archive.
+  file(READ "${SOURCE_DIR}/cmake/release_commit.txt" archived)
+  string(STRIP "${archived}" archived)
+  if(archived MATCHES "^[0-9a-f]([0-9a-f])+$")
+    string(LENGTH "${archived}" length)
+    if(length GREATER_EQUAL 12)
+      string(SUBSTRING "${archived}" 0 12 id)
     endif()
   endif()
 endif()

@@ -99,6 +99,20 @@ std::string describeRoots(const FileRoots& roots) {
     return "game data from " + roots.dataRoot.string() + ", " + saves;
 }
 
+std::string describeGivenDataDir(const fs::path& dir) {
+    std::error_code ec;
+    // Anything by the name, however unusable, is for the game's own reading
+    // of it to describe.
+    if (fs::exists(fs::symlink_status(dir / kDataMarker, ec))) return {};
+    const std::string named = "--dir " + dir.string();
+    // A link to the game's directory is as good as the directory.
+    const fs::file_status status = fs::status(dir, ec);
+    if (!fs::exists(status)) return named + ": no such directory";
+    if (!fs::is_directory(status)) return named + ": not a directory";
+    return named + ": the directory holds no game data (no " + std::string(kDataMarker) +
+           "); give the directory that holds it";
+}
+
 std::string describeMissingData(const std::vector<fs::path>& searched) {
     std::string message =
         "cannot find the game's data (" + std::string(kDataMarker) + "); looked in ";

@@ -63,6 +63,10 @@ RootSearch rootSearchHere(std::optional<std::filesystem::path> dataDir,
 // when they are one.
 std::string describeRoots(const FileRoots& roots);
 
+// What is wrong with the directory given with --dir: it does not exist, is
+// no directory, or holds nothing named zarkon.dat; empty otherwise.
+std::string describeGivenDataDir(const std::filesystem::path& dir);
+
 // The one-line message for data found nowhere, naming every place searched.
 std::string describeMissingData(const std::vector<std::filesystem::path>& searched);
 

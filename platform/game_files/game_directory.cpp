@@ -10,6 +10,12 @@ namespace zarkon {
 
 namespace {
 
+#ifdef _WIN32
+constexpr const char* kNoHomeHint = "set APPDATA or use --savedir DIR";
+#else
+constexpr const char* kNoHomeHint = "set HOME or use --savedir DIR";
+#endif
+
 // Fresh names tried for a temporary file before a save gives up.
 constexpr unsigned long kTemporaryTries = 8;
 
@@ -148,8 +154,8 @@ bool GameDirectory::writeFile(std::string_view name, std::span<const std::uint8_
         }
         if (ec != std::errc::file_exists) break;
     }
-    PlayerMessage() << "could not save " << target.string() << ": " << ec.message()
-                    << " (the previous file is unchanged)";
+    PlayerMessage(notSavedNote(shown)) << "could not save " << target.string() << ": "
+                                       << ec.message() << " (the previous file is unchanged)";
     std::error_code ignored;
     // Only a temporary this save made is removed.
     if (ec != std::errc::file_exists && kindOf(temp) == os::EntryKind::plainFile) {
@@ -165,21 +171,23 @@ bool GameDirectory::readyToSave(const std::string& what) {
     if (!userRootUsable()) {
         // Said at start-up; each file says once that it is not saved.
         if (reported_.insert("not saved: " + what).second)
-            PlayerMessage() << "not saving " << what << ": the player's directory "
-                            << root_.string() << " " << userRootProblem_;
+            PlayerMessage(notSavedNote(what))
+                << "not saving " << what << ": the player's directory " << root_.string() << " "
+                << userRootProblem_;
         return false;
     }
     if (root_.empty()) {
-        PlayerMessage() << "could not save " << what
-                        << ": no home directory to save in (set HOME or use --savedir DIR)";
+        PlayerMessage(notSavedNote(what))
+            << "could not save " << what << ": no home directory to save in (" << kNoHomeHint
+            << ")";
         return false;
     }
     std::error_code ec;
     if (makeUserRoot(ec)) return true;
     // Once it cannot be made, saves are off for the rest of the run.
     userRootProblem_ = "cannot be made: " + ec.message();
-    PlayerMessage() << "could not save " << what << ": " << root_.string() << " "
-                    << userRootProblem_ << "; the game goes on without saving";
+    PlayerMessage(notSavedNote(what)) << "could not save " << what << ": " << root_.string() << " "
+                                      << userRootProblem_ << "; the game goes on without saving";
     reported_.insert("not saved: " + what);
     return false;
 }

@@ -6,6 +6,7 @@
 
 #include "platform/game_files/game_directory.h"
 #include "platform/game_files/pair_commit.h"
+#include "platform/os/compiler_warnings.h"
 #include "platform/os/os.h"
 
 namespace zarkon {
@@ -39,7 +40,9 @@ std::optional<long> leftoverPid(std::string_view fileName,
     const std::string markTemp = "." + std::string(kPairCommitMark.substr(1)) + ".tmp";
     if (auto pid = pidAfter(fileName, markTemp)) return pid;
     for (const std::string_view name : savedNames) {
+        ZARKON_GCC12_FALSE_POSITIVE_BEGIN(ZARKON_RESTRICT_WARNING)
         const std::string base = "." + std::string(name);
+        ZARKON_GCC12_FALSE_POSITIVE_END
         if (auto pid = pidAfter(fileName, base + ".tmp")) return pid;
         if (auto pid = pidAfter(fileName, base + ".old")) return pid;
     }

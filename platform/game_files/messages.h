@@ -7,16 +7,31 @@
 //
 // Texts and numbers only (numbers as printf's %d and %g write them): no
 // stream library behind it, which the web page would have to download.
+//
+// A failure during play that a player who started the game from a menu
+// would otherwise never learn of (a save, a screenshot, the settings) carries
+// a short note as well, which the window shows over the picture:
+//
+//   PlayerMessage(PlayNote{"SPEED.DAT NOT SAVED"}) << "could not save ...";
 #pragma once
 
 #include <concepts>
 #include <string>
 #include <string_view>
 #include <type_traits>
+#include <utility>
 
 namespace zarkon {
 
 inline constexpr std::string_view kMessagePrefix = "zarkon: ";
+
+// A few words in capitals, digits and . - < > (what the window's letters hold).
+struct PlayNote {
+    std::string text;
+};
+
+// "WHAT NOT SAVED", for a save of the files named in `what` that failed.
+PlayNote notSavedNote(std::string_view what);
 
 class PlayerMessage {
 public:
@@ -30,6 +45,7 @@ public:
     static void sendTo(Sink sink);
 
     explicit PlayerMessage(Stream stream = Stream::error) : stream_(stream) {}
+    explicit PlayerMessage(PlayNote note) : stream_(Stream::error), note_(std::move(note.text)) {}
     ~PlayerMessage();
     PlayerMessage(const PlayerMessage&) = delete;
     PlayerMessage& operator=(const PlayerMessage&) = delete;
@@ -70,7 +86,38 @@ private:
     void appendReal(double number);
 
     Stream stream_;
+    std::string note_;
     std::string text_;
+};
+
+// Hears every message besides its stream: the run's log, the window's
+// notes, the message box of a fatal error. `line` is whole, with its
+// prefix and no line end; `note` is empty for a message that has none.
+class MessageListener {
+public:
+    virtual void heard(PlayerMessage::Stream stream, std::string_view line,
+                       std::string_view note) = 0;
+
+protected:
+    ~MessageListener() = default;
+};
+
+// While it lives, `listener` hears every message. Messages are the
+// program's, like its standard error, so the listeners are too: a few at a
+// time, each from the program's entry point or a back end, never the game.
+// A message said while a listener writes it is not heard again.
+class ListeningToMessages {
+public:
+    explicit ListeningToMessages(MessageListener& listener);
+    ~ListeningToMessages();
+    ListeningToMessages(const ListeningToMessages&) = delete;
+    ListeningToMessages& operator=(const ListeningToMessages&) = delete;
+
+    bool listening() const { return listening_; }
+
+private:
+    MessageListener& listener_;
+    bool listening_ = false;
 };
 
 }  // namespace zarkon

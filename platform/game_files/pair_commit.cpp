@@ -8,6 +8,7 @@
 #include "platform/game_files/game_directory.h"
 #include "platform/game_files/leftover_files.h"
 #include "platform/game_files/messages.h"
+#include "platform/os/compiler_warnings.h"
 #include "platform/os/os.h"
 
 namespace zarkon {
@@ -42,7 +43,9 @@ bool positiveNumber(std::string_view digits, Number& out) {
 }  // namespace
 
 std::string keptNameFor(std::string_view name, long pid, unsigned long attempt) {
+    ZARKON_GCC12_FALSE_POSITIVE_BEGIN(ZARKON_RESTRICT_WARNING)
     return "." + std::string(name) + ".old" + saveTag(pid, attempt);
+    ZARKON_GCC12_FALSE_POSITIVE_END
 }
 
 std::string pairMarkText(const PairSaveRecord& record) {
@@ -134,7 +137,7 @@ bool GameDirectory::writeFilePair(std::string_view firstName,
         return false;
     };
     if (unfinished(kPairCommitMark) || unfinished(kPairUndoMark)) {
-        PlayerMessage()
+        PlayerMessage(notSavedNote(names))
             << "could not save " << names << " in " << root_.string()
             << ": an earlier save of them is not finished (the files are left as they are)";
         return false;
@@ -145,9 +148,10 @@ bool GameDirectory::writeFilePair(std::string_view firstName,
     // Names that are taken are never written through nor taken over.
     for (int tries = 1; !save.namesFree(*this); ++tries) {
         if (tries == 8) {
-            PlayerMessage() << "could not save " << names << " in " << root_.string()
-                            << ": the names of its temporary files are taken (the previous "
-                               "files are unchanged)";
+            PlayerMessage(notSavedNote(names))
+                << "could not save " << names << " in " << root_.string()
+                << ": the names of its temporary files are taken (the previous "
+                   "files are unchanged)";
             return false;
         }
         record.attempt = freshAttempt();
@@ -158,8 +162,9 @@ bool GameDirectory::writeFilePair(std::string_view firstName,
         // All of these are this save's: their names were free when it began.
         for (const auto& leftover : {save.newFirst, save.newSecond, save.keptFirst, save.markTemp})
             if ((kindOf(leftover) == os::EntryKind::plainFile)) removeFile(leftover, ignored);
-        PlayerMessage() << "could not save " << names << " in " << root_.string() << ": " << what
-                        << ": " << error.message() << " (the previous files are unchanged)";
+        PlayerMessage(notSavedNote(names))
+            << "could not save " << names << " in " << root_.string() << ": " << what << ": "
+            << error.message() << " (the previous files are unchanged)";
         return false;
     };
 
@@ -197,7 +202,8 @@ bool GameDirectory::writeFilePair(std::string_view firstName,
 
     std::string problem;
     if (completePairSave(committed, problem)) return true;
-    PlayerMessage() << "could not save " << names << " in " << root_.string() << ": " << problem;
+    PlayerMessage(notSavedNote(names))
+        << "could not save " << names << " in " << root_.string() << ": " << problem;
     return false;
 }
 

@@ -38,6 +38,7 @@ constexpr Glyph kFont[] = {
     {'8', {0x0E, 0x11, 0x11, 0x0E, 0x11, 0x11, 0x0E}}, {'9', {0x0E, 0x11, 0x11, 0x0F, 0x01, 0x02, 0x0C}},
     {'<', {0x02, 0x04, 0x08, 0x10, 0x08, 0x04, 0x02}}, {'>', {0x08, 0x04, 0x02, 0x01, 0x02, 0x04, 0x08}},
     {'-', {0x00, 0x00, 0x00, 0x1F, 0x00, 0x00, 0x00}}, {' ', {0, 0, 0, 0, 0, 0, 0}},
+    {'.', {0x00, 0x00, 0x00, 0x00, 0x00, 0x0C, 0x0C}},
 };
 // clang-format on
 
@@ -147,6 +148,38 @@ void composeCaption(const std::uint8_t* video, const std::uint8_t* dac, std::str
     const int y = kDisplayHeight - 4 - kGlyphHeight * kScale;
     fillBox(outVideo, x - 4, y - 4, x + width + 4, kDisplayHeight, colours[1]);
     drawText(outVideo, text, x, y, kScale, colours[0]);
+}
+
+void addNote(std::string_view note, std::string_view detail, VideoMemory& picture, DacTable& dac) {
+    const auto colours = spareColours(picture, dac);
+    setColour(dac, colours[0], 63);
+    setColour(dac, colours[1], 0);
+    static constexpr int kMargin = 4;
+    const int scale = overlayTextWidth(note, 2) <= kDisplayWidth - 2 * kMargin ? 2 : 1;
+    const int lineHeight = kGlyphHeight * scale;
+    const int height = kMargin + lineHeight + (detail.empty() ? 0 : kGlyphHeight + 3) + kMargin;
+    fillBox(picture, 0, 0, kDisplayWidth, height, colours[1]);
+    const auto centred = [](std::string_view text, int s) {
+        return std::max(kMargin, (kDisplayWidth - overlayTextWidth(text, s)) / 2);
+    };
+    drawText(picture, note, centred(note, scale), kMargin, scale, colours[0]);
+    if (!detail.empty())
+        drawText(picture, detail, centred(detail, 1), kMargin + lineHeight + 3, 1, colours[0]);
+}
+
+bool composeOverlays(const std::uint8_t* video, const std::uint8_t* dac,
+                     std::optional<char> padLetter, std::string_view note, std::string_view detail,
+                     VideoMemory& outVideo, DacTable& outDac) {
+    if (!padLetter && note.empty()) return false;
+    if (padLetter) {
+        const char text[] = {'<', ' ', *padLetter, ' ', '>', '\0'};
+        composeCaption(video, dac, text, outVideo, outDac);
+    } else {
+        std::copy(video, video + kVideoMemoryBytes, outVideo.begin());
+        std::copy(dac, dac + kDacBytes, outDac.begin());
+    }
+    if (!note.empty()) addNote(note, detail, outVideo, outDac);
+    return true;
 }
 
 }  // namespace zarkon

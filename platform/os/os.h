@@ -268,7 +268,17 @@ void ignoreBrokenPipes();
 // The signal that asked the run to stop, or 0.
 int stopSignal();
 
+// What stopped the run, as the player's system names it: "signal 15", or
+// on Windows the key or the closing that did.
+std::string describeStop(int signal);
+
 // --- Standard error. ---
+
+// True when someone may read standard error: it is a terminal, the program
+// has a terminal of its own (started from a shell, its error output sent
+// elsewhere), or on Windows a console. A launch from a desktop's menu or a
+// file manager has none, and a fatal error is then shown in a message box.
+bool startedFromTerminal();
 
 // While one lives, standard error is closed to the libraries beneath SDL that
 // print their own complaints while they look for a sound device (ALSA above

@@ -245,14 +245,16 @@ SettingsRead loadPlayerSettings(const GameDirectory& files, bool tell) {
                                      "not saved over");
     if (tell)
         for (const std::string& p : settings.problems)
-            PlayerMessage() << read.path.string() << ": " << p;
+            PlayerMessage(PlayNote{"A LINE OF SETTINGS.INI NOT USED"})
+                << read.path.string() << ": " << p;
     return settings;
 }
 
 bool savePlayerSettings(GameDirectory& files, const SettingsRead& was, const PlayerSettings& now) {
     if (was.cut) {
-        PlayerMessage() << (files.userRoot() / kPlayerSettingsFile).string()
-                        << ": too large to save over; this run's settings are not kept";
+        PlayerMessage(notSavedNote(kPlayerSettingsFile))
+            << (files.userRoot() / kPlayerSettingsFile).string()
+            << ": too large to save over; this run's settings are not kept";
         return false;
     }
     const std::string text = settingsText(was, now);

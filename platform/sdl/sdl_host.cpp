@@ -19,6 +19,7 @@
 #include "platform/host_common/live_clock.h"
 #include "platform/host_common/overlay_picture.h"
 #include "platform/host_common/pad_keys.h"
+#include "platform/host_common/play_notes.h"
 #include "platform/os/os.h"
 #include "platform/pc/pc.h"
 #include "platform/player_settings/player_settings.h"
@@ -52,6 +53,8 @@ constexpr const char* kMappingsFile = "gamecontrollerdb.txt";
 // SDL's whole community list is well under a megabyte.
 constexpr std::size_t kMappingsFileLimit = 4 * 1024 * 1024;
 constexpr const char* kIconFile = "icon-64.png";
+// Under each note over the picture: where the whole message is kept.
+constexpr std::string_view kNoteDetail = "THE WHOLE MESSAGE IS IN ZARKON.LOG";
 // The desktop entry's name (dist/io.zarkon.Zarkon.desktop), which the
 // window's class must equal.
 constexpr const char* kDesktopId = "io.zarkon.Zarkon";
@@ -382,6 +385,16 @@ private:
     }
 
     void drawIfDue(Clock::time_point now) {
+        bool noteChanged = false;
+        const auto millis =
+            std::chrono::duration_cast<std::chrono::milliseconds>(now.time_since_epoch()).count();
+        const std::string_view note =
+            notes_.shownAt(static_cast<std::uint64_t>(millis), noteChanged);
+        if (noteChanged) {
+            noteShown_ = note;
+            shown_.forget();
+            dirty_ = true;
+        }
         if (!dirty_ || now - lastDraw_ < kRefreshInterval) return;
         dirty_ = false;
         lastDraw_ = now;
@@ -394,10 +407,10 @@ private:
         if (options_.watching && watchSpeed_ > 1) {
             const std::string text = ">> X" + std::to_string(watchSpeed_);
             composeCaption(videoMemory_, dac_, text, overlayVideo_, overlayDac_);
+            if (!noteShown_.empty()) addNote(noteShown_, kNoteDetail, overlayVideo_, overlayDac_);
             video_->draw(overlayVideo_.data(), overlayDac_.data());
-        } else if (captionShown_) {
-            const char text[] = {'<', ' ', *captionShown_, ' ', '>', '\0'};
-            composeCaption(videoMemory_, dac_, text, overlayVideo_, overlayDac_);
+        } else if (composeOverlays(videoMemory_, dac_, captionShown_, noteShown_, kNoteDetail,
+                                   overlayVideo_, overlayDac_)) {
             video_->draw(overlayVideo_.data(), overlayDac_.data());
         } else {
             video_->draw(videoMemory_, dac_);
@@ -501,7 +514,8 @@ private:
                     PlayerMessage(PlayerMessage::Stream::output)
                         << "screenshot saved as " << written.string();
                 else
-                    PlayerMessage() << "screenshot not saved: " << error;
+                    PlayerMessage(PlayNote{"SCREENSHOT NOT SAVED"})
+                        << "screenshot not saved: " << error;
                 break;
             }
             case HostKey::mute:
@@ -594,6 +608,8 @@ private:
     }
 
     SdlLibrary library_;  // first, so SDL goes down after all that was made with it
+    PlayNotes notes_;     // before the settings are read: a rejected file is a note too
+    std::string noteShown_;
     LiveClock clock_;
     GameDirectory& files_;
     std::filesystem::path screenshotDir_;  // the user root

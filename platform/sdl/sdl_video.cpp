@@ -199,6 +199,17 @@ void SdlVideo::windowSize(int& width, int& height) const {
 WindowPlace SdlVideo::windowPlace() const {
     WindowPlace p;
     SDL_GetWindowPosition(window_, &p.x, &p.y);
+    // On X11 a window is opened with its frame's corner where it is asked to
+    // be, while its position is the picture's: the place kept is the frame's,
+    // or every start would open it one title bar lower. Elsewhere (Windows) a
+    // window opens with its picture where asked.
+    const char* driver = SDL_GetCurrentVideoDriver();
+    int top = 0, left = 0, bottom = 0, right = 0;
+    if (driver != nullptr && std::string_view(driver) == "x11" &&
+        SDL_GetWindowBordersSize(window_, &top, &left, &bottom, &right) == 0) {
+        p.x -= left;
+        p.y -= top;
+    }
     p.display = std::max(0, SDL_GetWindowDisplayIndex(window_));
     return p;
 }

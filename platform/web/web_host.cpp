@@ -7,6 +7,8 @@
 #include <algorithm>
 #include <cstring>
 #include <optional>
+#include <string>
+#include <string_view>
 #include <utility>
 #include <vector>
 
@@ -14,6 +16,7 @@
 #include "platform/host_common/live_clock.h"
 #include "platform/host_common/overlay_picture.h"
 #include "platform/host_common/pad_keys.h"
+#include "platform/host_common/play_notes.h"
 #include "platform/pc/pc.h"
 #include "platform/web/web_audio.h"
 #include "platform/web/web_gamepad.h"
@@ -239,6 +242,13 @@ private:
 
     void drawIfDue() {
         const double now = emscripten_get_now();
+        bool noteChanged = false;
+        const std::string_view note = notes_.shownAt(static_cast<std::uint64_t>(now), noteChanged);
+        if (noteChanged) {
+            noteShown_ = note;
+            shown_.forget();
+            dirty_ = true;
+        }
         if (!dirty_ || now - lastDraw_ < kRefreshMillis) return;
         dirty_ = false;
         lastDraw_ = now;
@@ -246,13 +256,13 @@ private:
         if (shown_.same(videoMemory_, dac_)) return;
         shown_.take(videoMemory_, dac_);
         lastChange_ = now;
-        if (captionShown_) {
-            const char text[] = {'<', ' ', *captionShown_, ' ', '>', '\0'};
-            composeCaption(videoMemory_, dac_, text, overlayVideo_, overlayDac_);
+        // The page keeps no log: the note says what failed, the page's
+        // messages say why.
+        if (composeOverlays(videoMemory_, dac_, captionShown_, noteShown_, "", overlayVideo_,
+                            overlayDac_))
             video_.draw(overlayVideo_.data(), overlayDac_.data());
-        } else {
+        else
             video_.draw(videoMemory_, dac_);
-        }
     }
 
     WebKeyboard keyboard_;
@@ -283,6 +293,8 @@ private:
     std::uint64_t emulatedNow_ = 0;
     double lastPadKeys_ = -1e9;
     std::optional<char> captionShown_;
+    PlayNotes notes_;  // failed saves, shown over the picture
+    std::string noteShown_;
     VideoMemory overlayVideo_{};
     DacTable overlayDac_{};
 

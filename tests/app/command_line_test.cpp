@@ -2,6 +2,7 @@
 // each kind of bad value, repeats, conflicts and needs, with the exit code
 // and the message a player sees; and the help made from the same rows.
 #include "app/command_line.h"
+#include "platform/os/compiler_warnings.h"
 
 #include <gtest/gtest.h>
 
@@ -315,7 +316,9 @@ TEST(CommandLine, HelpAndUsageAreMadeFromEveryRow) {
         SCOPED_TRACE(row.name);
         // help2man's shape: each option at the start of its line, its value beside it.
         std::string head = std::string(row.name);
+        ZARKON_GCC12_FALSE_POSITIVE_BEGIN(ZARKON_RESTRICT_WARNING)
         if (!row.valueName.empty()) head += " " + std::string(row.valueName);
+        ZARKON_GCC12_FALSE_POSITIVE_END
         EXPECT_NE(help.find((row.shortName.empty() ? "\n      " : "\n  -h, ") + head + " "),
                   std::string::npos);
         for (std::string_view choice : row.choices)
@@ -358,6 +361,28 @@ TEST(CommandLine, HelpAndUsageAreMadeFromEveryRow) {
                          "       zarkon --headless --replay FILE [OPTION]...\n"),
               std::string::npos)
         << usage;
+}
+
+// Each system's help names its own places and the ways a run is stopped.
+TEST(CommandLine, HelpAndVersionNameThePlayersSystem) {
+    const std::string help = commandLineHelp();
+    const std::string version = answer({"--version"}).out;
+#ifdef _WIN32
+    for (const char* named : {"%APPDATA%\\ZARKON", "portable.txt", "zarkon.log", "Ctrl+C"})
+        EXPECT_NE(help.find(named), std::string::npos) << named;
+    for (const char* posix : {"XDG_DATA_HOME", "SIGTERM", "~/.local"})
+        EXPECT_EQ(help.find(posix), std::string::npos) << posix;
+    EXPECT_NE(version.find("LICENSE.txt beside zarkon.exe"), std::string::npos) << version;
+    const Answer asked = answer({"/?"});
+    EXPECT_EQ(asked.code, 0) << asked.err;
+    EXPECT_EQ(asked.out, help);
+#else
+    for (const char* named : {"$XDG_DATA_HOME/zarkon", "zarkon.log", "SIGTERM"})
+        EXPECT_NE(help.find(named), std::string::npos) << named;
+    EXPECT_EQ(help.find("%APPDATA%"), std::string::npos);
+    EXPECT_NE(version.find("/LICENSE\n"), std::string::npos) << version;
+    EXPECT_EQ(answer({"/?"}).code, 2);  // a path, not a question
+#endif
 }
 
 // Each option alone, with a value its row takes, on each back end: refused,

@@ -96,7 +96,9 @@ TEST_F(CommandLineTest, SavedirTakesThePlayersFilesAndTheStartUpLineNamesBothRoo
     EXPECT_EQ(slurp(saves / "speed.dat").size(), 2u);
     EXPECT_EQ(fs::status(saves).permissions() & fs::perms::all, fs::perms::owner_all);
     EXPECT_EQ(fs::exists(gameDir / "speed.dat"), hadSpeed);
-    if (hadSpeed) EXPECT_EQ(slurp(gameDir / "speed.dat"), speedBefore);
+    if (hadSpeed) {
+        EXPECT_EQ(slurp(gameDir / "speed.dat"), speedBefore);
+    }
 }
 
 }  // namespace

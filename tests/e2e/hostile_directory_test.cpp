@@ -14,6 +14,7 @@
 #include <fstream>
 #include <string>
 
+#include "platform/os/compiler_warnings.h"
 #include "support/game_data.h"
 #include "support/screenshot_checks.h"
 
@@ -133,7 +134,9 @@ TEST_P(HostileDirectory, NothingOutsideChangesNoSecretIsReadAndThePairNeverMixes
     for (long pid = child - 20; pid <= child + 20; ++pid)
         for (const char* name : kSavedNames)
             for (const char* kind : {".tmp", ".old"})
-                plant(victim, save / ("." + std::string(name) + kind + std::to_string(pid)));
+                ZARKON_GCC12_FALSE_POSITIVE_BEGIN(ZARKON_RESTRICT_WARNING)
+    plant(victim, save / ("." + std::string(name) + kind + std::to_string(pid)));
+    ZARKON_GCC12_FALSE_POSITIVE_END
     plant(secret, save / c.link);
     ASSERT_EQ(::write(go[1], "g", 1), 1);
     ::close(go[1]);

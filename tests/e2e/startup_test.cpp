@@ -13,6 +13,7 @@
 #include "gfx/frame_buffer_kit.h"
 #include "gfx/gif_loader.h"
 #include "gfx/text_renderer.h"
+#include "platform/os/compiler_warnings.h"
 #include "tests/support/game_data.h"
 #include "tests/support/png_reader.h"
 #include "tests/support/program_runner.h"
@@ -224,7 +225,9 @@ TEST_F(StartupTest, ExitCodesAndMessagesOfTheCommandLine) {
         std::string out;  // expected in standard output
         std::string err;  // expected in standard error
     };
+    ZARKON_GCC12_FALSE_POSITIVE_BEGIN(ZARKON_RESTRICT_WARNING)
     const std::string bad = "'" + (run.root() / "bad.txt").string() + "'";
+    ZARKON_GCC12_FALSE_POSITIVE_END
     const Case cases[] = {
         {"--help", 0, "exit codes: 0 a normal end; 1 the game cannot run", ""},
         // The keys in force and the lines not used, on standard output only.
@@ -265,6 +268,36 @@ TEST_F(StartupTest, ExitCodesAndMessagesOfTheCommandLine) {
             EXPECT_EQ(complained, "");
         else
             EXPECT_EQ(complained.find(c.err), 0u) << complained;
+    }
+}
+
+TEST_F(StartupTest, AGivenDirectoryWithoutTheGamesDataIsNamedBeforeAnythingRuns) {
+    ProgramRun run("given-dir");
+    std::filesystem::create_directories(run.root() / "empty");
+    std::ofstream(run.root() / "script.txt") << "wait 100\n";
+    const std::string script = (run.root() / "script.txt").string();
+    struct Case {
+        std::filesystem::path dir;
+        std::string said;
+    };
+    const Case cases[] = {
+        {run.root() / "nowhere", ": no such directory\n"},
+        {run.root() / "script.txt", ": not a directory\n"},
+        {run.root() / "empty",
+         ": the directory holds no game data (no zarkon.dat); give the "
+         "directory that holds it\n"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.dir.string());
+        const auto err = run.root() / "stderr.txt";
+        const std::string command = std::string("'") + ZARKON_PROGRAM + "' --headless --script '" +
+                                    script + "' --dir '" + c.dir.string() + "' 2> '" +
+                                    err.string() + "'";
+        const int status = std::system(command.c_str());
+        ASSERT_TRUE(WIFEXITED(status));
+        EXPECT_EQ(WEXITSTATUS(status), 1);
+        EXPECT_EQ(fileText(err), "zarkon: --dir " + c.dir.string() + c.said);
+        EXPECT_FALSE(std::filesystem::exists(c.dir / "zarkon.log"));
     }
 }
 

@@ -13,6 +13,7 @@
 #include <string>
 #include <vector>
 
+#include "platform/os/compiler_warnings.h"
 #include "tests/support/game_data.h"
 #include "tests/support/scratch_directory.h"
 
@@ -38,9 +39,11 @@ struct Verified {
 
 Verified verify(const fs::path& recording, const fs::path& scratch) {
     const fs::path out = scratch / "out.txt", err = scratch / "err.txt";
+    ZARKON_GCC12_FALSE_POSITIVE_BEGIN(ZARKON_RESTRICT_WARNING)
     const std::string command = "'" + std::string(ZARKON_PROGRAM) + "' --verify '" +
                                 recording.string() + "' --json --dir '" + ZARKON_GAME_DIR + "' >'" +
                                 out.string() + "' 2>'" + err.string() + "'";
+    ZARKON_GCC12_FALSE_POSITIVE_END
     const int status = std::system(command.c_str());
     Verified v;
     v.code = WIFEXITED(status) ? WEXITSTATUS(status) : -1;

@@ -221,7 +221,7 @@ void aimAtNearestRock(const World& world, KeyboardHandler& keyboard) {
 int run(long frameTarget, unsigned seed) {
     const std::filesystem::path gameDir(ZARKON_GAME_DIR);
     if (!std::filesystem::exists(gameDir / "zarkon.dat")) {
-        std::fprintf(stderr, "game_soak: no game data in %s\n", gameDir.c_str());
+        std::fprintf(stderr, "game_soak: no game data in %s\n", gameDir.string().c_str());
         return 2;
     }
 

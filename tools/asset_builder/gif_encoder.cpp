@@ -1,4 +1,5 @@
 #include "tools/asset_builder/gif_encoder.h"
+#include "platform/os/compiler_warnings.h"
 
 #include <algorithm>
 #include <stdexcept>
@@ -125,7 +126,9 @@ std::vector<std::uint8_t> encodeGif(const Picture& picture) {
     }
     std::vector<std::uint8_t> out;
     const char signature[] = "GIF89a";
+    ZARKON_GCC12_FALSE_POSITIVE_BEGIN(ZARKON_OVERFLOW_WARNING)
     out.insert(out.end(), signature, signature + 6);
+    ZARKON_GCC12_FALSE_POSITIVE_END
 
     // Logical screen: global table present, 8 bits of colour resolution,
     // unsorted, 256 entries; background 0, no aspect ratio.

@@ -2,6 +2,7 @@
 
 #include <span>
 
+#include "platform/os/compiler_warnings.h"
 #include "tools/asset_builder/asset_error.h"
 #include "tools/asset_builder/source_lines.h"
 
@@ -49,7 +50,9 @@ const SpriteTable* findTable(std::string_view name) {
 
 std::string imageName(const SpriteTable& t, int index) {
     std::string name(t.name);
+    ZARKON_GCC12_FALSE_POSITIVE_BEGIN(ZARKON_RESTRICT_WARNING)
     if (t.count > 1) name += " " + std::to_string(index);
+    ZARKON_GCC12_FALSE_POSITIVE_END
     return name;
 }
 

@@ -1,3 +1,4 @@
+#include <fcntl.h>
 #include <signal.h>
 #include <unistd.h>
 
@@ -18,6 +19,15 @@ std::filesystem::path programPath(const char* argv0) {
 }
 
 long currentProcessId() { return static_cast<long>(::getpid()); }
+
+bool startedFromTerminal() {
+    if (::isatty(STDERR_FILENO) == 1) return true;
+    // A controlling terminal: started from a shell, whatever became of its output.
+    const int terminal = ::open("/dev/tty", O_RDONLY | O_NOCTTY | O_CLOEXEC);
+    if (terminal < 0) return false;
+    ::close(terminal);
+    return true;
+}
 
 bool isOtherProcessRunning(long pid) {
     if (pid <= 0 || pid == currentProcessId()) return false;

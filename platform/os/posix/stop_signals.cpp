@@ -4,6 +4,8 @@
 #include <csignal>
 #include <cstdio>
 
+#include <string>
+
 #include "platform/os/os.h"
 
 namespace zarkon::os {
@@ -52,6 +54,8 @@ void ignoreBrokenPipes() {
 }
 
 int stopSignal() { return pendingSignal; }
+
+std::string describeStop(int signal) { return "signal " + std::to_string(signal); }
 
 QuietStandardError::QuietStandardError() {
     std::fflush(stderr);

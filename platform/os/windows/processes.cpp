@@ -12,6 +12,14 @@ std::filesystem::path pathFromArgument(std::string_view argument) {
         std::u8string_view(reinterpret_cast<const char8_t*>(argument.data()), argument.size()));
 }
 
+bool startedFromTerminal() {
+    if (::GetConsoleWindow() != nullptr) return true;
+    // Output sent to a file or a pipe by whoever started the program.
+    const HANDLE errors = ::GetStdHandle(STD_ERROR_HANDLE);
+    return errors != nullptr && errors != INVALID_HANDLE_VALUE &&
+           ::GetFileType(errors) != FILE_TYPE_UNKNOWN;
+}
+
 std::filesystem::path programPath(const char* argv0) {
     std::wstring name(MAX_PATH, L'\0');
     for (;;) {

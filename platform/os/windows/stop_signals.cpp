@@ -5,6 +5,8 @@
 #include <atomic>
 #include <csignal>
 
+#include <string>
+
 #include "platform/os/os.h"
 
 namespace zarkon::os {
@@ -41,6 +43,12 @@ void stopSignalsAsTerminate() {}
 void ignoreBrokenPipes() {}  // Windows has no such signal
 
 int stopSignal() { return pendingSignal; }
+
+std::string describeStop(int signal) {
+    if (signal == SIGINT) return "Ctrl+C";
+    if (signal == SIGTERM) return "closing its console, a log-off or a shutdown";
+    return "signal " + std::to_string(signal);
+}
 
 // SDL's Windows sound drivers print nothing of their own.
 QuietStandardError::QuietStandardError() = default;

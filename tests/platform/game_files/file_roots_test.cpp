@@ -121,7 +121,9 @@ TEST_F(FileRootsTest, TheBuildsGameDirectoryIsWritableOnlyWhenItIs) {
     // Root may write anywhere, so the check runs as an ordinary user who owns
     // the build tree's game directory.
     const fs::path game = tree / build / "game";
-    if (::geteuid() == 0) ASSERT_EQ(::chown(game.c_str(), testing::kNobody, testing::kNobody), 0);
+    if (::geteuid() == 0) {
+        ASSERT_EQ(::chown(game.c_str(), testing::kNobody, testing::kNobody), 0);
+    }
     const std::string seen = testing::asUnprivilegedUser([&] {
         std::string answer;
         const fs::path program = tree / build / "zarkon";
@@ -150,6 +152,27 @@ TEST_F(FileRootsTest, DataFoundNowhereListsEveryPlaceSearched) {
     EXPECT_NE(message.find("zarkon.dat"), std::string::npos);
     EXPECT_NE(message.find("--dir"), std::string::npos);
     EXPECT_EQ(message.find('\n'), std::string::npos);
+}
+
+TEST_F(FileRootsTest, AGivenDirectoryWithoutTheDataSaysWhatItIs) {
+    fs::create_symlink(tree / build / "game", tree / "link-to-game");
+    std::ofstream(tree / "a-file") << "x";
+    fs::create_directories(tree / "odd/zarkon.dat");
+    struct Case {
+        fs::path dir;
+        std::string said;  // empty: it holds the data
+    };
+    const Case cases[] = {
+        {tree / build / "game", ""},
+        {tree / "link-to-game", ""},
+        {tree / "odd", ""},  // the game's reader says what is wrong with that zarkon.dat
+        {tree / "no-such-dir", "--dir " + (tree / "no-such-dir").string() + ": no such directory"},
+        {tree / "a-file", "--dir " + (tree / "a-file").string() + ": not a directory"},
+        {tree / "empty", "--dir " + (tree / "empty").string() +
+                             ": the directory holds no game data (no zarkon.dat); give the "
+                             "directory that holds it"},
+    };
+    for (const Case& c : cases) EXPECT_EQ(describeGivenDataDir(c.dir), c.said) << c.dir;
 }
 
 TEST(PlayerDataDir, FollowsTheBaseDirectoryRules) {

@@ -11,7 +11,10 @@
 #include <filesystem>
 #include <fstream>
 #include <iostream>
+#include <string>
+#include <vector>
 
+#include "platform/game_files/messages.h"
 #include "platform/os/os.h"
 #include "tests/support/faulty_directory.h"
 #include "tests/support/file_bytes.h"
@@ -80,7 +83,9 @@ TEST_F(GameDirectoryTest, ASharedDirectoryReadsOnlyFilesWithOneName) {
         EXPECT_EQ(got.outcome == FileRead::Outcome::read, c.read)
             << c.name << " in a directory of mode " << std::oct << c.mode << ": " << got.reason;
         EXPECT_EQ(got.bytes, c.read ? seven : std::vector<std::uint8_t>{}) << c.name;
-        if (!c.read) EXPECT_TRUE(got.unusable()) << c.name;
+        if (!c.read) {
+            EXPECT_TRUE(got.unusable()) << c.name;
+        }
     }
     ::chmod(dir.c_str(), 0755);
 }
@@ -228,9 +233,20 @@ namespace {
 
 using testing::FaultyDirectory;
 
+// What a window shows over the picture for a failed save.
+struct Notes final : MessageListener {
+    std::vector<std::string> heardNotes;
+    void heard(PlayerMessage::Stream, std::string_view, std::string_view note) override {
+        heardNotes.emplace_back(note);
+    }
+};
+
 TEST_F(GameDirectoryTest, EveryFailedSaveKeepsTheOldFileAndLeavesNoTemporary) {
+    Notes notes;
+    const ListeningToMessages hearing(notes);
     for (auto fault : {FaultyDirectory::Fault::diskFull, FaultyDirectory::Fault::beforeRename,
                        FaultyDirectory::Fault::readOnly}) {
+        notes.heardNotes.clear();
         FaultyDirectory dir(root);
         const std::vector<std::uint8_t> old = {0xF4, 0x01, 0x90, 0x01};
         ASSERT_TRUE(dir.writeFile("score.dat", old));
@@ -239,6 +255,7 @@ TEST_F(GameDirectoryTest, EveryFailedSaveKeepsTheOldFileAndLeavesNoTemporary) {
         EXPECT_FALSE(dir.writeFile("score.dat", std::vector<std::uint8_t>{1, 2, 3, 4, 5, 6}));
         const std::string err = ::testing::internal::GetCapturedStderr();
         EXPECT_NE(err.find("score.dat"), std::string::npos) << err;
+        EXPECT_EQ(notes.heardNotes, std::vector<std::string>{"SCORE.DAT NOT SAVED"});
         EXPECT_EQ(dir.readFile("score.dat", kSmallFileLimit).bytes, old);
         EXPECT_EQ(std::distance(fs::directory_iterator(root), fs::directory_iterator{}), 1);
         // The next save goes through again.

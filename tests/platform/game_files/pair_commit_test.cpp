@@ -159,7 +159,9 @@ TEST_F(PairCommitTest, AStopAtAnyStepLeavesTheOldPairOrTheNewNeverAMix) {
                 restart();
                 const auto restarted = std::make_pair(get("names.dat"), get("score.dat"));
                 EXPECT_TRUE(restarted == before || restarted == after);
-                if (result) EXPECT_EQ(restarted, *result ? after : before);
+                if (result) {
+                    EXPECT_EQ(restarted, *result ? after : before);
+                }
                 std::vector<std::string> expected = {"names.dat", "score.dat"};
                 if (restarted.first == std::nullopt) expected.clear();
                 EXPECT_EQ(entries(), expected) << "nothing but the pair is left";
@@ -301,7 +303,9 @@ TEST_F(PairCommitTest, AMarkWhoseLockIsFreeIsFinishedWhateverItsPidAndAHeldOneIs
         put(temporaryNameFor("score.dat", reused).c_str(), newScore);
         put(".pair-save.commit", Bytes(mark.begin(), mark.end()));
         os::FileLock lock;
-        if (held) ASSERT_EQ(lock.take(root / ".pair-save.commit"), os::FileLock::Taken::taken);
+        if (held) {
+            ASSERT_EQ(lock.take(root / ".pair-save.commit"), os::FileLock::Taken::taken);
+        }
         restart();
         EXPECT_EQ(get("names.dat"), newNames);
         EXPECT_EQ(get("score.dat"), held ? oldScore : newScore);

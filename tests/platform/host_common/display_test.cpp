@@ -179,9 +179,10 @@ TEST(DisplayChange, BoxesHoldEveryChangedSpanAndLittleElse) {
                 }
                 ASSERT_GE(in, 1) << x << "," << y << " changed and is in no box";
             }
-        if (c.spots.size() > 1 && c.mostBoxes < kMostChangeBoxes)
+        if (c.spots.size() > 1 && c.mostBoxes < kMostChangeBoxes) {
             EXPECT_LT(area, changed * 2) << "one box around it all would be "
                                          << (change.x1 - change.x0 + 1) * kDisplayHeight;
+        }
     }
     EXPECT_TRUE(DisplayChange{}.boxes().empty());
 }

@@ -191,10 +191,11 @@ TEST_F(RecordingTest, ALineMayHold65536Characters) {
             const bool opened = ReplayHost::open(file, host, error) != nullptr;
             EXPECT_EQ(opened, length == 65536)
                 << length << (lineEnd[0] == '\r' ? " and CR LF: " : ": ") << error;
-            if (!opened)
+            if (!opened) {
                 EXPECT_NE(error.find(":4: the line is longer than the 65536 characters"),
                           std::string::npos)
                     << error;
+            }
         }
 }
 
