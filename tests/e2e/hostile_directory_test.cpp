@@ -14,8 +14,8 @@
 #include <fstream>
 #include <string>
 
-#include "support/game_data.h"
-#include "support/screenshot_checks.h"
+#include "tests/support/game_data.h"
+#include "tests/support/screenshot_checks.h"
 
 namespace zarkon {
 namespace {

@@ -3,6 +3,7 @@
 #include "platform/host_common/port_settings.h"
 
 #include "tests/support/faulty_directory.h"
+#include "tests/support/scratch_directory.h"
 
 #include <gtest/gtest.h>
 #include <unistd.h>
@@ -100,16 +101,12 @@ TEST(PortSettings, ABadOrAbsurdFileGivesTheDefaults) {
 
 class PortSettingsFile : public ::testing::Test {
 protected:
+    testing::ScratchDirectory scratch{"settings"};
     void SetUp() override {
-        dir = fs::temp_directory_path() /
-              ("zarkon-settings-" + std::to_string(::getpid()) + "-" +
-               ::testing::UnitTest::GetInstance()->current_test_info()->name());
-        fs::remove_all(dir);
-        fs::create_directories(dir);
+        dir = scratch.path();
         file = dir / "settings.ini";
         files = std::make_unique<testing::FaultyDirectory>(dir);
     }
-    void TearDown() override { fs::remove_all(dir); }
     fs::path dir, file;
     std::unique_ptr<testing::FaultyDirectory> files;
 };

@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "platform/pc/bios_keyboard.h"
+#include "tests/support/scratch_directory.h"
 #include "tests/support/test_host.h"
 
 namespace zarkon {
@@ -17,7 +18,8 @@ using testing::TestHost;
 class PcTest : public ::testing::Test {
 protected:
     TestHost host;
-    GameDirectory files{std::filesystem::temp_directory_path()};
+    testing::ScratchDirectory scratch{"pc"};
+    GameDirectory files{scratch.path()};
     Pc pc{host, files};
 };
 
@@ -374,7 +376,8 @@ public:
 
 TEST(PcSleepsForItsHost, AWaitIsCalledAgainAtTheSameTimeAfterEachSleep) {
     SleepyHost host;
-    GameDirectory files{std::filesystem::temp_directory_path()};
+    const testing::ScratchDirectory scratch{"pc"};
+    GameDirectory files{scratch.path()};
     Pc pc{host, files};
     // delay(10): a safe point (its input, no sleep asked), then the
     // advance, which asks for two sleeps: three calls at one time.
@@ -388,7 +391,8 @@ TEST(PcSleepsForItsHost, AWaitIsCalledAgainAtTheSameTimeAfterEachSleep) {
 
 TEST(PcSleepsForItsHost, APauseAtASafePointLetsNoTimePass) {
     SleepyHost host;
-    GameDirectory files{std::filesystem::temp_directory_path()};
+    const testing::ScratchDirectory scratch{"pc"};
+    GameDirectory files{scratch.path()};
     Pc pc{host, files};
     const std::uint64_t before = pc.nowMicros();
     host.pushKeys(before, {0x1E, 0x9E});
@@ -400,7 +404,8 @@ TEST(PcSleepsForItsHost, APauseAtASafePointLetsNoTimePass) {
 
 TEST(PcSleepsForItsHost, NoSleepIsTakenWhileAKeyboardHandlerRuns) {
     SleepyHost host;
-    GameDirectory files{std::filesystem::temp_directory_path()};
+    const testing::ScratchDirectory scratch{"pc"};
+    GameDirectory files{scratch.path()};
     Pc pc{host, files};
     int answeredInside = -1;
     pc.setVector(0x09, [&] {

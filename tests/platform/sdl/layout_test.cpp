@@ -21,6 +21,8 @@
 #include "screens/high_score_screens.h"
 #include "session/high_score_table.h"
 #include "session/machine.h"
+#include "tests/support/scratch_directory.h"
+#include "tests/support/xvfb.h"
 
 // SDL's X11 driver brings in D-Bus, which keeps a buffer for the life of the
 // process; the leak checker of the sanitizer build is told it is no leak of ours.
@@ -35,40 +37,7 @@ using namespace std::chrono_literals;
 bool run(const std::string& command) { return std::system(command.c_str()) == 0; }
 
 // An X server of its own on a free display, for as long as the test lasts.
-class Xvfb {
-public:
-    Xvfb() {
-        int fds[2];
-        if (::pipe(fds) != 0) return;
-        pid_ = ::fork();
-        if (pid_ == 0) {
-            const int quiet = ::open("/dev/null", O_WRONLY);
-            ::dup2(quiet, 1);
-            ::dup2(quiet, 2);
-            const std::string fd = std::to_string(fds[1]);
-            ::execlp("Xvfb", "Xvfb", "-displayfd", fd.c_str(), "-noreset", "-nolisten", "tcp",
-                     "-screen", "0", "1024x768x24", static_cast<char*>(nullptr));
-            ::_exit(127);
-        }
-        ::close(fds[1]);
-        std::string number;
-        char c;
-        while (::read(fds[0], &c, 1) == 1 && c != '\n') number += c;
-        ::close(fds[0]);
-        if (!number.empty()) display_ = ":" + number;
-    }
-    ~Xvfb() {
-        if (pid_ > 0) {
-            ::kill(pid_, SIGTERM);
-            ::waitpid(pid_, nullptr, 0);
-        }
-    }
-    const std::string& display() const { return display_; }
-
-private:
-    pid_t pid_ = -1;
-    std::string display_;
-};
+using testing::Xvfb;
 
 TEST(KeyboardLayout, FrenchInitialsAreStoredAsTyped) {
     Xvfb x;
@@ -77,10 +46,8 @@ TEST(KeyboardLayout, FrenchInitialsAreStoredAsTyped) {
     ::setenv("SDL_VIDEODRIVER", "x11", 1);
     ::setenv("SDL_AUDIODRIVER", "dummy", 1);
     ASSERT_TRUE(run("setxkbmap -display " + x.display() + " fr"));
-    const fs::path dir =
-        fs::temp_directory_path() / ("zarkon-layout-" + std::to_string(::getpid()));
-    fs::remove_all(dir);
-    fs::create_directories(dir);
+    const testing::ScratchDirectory scratch{"layout"};
+    const fs::path dir = scratch.path();
     fs::copy(ZARKON_GAME_DIR, dir, fs::copy_options::recursive);
     for (const char* f : {"names.dat", "score.dat", "settings.ini"}) fs::remove(dir / f);
 
@@ -107,7 +74,6 @@ TEST(KeyboardLayout, FrenchInitialsAreStoredAsTyped) {
     const std::string names((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
     EXPECT_EQ(names.substr(0, 3), "azE");
     window.reset();
-    fs::remove_all(dir);
 }
 
 }  // namespace

@@ -20,6 +20,8 @@
 
 #include "platform/sdl/sdl_video.h"
 #include "tests/platform/sdl/sharp_reference.h"
+#include "tests/support/scratch_directory.h"
+#include "tests/support/xvfb.h"
 
 namespace zarkon {
 namespace {
@@ -68,42 +70,13 @@ bool run(const std::string& command) { return std::system(command.c_str()) == 0;
 
 // An X server of its own, on whichever display is free, for as long as the
 // test lasts.
-class Xvfb {
-public:
-    Xvfb(int width, int height) {
-        int fds[2];
-        if (::pipe(fds) != 0) return;
-        const std::string screen = std::to_string(width) + "x" + std::to_string(height) + "x24";
-        pid_ = spawn({"Xvfb", "-displayfd", std::to_string(fds[1]), "-noreset", "-nolisten", "tcp",
-                      "-screen", "0", screen},
-                     "/dev/null", fds[1]);
-        ::close(fds[1]);
-        std::string number;
-        char c;
-        while (::read(fds[0], &c, 1) == 1 && c != '\n') number += c;
-        ::close(fds[0]);
-        if (!number.empty()) display_ = ":" + number;
-    }
-    ~Xvfb() {
-        if (pid_ > 0) {
-            ::kill(pid_, SIGTERM);
-            ::waitpid(pid_, nullptr, 0);
-        }
-    }
-    const std::string& display() const { return display_; }
-
-private:
-    pid_t pid_ = -1;
-    std::string display_;
-};
+using testing::Xvfb;
 
 class WindowCapture : public ::testing::Test {
 protected:
+    testing::ScratchDirectory scratch{"capture"};
     void SetUp() override {
-        dir = fs::temp_directory_path() /
-              ("zarkon-capture-" + std::to_string(::getpid()) + "-" +
-               ::testing::UnitTest::GetInstance()->current_test_info()->name());
-        fs::remove_all(dir);
+        dir = scratch.path();
         fs::create_directories(dir / "game");
         for (const auto& entry : fs::directory_iterator(ZARKON_GAME_DIR)) {
             const std::string name = entry.path().filename().string();
@@ -111,10 +84,7 @@ protected:
                 fs::copy_file(entry.path(), dir / "game" / name);
         }
     }
-    void TearDown() override {
-        endGame();
-        fs::remove_all(dir);
-    }
+    void TearDown() override { endGame(); }
 
     // Starts the program on `x` and waits for its window; its X id in
     // `window`.
