@@ -8,6 +8,7 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <atomic>
 #include <chrono>
 #include <cstdlib>
 #include <filesystem>
@@ -15,6 +16,7 @@
 #include <iterator>
 #include <string>
 #include <thread>
+#include <vector>
 
 #include "platform/pc/pc.h"
 #include "platform/sdl/sdl_host.h"
@@ -22,6 +24,7 @@
 #include "session/high_score_table.h"
 #include "session/machine.h"
 #include "tests/support/scratch_directory.h"
+#include "tests/support/wait_for.h"
 #include "tests/support/xvfb.h"
 
 // SDL's X11 driver brings in D-Bus, which keeps a buffer for the life of the
@@ -39,6 +42,27 @@ bool run(const std::string& command) { return std::system(command.c_str()) == 0;
 // An X server of its own on a free display, for as long as the test lasts.
 using testing::Xvfb;
 
+// Between the game and the window: counts the game's looks for keys.
+class InputWatch : public HostOver {
+public:
+    explicit InputWatch(Host& inner) : HostOver(inner) {}
+    std::int64_t epochSeconds() const override { return inner_.epochSeconds(); }
+    void takeInput(std::uint64_t now, std::vector<std::uint8_t>& codes) override {
+        ++looks;
+        inner_.takeInput(now, codes);
+    }
+    void takeInput(std::uint64_t now, std::vector<std::uint8_t>& codes,
+                   std::vector<std::uint8_t>& characters) override {
+        ++looks;
+        inner_.takeInput(now, codes, characters);
+    }
+    std::uint64_t nextInputMicros(std::uint64_t now) override {
+        return inner_.nextInputMicros(now);
+    }
+    JoystickState joystick(std::uint64_t now) override { return inner_.joystick(now); }
+    std::atomic<int> looks{0};
+};
+
 TEST(KeyboardLayout, FrenchInitialsAreStoredAsTyped) {
     Xvfb x;
     ASSERT_FALSE(x.display().empty()) << "Xvfb did not start";
@@ -55,18 +79,23 @@ TEST(KeyboardLayout, FrenchInitialsAreStoredAsTyped) {
     std::string error;
     auto window = makeSdlHost(files, WindowOptions{}, error);
     ASSERT_TRUE(window) << error;
-    Pc pc(*window, files);
+    InputWatch watch(*window);
+    Pc pc(watch, files);
     Machine machine(pc);
     HighScoreTable table;
     table.loadHighScores(files);
 
     // The keys where a US keyboard has q, w and e type a, z and e here; the
     // last is typed with Shift.
+    // The entry throws away the keys that came before it, so they are typed
+    // once it has looked for keys a while (its page fading in); the space
+    // after them, read in turn, leaves the high scores.
     std::thread typist([&] {
-        std::this_thread::sleep_for(3s);
-        run("xdotool search --sync --name '^ZARKON$' windowfocus --sync key a z E");
-        std::this_thread::sleep_for(2s);
-        run("xdotool key space");  // any key leaves the high scores
+        if (!testing::waitFor([&] { return watch.looks.load() >= 20; }))
+            ADD_FAILURE() << "waited " << testing::kPatience.count()
+                          << " s for the entry to look for keys, and it looked "
+                          << watch.looks.load() << " times";
+        run("xdotool search --sync --name '^ZARKON$' windowfocus --sync key a z E space");
     });
     enterHighScore(machine, table, 60000);
     typist.join();

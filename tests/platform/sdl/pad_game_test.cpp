@@ -26,6 +26,7 @@
 #include "tests/platform/sdl/virtual_pad.h"
 #include "tests/support/scratch_directory.h"
 #include "tests/support/test_host.h"
+#include "tests/support/wait_for.h"
 
 namespace zarkon {
 namespace {
@@ -86,15 +87,7 @@ public:
     }
 };
 
-template <typename Condition>
-bool waitFor(Condition condition, std::chrono::seconds longest) {
-    const auto until = std::chrono::steady_clock::now() + longest;
-    while (!condition()) {
-        if (std::chrono::steady_clock::now() > until) return false;
-        std::this_thread::sleep_for(20ms);
-    }
-    return true;
-}
+using testing::waitFor;
 
 TEST(PadGame, AWholeGameWithThePadAloneReplaysTheSameWithItsPause) {
     ::setenv("SDL_VIDEODRIVER", "dummy", 1);
