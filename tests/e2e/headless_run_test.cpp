@@ -18,6 +18,7 @@
 #include "tests/support/game_data.h"
 #include "tests/support/program_runner.h"
 #include "tests/support/screenshot_checks.h"
+#include "tests/support/wait_for.h"
 
 namespace zarkon {
 namespace {
@@ -131,16 +132,17 @@ TEST_P(HeadlessSignalTest, EndsCleanlyWithEveryFileWhole) {
                "--audio-out", wav.string(), "--final-shot", lastShot.string()},
               run.root() / "out.txt");
     ASSERT_GT(pid, 0);
-    // The recording's first lines are written at once; from there the run
-    // needs well under a second of real time to get into the game.
-    auto size = [&] {
+    // The signal once the run has made its first second and more of sound
+    // (the WAV is written as it is made), however slowly it gets there.
+    auto size = [&](const fs::path& file) {
         std::error_code ec;
-        const auto n = fs::file_size(recording, ec);
+        const auto n = fs::file_size(file, ec);
         return ec ? 0 : n;
     };
-    for (int i = 0; i < 500 && size() == 0; ++i)
-        std::this_thread::sleep_for(std::chrono::milliseconds(10));
-    std::this_thread::sleep_for(std::chrono::milliseconds(400));
+    const std::uintmax_t firstSeconds = 44 + 44100u * 2u * 2u;
+    ASSERT_TRUE(testing::waitFor([&] { return size(wav) > firstSeconds && size(recording) > 0; }))
+        << "waited " << testing::kPatience.count() << " s for two seconds of sound, and saw "
+        << size(wav) << " bytes of WAV and " << size(recording) << " of recording";
     ASSERT_EQ(::kill(pid, signal), 0);
     int status = 0;
     ASSERT_EQ(::waitpid(pid, &status, 0), pid);
@@ -183,15 +185,28 @@ TEST_F(HeadlessRunTest, AStopSignalEndsTheWaitForAFifo) {
         const pid_t pid = start(
             {ZARKON_PROGRAM, "--headless", option, fifo.string(), "--dir", run.gameDir().string()},
             run.root() / "out.txt");
-        std::this_thread::sleep_for(std::chrono::milliseconds(300));
+        // The signal once the run waits in the FIFO's open for a writer.
+        const fs::path waitsIn = "/proc/" + std::to_string(pid) + "/wchan";
+        std::string waiting;
+        const bool blocked = testing::waitFor([&] {
+            std::ifstream in(waitsIn);
+            std::getline(in, waiting);
+            return waiting == "wait_for_partner";
+        });
+        if (!blocked) {
+            ::kill(pid, SIGKILL);
+            ::waitpid(pid, nullptr, 0);
+            FAIL() << "waited " << testing::kPatience.count()
+                   << " s for the run to wait for the FIFO's writer, and it waited in \"" << waiting
+                   << "\"";
+        }
         ASSERT_EQ(::kill(pid, SIGTERM), 0);
         int status = 0;
-        for (int i = 0; i < 100 && ::waitpid(pid, &status, WNOHANG) == 0; ++i)
-            std::this_thread::sleep_for(std::chrono::milliseconds(10));
-        if (::waitpid(pid, &status, WNOHANG) == 0) {
+        // At once, in a player's time; a busy machine may take longer.
+        if (!testing::waitFor([&] { return ::waitpid(pid, &status, WNOHANG) == pid; })) {
             ::kill(pid, SIGKILL);
             ::waitpid(pid, &status, 0);
-            FAIL() << "still waiting a second after SIGTERM";
+            FAIL() << "still waiting " << testing::kPatience.count() << " s after SIGTERM";
         }
         ASSERT_TRUE(WIFEXITED(status)) << run.output();
         EXPECT_EQ(WEXITSTATUS(status), 128 + SIGTERM) << run.output();
