@@ -65,7 +65,7 @@ std::vector<OptionRow> makeRows() {
          .kind = K::path,
          .store = [](Options& o, const Value& v) { o.finalShot = os::pathFromArgument(v.text); }},
         {.name = "--headless",
-         .help = "run without a window or sound device, on emulated time, as fast as the machine "
+         .help = "run without a window or sound device, on emulated time, as fast as the computer "
                  "allows; needs --script or --replay",
          .store = [](Options& o, const Value&) { o.headless = true; },
          .needsOneOf = {"--script", "--replay"}},

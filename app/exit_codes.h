@@ -9,7 +9,8 @@ enum ExitCode : int {
     kExitFatal = 1,           // the game cannot run: its data files, no window, a file not written
     kExitBadCommandLine = 2,  // an option, script or recording that cannot be used
     kExitReplayMismatch = 3,  // a replay stopped: no longer played the same way, or cut short
-    kExitBySignal = 128,      // plus the signal's number: a headless run ended by SIGTERM or SIGINT
+    kExitBySignal = 128,      // plus the signal's number: a headless run ended by one of the
+                              // stop signals (os::stopSignal, platform/os/os.h, names them)
 };
 
 }  // namespace zarkon

@@ -35,9 +35,10 @@ using Options = zarkon::CommandLineOptions;
 bool writeFinalShot(zarkon::Pc& pc, const std::filesystem::path& file) {
     static const zarkon::VideoMemory blank{};
     const std::uint8_t* shown = pc.videoMode() == 0x13 ? pc.videoMemory().data() : blank.data();
-    const auto rgb = zarkon::displayToRgb(shown, pc.dac().data());
+    const auto palette = zarkon::dacPalette(pc.dac().data());
     std::string error;
-    if (zarkon::writePng(file, rgb.data(), zarkon::kDisplayWidth, zarkon::kDisplayHeight, error))
+    if (zarkon::writeIndexedPng(file, shown, palette.data(), 256, zarkon::kDisplayWidth,
+                                zarkon::kDisplayHeight, error))
         return true;
     PlayerMessage() << error;
     return false;

@@ -67,7 +67,7 @@ int main() {
         int code = 0;
         {
             // Each run has a host of its own, its clock and speaker from time 0,
-            // and the port's settings as they are now (the Keys panel may have
+            // and the settings in settings.ini as they are now (the Keys panel may have
             // changed them): the page plays at their volume, with their keys.
             const zarkon::PortSettings settings = zarkon::loadPortSettings(files);
             auto host = zarkon::makeWebHost(

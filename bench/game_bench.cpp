@@ -10,6 +10,7 @@
 
 #include "game/level_flow.h"
 #include "game/world.h"
+#include "platform/host_common/display.h"
 #include "tests/support/machine_rig.h"
 
 namespace zarkon {
@@ -101,6 +102,39 @@ void BM_RunFrameFullField(benchmark::State& state) {
     if (world.score != 0) state.SkipWithError("a bolt hit something: not the frame meant");
 }
 BENCHMARK(BM_RunFrameFullField);
+
+// What the window and the page redraw of a frame in play: one box around
+// every change (the changed rows times the widest span), the few boxes the
+// back ends draw now, and the changed runs themselves, in display pixels a
+// frame. The time is the boxes' own cost.
+void BM_ChangedAreaOfPlay(benchmark::State& state) {
+    auto b = std::make_unique<Bench>();
+    World world = fullField(b->machine.sprites);
+    GamePlay play(world, b->machine);
+    VideoMemory before = b->pc.videoMemory();
+    double oneBox = 0, boxes = 0, spans = 0, frames = 0;
+    for (auto _ : state) {
+        state.PauseTiming();
+        play.runFrame();
+        const VideoMemory& after = b->pc.videoMemory();
+        state.ResumeTiming();
+        const DisplayChange change = DisplayChange::between(before.data(), after.data());
+        const std::vector<DisplayRect> drawn = change.boxes();
+        benchmark::DoNotOptimize(drawn.data());
+        state.PauseTiming();
+        for (int y = 0; y < kDisplayHeight; ++y)
+            if (change.rows[y]) oneBox += change.x1 - change.x0 + 1;
+        for (const DisplayChange::Run& r : change.runs) spans += r.x1 - r.x0 + 1;
+        for (const DisplayRect& r : drawn) boxes += r.w * r.h;
+        ++frames;
+        before = after;
+        state.ResumeTiming();
+    }
+    state.counters["one_box_px"] = oneBox / frames;
+    state.counters["boxes_px"] = boxes / frames;
+    state.counters["runs_px"] = spans / frames;
+}
+BENCHMARK(BM_ChangedAreaOfPlay)->Iterations(600);
 
 void BM_CopyAndFlip(benchmark::State& state) {
     auto b = std::make_unique<Bench>();

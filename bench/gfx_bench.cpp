@@ -25,7 +25,8 @@ namespace {
 class NullHost : public Host {
 public:
     std::int64_t epochSeconds() const override { return 0; }
-    void takeInput(std::uint64_t, std::vector<std::uint8_t>&) override {}
+    void takeInput(std::uint64_t, std::vector<std::uint8_t>&, std::vector<std::uint8_t>&) override {
+    }
     std::uint64_t nextInputMicros(std::uint64_t) override { return UINT64_MAX; }
     void advanceTo(std::uint64_t) override {}
     void present(std::uint64_t, const std::uint8_t*, const std::uint8_t*) override {}

@@ -73,7 +73,8 @@ const percent = (x) => (100 * x).toFixed(2).padStart(5) + " %";
 function download(dir) {
   const worker = path.join(dir, "sw.js");
   const names = fs.existsSync(worker)
-    ? [...JSON.parse(fs.readFileSync(worker, "utf8").match(/var FILES = (\[.*\]);/)[1]), "sw.js"]
+    ? [...JSON.parse(fs.readFileSync(worker, "utf8").match(/var FILES = (\[.*\]);/)[1])
+          .map((f) => (typeof f === "string" ? f : f.name)), "sw.js"]  // builds before the hashes listed names
     : fs.readFileSync(path.join(dir, "page-files.txt"), "utf8").split("\n").filter(Boolean);
   let packed = 0;
   for (const name of names) {

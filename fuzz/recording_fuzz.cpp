@@ -75,9 +75,10 @@ class BoundedTime : public HostOver {
 public:
     explicit BoundedTime(Host& inner) : HostOver(inner) {}
     std::int64_t epochSeconds() const override { return inner_.epochSeconds(); }
-    void takeInput(std::uint64_t now, std::vector<std::uint8_t>& codes) override {
+    void takeInput(std::uint64_t now, std::vector<std::uint8_t>& codes,
+                   std::vector<std::uint8_t>& characters) override {
         if (now >= kLongestReplayMicros) throw ProgramExit{};
-        inner_.takeInput(now, codes);
+        inner_.takeInput(now, codes, characters);
     }
     std::uint64_t nextInputMicros(std::uint64_t now) override {
         return inner_.nextInputMicros(now);

@@ -1,5 +1,5 @@
-// What every step of the frame loop works on: the World, the machine and its
-// machine, and the source of random numbers.
+// What every step of the frame loop works on: the World, the Machine (the PC
+// and everything built on it), and the source of random numbers.
 #pragma once
 
 #include "game/world.h"

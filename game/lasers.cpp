@@ -86,10 +86,6 @@ bool pastLimit(std::int16_t end, std::int16_t value, std::int16_t limit) {
 
 bool within(std::int16_t v, int from, int to) { return from <= v && v <= to; }
 
-constexpr std::uint32_t kBigRockPoints = 200;
-constexpr std::uint32_t kSmallRockPoints = 300;
-constexpr std::uint32_t kStrayRockPoints = 100;
-
 void addPoints(World& world, std::uint32_t points) {
     world.extraShipCounter += points;
     world.score += points;

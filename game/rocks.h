@@ -9,6 +9,18 @@
 
 namespace zarkon {
 
+// What a bolt's hit on a rock scores. Every score is a whole number of
+// hundreds, and must stay so: score.dat keeps each high score as score / 100
+// (session/high_score_table.h), so the tens of any other points would be cut
+// off the table when it is saved. (The end-to-end test reads the score off
+// the screen in hundreds for the same reason.)
+inline constexpr std::uint32_t kBigRockPoints = 200;    // split in two
+inline constexpr std::uint32_t kSmallRockPoints = 300;  // destroyed
+inline constexpr std::uint32_t kStrayRockPoints = 100;  // destroyed
+static_assert(kBigRockPoints % 100 == 0 && kSmallRockPoints % 100 == 0 &&
+                  kStrayRockPoints % 100 == 0,
+              "score.dat keeps scores in hundreds");
+
 // Frees stale slots (an empty image, or above rockCount) and counts the rest.
 void countRocksLeft(World& world, const SpritePack& sprites);
 

@@ -2,7 +2,7 @@
 // fast rectangle and line operations on a linear 320x200 byte surface, and
 // the flips to video memory.
 //
-// The surface is addressed linearly, as on the real machine: a block that
+// The surface is addressed linearly, as on the real PC: a block that
 // runs past column 319 goes on at the start of the next row. Pixels that
 // would fall before the first or after the last byte are dropped.
 #pragma once

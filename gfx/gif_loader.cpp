@@ -5,6 +5,7 @@
 #include <memory>
 #include <optional>
 
+#include "platform/game_files/game_directory.h"
 #include "platform/game_files/messages.h"
 
 namespace zarkon {

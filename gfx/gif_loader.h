@@ -8,9 +8,10 @@
 #include <string_view>
 
 #include "gfx/screen_buffer.h"
-#include "platform/game_files/game_directory.h"
 
 namespace zarkon {
+
+class GameDirectory;
 
 // The largest picture file read: a 320x200 picture is some 64 KiB even
 // stored without compression, so anything past this is not a picture.

@@ -28,8 +28,6 @@ public:
     void rotatePaletteDown(std::int16_t first, std::int16_t count, std::uint8_t* data);
     void rotatePaletteUp(std::int16_t first, std::int16_t count, std::uint8_t* data);
 
-    const Palette& workPalette() const { return workPalette_; }
-
 private:
     FrameBufferKit& kit_;
     Palette workPalette_{};

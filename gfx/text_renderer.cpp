@@ -4,22 +4,12 @@
 #include <bit>
 #include <cstdlib>
 
+#include "platform/game_files/game_directory.h"
 #include "platform/game_files/messages.h"
 
 namespace zarkon {
 
 namespace {
-
-// FontFile header offsets.
-constexpr std::size_t kFlagsAt = 2;
-constexpr std::size_t kSpaceWidthAt = 3;
-constexpr std::size_t kLineHeightAt = 4;
-constexpr std::size_t kCharGapAt = 5;
-constexpr std::size_t kGlyphWidthAt = 6;
-constexpr std::size_t kGlyphHeightAt = 262;
-constexpr std::size_t kGlyphAscentAt = 518;
-constexpr std::size_t kGlyphOffsetAt = 774;
-constexpr std::size_t kBitmapSizeAt = 1286;
 
 constexpr std::int16_t kLineFeed = 10;
 constexpr std::int16_t kCarriageReturn = 13;
@@ -28,10 +18,6 @@ constexpr std::int16_t kFirstGlyph = 33;
 constexpr std::int16_t kLastGlyph = 255;
 constexpr std::int16_t kLastColumn = 319;
 constexpr std::int16_t kLastRow = 199;
-
-std::uint16_t wordAt(std::span<const std::uint8_t> bytes, std::size_t at) {
-    return static_cast<std::uint16_t>(bytes[at] | (bytes[at + 1] << 8));
-}
 
 std::int16_t clampStyle(std::int16_t n) { return std::clamp<std::int16_t>(n, 1, 10); }
 
@@ -45,20 +31,11 @@ int TextRenderer::loadFont(std::span<const std::uint8_t> fileBytes) {
     // The header and the bitmap must both be there and the bitmap must fit
     // the resident slot; otherwise the font in use stays.
     if (fileBytes.size() < kFontHeaderBytes) return 0;
-    const std::uint16_t bitmapSize = wordAt(fileBytes, kBitmapSizeAt);
+    const std::uint16_t bitmapSize = fontBitmapSize(fileBytes);
     if (bitmapSize > kFontBitmapBytes || bitmapSize > fileBytes.size() - kFontHeaderBytes) return 0;
 
     ResidentFont& f = font_;
-    f.capitalsOnly = (fileBytes[kFlagsAt] & 0x01) != 0;
-    f.spaceWidth = fileBytes[kSpaceWidthAt];
-    f.lineHeight = fileBytes[kLineHeightAt];
-    f.charGap = fileBytes[kCharGapAt];
-    for (std::size_t c = 0; c < 256; ++c) {
-        f.glyphWidth[c] = fileBytes[kGlyphWidthAt + c];
-        f.glyphHeight[c] = fileBytes[kGlyphHeightAt + c];
-        f.glyphAscent[c] = static_cast<std::int8_t>(fileBytes[kGlyphAscentAt + c]);
-        f.glyphOffset[c] = wordAt(fileBytes, kGlyphOffsetAt + 2 * c);
-    }
+    static_cast<FontMetrics&>(f) = readFontHeader(fileBytes);
     f.bitmapSize = bitmapSize;
     f.bitmap.fill(0);
     std::copy_n(fileBytes.begin() + kFontHeaderBytes, bitmapSize, f.bitmap.begin());
@@ -178,7 +155,7 @@ void TextRenderer::drawChar(std::int16_t code) {
 
     const auto ink = static_cast<std::uint8_t>(pen_.colour & 0xFF);
     const auto shade = static_cast<std::uint8_t>(pen_.shadowColour & 0xFF);
-    const int rowBytes = (w + 7) / 8;
+    const int rowBytes = glyphRowBytes(w);
     const int shadowStep = shadow * cellW + shadow;
     // Bytes past the loaded bitmap read as blank.
     auto bitmapByte = [&](int at) -> std::uint8_t {

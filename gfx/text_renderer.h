@@ -8,13 +8,13 @@
 #include <span>
 #include <string_view>
 
+#include "gfx/font_file.h"
 #include "gfx/frame_buffer_kit.h"
-#include "platform/game_files/game_directory.h"
 
 namespace zarkon {
 
-inline constexpr int kFontHeaderBytes = 1288;
-inline constexpr int kFontBitmapBytes = 4096;
+class GameDirectory;
+
 inline constexpr int kGlyphCellBytes = 2048;
 
 struct TextPen {
@@ -29,16 +29,8 @@ struct TextPen {
     std::int16_t underlineCount = 0;
 };
 
-// The resident font, decoded from its header.
-struct ResidentFont {
-    bool capitalsOnly = false;
-    std::uint8_t spaceWidth = 0;
-    std::uint8_t lineHeight = 0;
-    std::uint8_t charGap = 0;
-    std::array<std::uint8_t, 256> glyphWidth{};
-    std::array<std::uint8_t, 256> glyphHeight{};
-    std::array<std::int8_t, 256> glyphAscent{};
-    std::array<std::uint16_t, 256> glyphOffset{};
+// The resident font: its header decoded, and its bitmap.
+struct ResidentFont : FontMetrics {
     std::uint16_t bitmapSize = 0;
     std::array<std::uint8_t, kFontBitmapBytes> bitmap{};
 };
@@ -64,6 +56,10 @@ public:
     std::int16_t getTextX() const { return pen_.x; }
     std::int16_t getTextY() const { return pen_.y; }
     void setTextColour(std::int16_t c) { pen_.colour = c; }
+    // The styles. The game sets only bold off: its fonts and texts carry no
+    // style, so nothing the game's data holds can ask for one. They stay as
+    // the renderer's pen always had them (shadow, underline, bold, italic,
+    // each drawn exactly), and keep their first values through a game.
     void setShadowColour(std::int16_t c) { pen_.shadowColour = c; }
     void setUnderlineColour(std::int16_t c) { pen_.underlineColour = c; }
     void setShadow(std::int16_t n);

@@ -33,7 +33,7 @@ void Speaker::setTone(std::uint16_t frequency) {
 void Speaker::playFireSound() {
     const std::uint8_t saved = pc_.in(kPortB);
     pc_.out(kPortB, static_cast<std::uint8_t>(saved | kSpeakerOn));
-    // No pause between the tones: the chirp is as short as the machine allows.
+    // No pause between the tones: the chirp is as short as the PC allows.
     for (std::uint16_t f = kFireFirst; f > kFireLimit; f -= kSweepStep) setTone(f);
     pc_.out(kPortB, saved);
 }

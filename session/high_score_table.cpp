@@ -4,6 +4,7 @@
 #include <optional>
 #include <vector>
 
+#include "platform/game_files/game_directory.h"
 #include "platform/game_files/messages.h"
 
 namespace zarkon {
@@ -14,8 +15,9 @@ constexpr std::array<std::uint32_t, kHighScoreRows> kDefaultScores = {50000, 400
                                                                       10000};
 constexpr std::string_view kDefaultInitials = "Ubo";
 
-// score.dat keeps score / 100 in a signed word; anything larger is kept as
-// the largest score the word can hold rather than wrapping round.
+// score.dat keeps score / 100 in a signed word (every score is whole
+// hundreds: the rocks' points, game/rocks.h); anything larger is kept as the
+// largest score the word can hold rather than wrapping round.
 constexpr std::uint32_t kLargestStoredQuotient = 32767;
 
 using NamesBytes = std::array<std::uint8_t, kNamesFileBytes>;

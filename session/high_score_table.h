@@ -8,9 +8,9 @@
 #include <cstdint>
 #include <string_view>
 
-#include "platform/game_files/game_directory.h"
-
 namespace zarkon {
+
+class GameDirectory;
 
 inline constexpr std::size_t kHighScoreRows = 5;
 inline constexpr std::size_t kNamesFileBytes = 15;

@@ -3,6 +3,7 @@
 #include <array>
 #include <string>
 
+#include "platform/game_files/game_directory.h"
 #include "platform/game_files/messages.h"
 
 namespace zarkon {

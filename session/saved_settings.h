@@ -7,9 +7,9 @@
 #include <cstdint>
 #include <string_view>
 
-#include "platform/game_files/game_directory.h"
-
 namespace zarkon {
+
+class GameDirectory;
 
 inline constexpr std::string_view kSpeedFileName = "speed.dat";
 inline constexpr float kDefaultFrameDelay = 20.0f;

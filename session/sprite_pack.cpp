@@ -2,6 +2,8 @@
 
 #include <vector>
 
+#include "platform/game_files/game_directory.h"
+
 namespace zarkon {
 
 namespace {

@@ -9,9 +9,10 @@
 #include <string>
 
 #include "gfx/screen_buffer.h"
-#include "platform/game_files/game_directory.h"
 
 namespace zarkon {
+
+class GameDirectory;
 
 inline constexpr std::size_t kSpritePackFileBytes = 11212;
 // The largest zarkon.dat read; only its first 11212 bytes are sprites.

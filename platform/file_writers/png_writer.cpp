@@ -2,6 +2,7 @@
 
 #include <png.h>
 
+#include <algorithm>
 #include <cerrno>
 #include <csetjmp>
 #include <cstdio>
@@ -35,10 +36,17 @@ void appendBytes(png_structp png, png_bytep data, png_size_t length) {
 
 void flushNothing(png_structp) {}
 
+// What libpng is to write: RGB rows, or palette indices with their colours.
+struct Picture {
+    const std::uint8_t* pixels = nullptr;
+    int width = 0, height = 0;
+    const std::uint8_t* palette = nullptr;  // RGB triples; none for an RGB picture
+    int colours = 0;
+};
+
 // Runs libpng's part of the write. Kept apart from writePng so that no object
 // with a destructor lives in the frame that longjmp leaves.
-bool encode(std::vector<std::uint8_t>& file, const std::uint8_t* rgb, int width, int height,
-            WriteContext& context) {
+bool encode(std::vector<std::uint8_t>& file, const Picture& picture, WriteContext& context) {
     png_structp png =
         png_create_write_struct(PNG_LIBPNG_VER_STRING, &context, onPngError, onPngWarning);
     if (!png) {
@@ -58,27 +66,67 @@ bool encode(std::vector<std::uint8_t>& file, const std::uint8_t* rgb, int width,
     // Into memory: the file itself is opened by its path's own name, which
     // a C stream cannot do for every name on every system.
     png_set_write_fn(png, &file, appendBytes, flushNothing);
-    png_set_IHDR(png, info, static_cast<png_uint_32>(width), static_cast<png_uint_32>(height), 8,
-                 PNG_COLOR_TYPE_RGB, PNG_INTERLACE_NONE, PNG_COMPRESSION_TYPE_DEFAULT,
-                 PNG_FILTER_TYPE_DEFAULT);
+    const bool indexed = picture.palette != nullptr;
+    png_set_IHDR(png, info, static_cast<png_uint_32>(picture.width),
+                 static_cast<png_uint_32>(picture.height), 8,
+                 indexed ? PNG_COLOR_TYPE_PALETTE : PNG_COLOR_TYPE_RGB, PNG_INTERLACE_NONE,
+                 PNG_COMPRESSION_TYPE_DEFAULT, PNG_FILTER_TYPE_DEFAULT);
+    std::size_t rowBytes = static_cast<std::size_t>(picture.width) * 3;
+    if (indexed) {
+        // Colours past the highest index used are never needed to read the
+        // picture back.
+        int used = 1;
+        const std::size_t pixels =
+            static_cast<std::size_t>(picture.width) * static_cast<std::size_t>(picture.height);
+        for (std::size_t i = 0; i < pixels; ++i)
+            used = std::max(used, static_cast<int>(picture.pixels[i]) + 1);
+        if (used > picture.colours) {
+            std::snprintf(context.message, sizeof context.message,
+                          "a pixel names colour %d of a palette of %d", used - 1, picture.colours);
+            png_destroy_write_struct(&png, &info);
+            return false;
+        }
+        png_color colours[256];
+        for (int i = 0; i < used; ++i)
+            colours[i] = {picture.palette[3 * i], picture.palette[3 * i + 1],
+                          picture.palette[3 * i + 2]};
+        png_set_PLTE(png, info, colours, used);
+        // Indices are not magnitudes: a filter that subtracts neighbours
+        // only spreads them, and trying each filter on every row is most of
+        // the time libpng spends.
+        png_set_filter(png, PNG_FILTER_TYPE_BASE, PNG_FILTER_NONE);
+        rowBytes = static_cast<std::size_t>(picture.width);
+    }
     png_write_info(png, info);
-    for (int y = 0; y < height; ++y) {
-        png_write_row(png, rgb + static_cast<std::size_t>(y) * static_cast<std::size_t>(width) * 3);
+    for (int y = 0; y < picture.height; ++y) {
+        png_write_row(png, picture.pixels + static_cast<std::size_t>(y) * rowBytes);
     }
     png_write_end(png, nullptr);
     png_destroy_write_struct(&png, &info);
     return true;
 }
 
-}  // namespace
+std::vector<std::uint8_t> encodePicture(const Picture& picture, std::string& error) {
+    if (!picture.pixels || picture.width <= 0 || picture.height <= 0 ||
+        (picture.palette && (picture.colours < 1 || picture.colours > 256))) {
+        error = "no picture to encode";
+        return {};
+    }
+    WriteContext context;
+    std::vector<std::uint8_t> bytes;
+    if (!encode(bytes, picture, context)) {
+        error = context.message;
+        return {};
+    }
+    return bytes;
+}
 
-bool writePng(const std::filesystem::path& path, const std::uint8_t* rgb, int width, int height,
-              std::string& error) {
-    if (!rgb || width <= 0 || height <= 0) {
+bool writeFile(const std::filesystem::path& path, const Picture& picture, std::string& error) {
+    if (!picture.pixels || picture.width <= 0 || picture.height <= 0) {
         error = path.string() + ": no picture to write";
         return false;
     }
-    const std::vector<std::uint8_t> bytes = encodePngRgb(rgb, width, height, error);
+    const std::vector<std::uint8_t> bytes = encodePicture(picture, error);
     if (bytes.empty()) {
         error = path.string() + ": " + error;
         return false;
@@ -102,19 +150,46 @@ bool writePng(const std::filesystem::path& path, const std::uint8_t* rgb, int wi
     return true;
 }
 
+}  // namespace
+
+bool writePng(const std::filesystem::path& path, const std::uint8_t* rgb, int width, int height,
+              std::string& error) {
+    return writeFile(path, {.pixels = rgb, .width = width, .height = height}, error);
+}
+
+bool writeIndexedPng(const std::filesystem::path& path, const std::uint8_t* pixels,
+                     const std::uint8_t* palette, int colours, int width, int height,
+                     std::string& error) {
+    if (!palette) {
+        error = path.string() + ": no palette to write";
+        return false;
+    }
+    return writeFile(path,
+                     {.pixels = pixels,
+                      .width = width,
+                      .height = height,
+                      .palette = palette,
+                      .colours = colours},
+                     error);
+}
+
 std::vector<std::uint8_t> encodePngRgb(const std::uint8_t* rgb, int width, int height,
                                        std::string& error) {
-    if (!rgb || width <= 0 || height <= 0) {
-        error = "no picture to encode";
+    return encodePicture({.pixels = rgb, .width = width, .height = height}, error);
+}
+
+std::vector<std::uint8_t> encodePngIndexed(const std::uint8_t* pixels, const std::uint8_t* palette,
+                                           int colours, int width, int height, std::string& error) {
+    if (!palette) {
+        error = "no palette to encode";
         return {};
     }
-    WriteContext context;
-    std::vector<std::uint8_t> bytes;
-    if (!encode(bytes, rgb, width, height, context)) {
-        error = context.message;
-        return {};
-    }
-    return bytes;
+    return encodePicture({.pixels = pixels,
+                          .width = width,
+                          .height = height,
+                          .palette = palette,
+                          .colours = colours},
+                         error);
 }
 
 std::vector<std::uint8_t> encodePngRgba(const std::uint8_t* rgba, int width, int height,

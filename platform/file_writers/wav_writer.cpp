@@ -1,6 +1,7 @@
 #include "platform/file_writers/wav_writer.h"
 
 #include <algorithm>
+#include <bit>
 #include <cerrno>
 #include <cstring>
 #include <limits>
@@ -82,6 +83,16 @@ void WavStream::append(const std::int16_t* samples, std::size_t count) {
     if (file_ == nullptr || !failure_.empty() || count == 0) return;
     if (dataBytes_ + count * 2 > kLargestData) {
         failure_ = "too much sound for one WAV file";
+        return;
+    }
+    if constexpr (std::endian::native == std::endian::little) {
+        // The samples are already the file's bytes.
+        errno = 0;
+        if (std::fwrite(samples, 2, count, file_) != count) {
+            failure_ = systemError();
+            return;
+        }
+        dataBytes_ += count * 2;
         return;
     }
     char bytes[2 * 4096];

@@ -21,7 +21,6 @@ public:
 
     // False, with the reason, when the file cannot be made.
     bool open(const std::filesystem::path& path, int sampleRate, std::string& error);
-    bool isOpen() const { return file_ != nullptr; }
 
     // The first failure is kept for finish(); later samples are dropped.
     void append(const std::int16_t* samples, std::size_t count);

@@ -1,7 +1,7 @@
 // Where the game's files live: the data root, read only (pictures, fonts,
 // zarkon.dat), and the user root, where the game writes (speed, scores,
-// initials, configuration, screenshots, the port's settings). One copy of the
-// game's data on a machine serves every player; each player's files are their
+// initials, configuration, screenshots, settings.ini). One copy of the
+// game's data on a computer serves every player; each player's files are their
 // own.
 #pragma once
 
@@ -13,7 +13,7 @@
 namespace zarkon {
 
 // Everything the search looks at, gathered apart from it so that a test can
-// give any machine's answers.
+// give any computer's answers.
 struct RootSearch {
     std::optional<std::filesystem::path> dataDir;  // --dir
     std::optional<std::filesystem::path> saveDir;  // --savedir

@@ -29,7 +29,9 @@ void HeadlessHost::noteTime(std::uint64_t micros) {
     latestMicros_ = std::max(latestMicros_, micros);
 }
 
-void HeadlessHost::takeInput(std::uint64_t nowMicros, std::vector<std::uint8_t>& scanCodes) {
+// A script types as the US keyboard does: no characters of a layout.
+void HeadlessHost::takeInput(std::uint64_t nowMicros, std::vector<std::uint8_t>& scanCodes,
+                             std::vector<std::uint8_t>&) {
     noteTime(nowMicros);
     if (ended_) throw ProgramExit{};
 
@@ -119,12 +121,12 @@ void HeadlessHost::writeShot(const ScriptEvent& shot) {
         return;
     }
     // Until the PC first shows something, the screen is black.
-    std::vector<std::uint8_t> rgb = videoMemory_ && dac_
-                                        ? displayToRgb(videoMemory_, dac_)
-                                        : std::vector<std::uint8_t>(kDisplayPixels * 3);
+    static const std::array<std::uint8_t, kDisplayPixels> black{};
+    const auto palette = dacPalette(dac_ ? dac_ : black.data());
     std::string error;
-    if (!writePng(*options_.shotsDir / shot.shotFile, rgb.data(), kDisplayWidth, kDisplayHeight,
-                  error)) {
+    if (!writeIndexedPng(*options_.shotsDir / shot.shotFile,
+                         videoMemory_ && dac_ ? videoMemory_ : black.data(), palette.data(), 256,
+                         kDisplayWidth, kDisplayHeight, error)) {
         PlayerMessage() << options_.script.string() << ":" << shot.line << ": " << error;
         failedShots_.push_back(shot.shotFile);
     }

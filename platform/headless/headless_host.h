@@ -1,5 +1,5 @@
 // The back end of `--headless` runs: no window and no sound device. Emulated
-// time is virtual and runs as fast as the machine allows; input comes from a
+// time is virtual and runs as fast as the computer allows; input comes from a
 // script; screenshots and the speaker's sound can be written to files.
 #pragma once
 
@@ -46,7 +46,8 @@ public:
     std::int64_t epochSeconds() const override;
     // Throws ProgramExit at `quit`, at the end of the script and once the
     // longest run has passed.
-    void takeInput(std::uint64_t nowMicros, std::vector<std::uint8_t>& scanCodes) override;
+    void takeInput(std::uint64_t nowMicros, std::vector<std::uint8_t>& scanCodes,
+                   std::vector<std::uint8_t>& characters) override;
     std::uint64_t nextInputMicros(std::uint64_t nowMicros) override;
     void advanceTo(std::uint64_t micros) override;
     void present(std::uint64_t nowMicros, const std::uint8_t* videoMemory,

@@ -8,7 +8,7 @@
 
 #include "platform/game_files/player_text.h"
 #include "platform/game_files/text_lines.h"
-#include "platform/headless/key_names.h"
+#include "platform/headless/headless_key_names.h"
 
 namespace zarkon {
 namespace {

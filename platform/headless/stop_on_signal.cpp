@@ -5,11 +5,6 @@
 
 namespace zarkon {
 
-void StopOnSignal::takeInput(std::uint64_t nowMicros, std::vector<std::uint8_t>& scanCodes) {
-    if (os::stopSignal() != 0) throw ProgramExit{};
-    inner_.takeInput(nowMicros, scanCodes);
-}
-
 void StopOnSignal::takeInput(std::uint64_t nowMicros, std::vector<std::uint8_t>& scanCodes,
                              std::vector<std::uint8_t>& characters) {
     if (os::stopSignal() != 0) throw ProgramExit{};

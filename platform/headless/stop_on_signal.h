@@ -18,7 +18,6 @@ public:
     explicit StopOnSignal(Host& inner) : HostOver(inner) {}
 
     std::int64_t epochSeconds() const override { return inner_.epochSeconds(); }
-    void takeInput(std::uint64_t nowMicros, std::vector<std::uint8_t>& scanCodes) override;
     void takeInput(std::uint64_t nowMicros, std::vector<std::uint8_t>& scanCodes,
                    std::vector<std::uint8_t>& characters) override;
     std::uint64_t nextInputMicros(std::uint64_t nowMicros) override {

@@ -19,6 +19,10 @@ constexpr std::uint8_t dacTo8Bits(std::uint8_t v) {
     return static_cast<std::uint8_t>((v << 2) | (v >> 4));
 }
 
+// The DAC's 256 colours as 8-bit RGB triples: the palette of a screenshot,
+// whose pixels are video memory itself.
+std::array<std::uint8_t, 256 * 3> dacPalette(const std::uint8_t* dac);
+
 // 320x200 RGB, 3 bytes a pixel, of what video memory shows through the DAC.
 std::vector<std::uint8_t> displayToRgb(const std::uint8_t* videoMemory, const std::uint8_t* dac);
 // The same into `rgba`, kDisplayPixels * 4 bytes, each pixel opaque.
@@ -54,14 +58,27 @@ struct IntegerFit {
 IntegerFit integerFit(int width, int height);
 
 // The part of the display that changed since the frame before: which rows,
-// and the columns from `x0` to `x1` (inclusive) over all of them.
+// the runs of changed columns in each, and the columns from `x0` to `x1`
+// (inclusive) over all of them.
 struct DisplayChange {
+    struct Run {
+        std::int16_t y, x0, x1;  // x1 inclusive
+    };
     std::array<bool, kDisplayHeight> rows{};
+    std::vector<Run> runs;  // top to bottom, left to right
     int x0 = kDisplayWidth, x1 = -1;
     bool any() const { return x0 <= x1; }
     // The change from `before` to `after`, two frames of video memory.
     static DisplayChange between(const std::uint8_t* before, const std::uint8_t* after);
+
+    // A few boxes, in display pixels, that hold every changed run: in play
+    // the ship, the rocks and the score change in far-apart spots, and one
+    // box around all of them is most of the screen.
+    std::vector<DisplayRect> boxes() const;
+    // What of this change lies in `box` (one of boxes()).
+    DisplayChange within(const DisplayRect& box) const;
 };
+inline constexpr std::size_t kMostChangeBoxes = 24;
 
 // The picture a back end shows now, so that a frame the same as it (the
 // menus redraw theirs a hundred times a second) is not drawn again.

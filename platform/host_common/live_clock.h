@@ -12,7 +12,7 @@ namespace zarkon {
 class LiveClock {
 public:
     // A game this far behind real time was stalled (a window drag, a
-    // suspended machine) rather than slow; it resumes at its normal pace
+    // suspended computer) rather than slow; it resumes at its normal pace
     // instead of racing to catch up.
     static constexpr std::uint64_t kMaxLagMicros = 250'000;
 

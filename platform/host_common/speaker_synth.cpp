@@ -29,7 +29,7 @@ void SpeakerSynth::change(std::uint64_t micros, bool on, std::uint16_t divisor) 
     openingIsLast_ = false;
     if (on && placedOn_ && openingIsLast && micros == openedAtMicros_) {
         // The first divisor loaded in the very instant the gate opened: on
-        // the machine the stale divisor before it sounds for microseconds,
+        // the PC the stale divisor before it sounds for microseconds,
         // so this one replaces it instead of taking a slot of its own.
         placedDivisor_ = divisor;
         if (!pending_.empty() && pending_.back().sample == openingSample_)
@@ -83,28 +83,51 @@ void SpeakerSynth::apply(const Change& change) {
 
 void SpeakerSynth::render(std::int16_t* out, std::size_t frames) {
     std::lock_guard lock(mutex_);
-    for (std::size_t i = 0; i < frames; ++i) {
+    std::size_t done = 0;
+    while (done < frames) {
         // Changes placed at or before this sample are in force now, also
         // those that came late for a timeline that has run ahead.
         while (!pending_.empty() && pending_.front().sample <= renderedSamples_) {
             apply(pending_.front());
             pending_.pop_front();
         }
-        ++renderedSamples_;
+        // Up to the next change every sample is of one tone, or silence.
+        std::size_t run = frames - done;
+        if (!pending_.empty())
+            run = static_cast<std::size_t>(
+                std::min<std::uint64_t>(run, pending_.front().sample - renderedSamples_));
+        renderTone(out + done, run);
+        done += run;
+        renderedSamples_ += run;
+    }
+}
 
-        double step = on_ ? frequencyOf(divisor_) / sampleRate_ : 0.0;
-        // Above half the sample rate the tone cannot be shown, and the
-        // speaker's cone could not follow it either.
-        if (!on_ || step >= 0.5) {
-            out[i] = 0;
-            continue;
+void SpeakerSynth::renderTone(std::int16_t* out, std::size_t count) {
+    const double step = on_ ? frequencyOf(divisor_) / sampleRate_ : 0.0;
+    // Above half the sample rate the tone cannot be shown, and the
+    // speaker's cone could not follow it either.
+    if (!on_ || step >= 0.5) {
+        std::fill(out, out + count, std::int16_t{0});
+        return;
+    }
+    const auto high = static_cast<std::int16_t>(kAmplitude);
+    for (std::size_t i = 0; i < count; ++i) {
+        // The phase stays in 0..1 and a step is under half a period, so the
+        // end of this sample's interval is under 1.5 periods on.
+        const double end = phase_ + step;
+        if (end <= 0.5) {
+            // Wholly in the high half: the mean below is 1 within rounding
+            // far under half a step of the output.
+            out[i] = high;
+        } else if (phase_ >= 0.5 && end <= 1.0) {
+            out[i] = static_cast<std::int16_t>(-high);  // wholly low: the mean is exactly 0
+        } else {
+            // Each sample with an edge is the mean of the wave over its
+            // interval, which keeps the edges from jittering by whole samples.
+            const double mean = (highPhaseUpTo(end) - highPhaseUpTo(phase_)) / step;
+            out[i] = static_cast<std::int16_t>(std::lround(kAmplitude * (2.0 * mean - 1.0)));
         }
-        // Each sample is the mean of the wave over its interval, which keeps
-        // the edges from jittering by whole samples.
-        double high = (highPhaseUpTo(phase_ + step) - highPhaseUpTo(phase_)) / step;
-        out[i] = static_cast<std::int16_t>(std::lround(kAmplitude * (2.0 * high - 1.0)));
-        phase_ += step;
-        phase_ -= std::floor(phase_);
+        phase_ = end >= 1.0 ? end - 1.0 : end;
     }
 }
 

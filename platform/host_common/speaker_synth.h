@@ -39,6 +39,8 @@ private:
         std::uint16_t divisor;
     };
     void apply(const Change& change);
+    // `count` samples of the tone in force (no change among them).
+    void renderTone(std::int16_t* out, std::size_t count);
 
     int sampleRate_;
     std::mutex mutex_;  // change() comes from the game, render() from an audio thread

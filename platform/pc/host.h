@@ -1,5 +1,7 @@
-// What a back end (SDL window, headless script runner) provides to the PC
-// model. Nothing above platform/ sees this interface's implementations.
+// What a back end (the window, the headless run, the web page) provides to the
+// PC model. The game's layers never see it: only the PC, the back ends and the
+// program's two entries (app/main.cpp, app/web_main.cpp), which choose the
+// back end and hand it to the PC.
 #pragma once
 
 #include <cstdint>
@@ -25,18 +27,14 @@ public:
 
     // Called at every safe point. Appends the set-1 scan codes that have
     // arrived up to emulated time `now` (typematic repeats as repeated make
-    // codes). May throw ProgramExit when the program must end.
-    virtual void takeInput(std::uint64_t nowMicros, std::vector<std::uint8_t>& scanCodes) = 0;
-    // The same, with `characters` kept as long as `scanCodes`: beside each
-    // make code the character the player's keyboard layout types with that
-    // key, as a DOS keyboard driver for the player's country knew it; 0 where
-    // the US keyboard's (the BIOS's own table) holds. A back end that knows
-    // no layout gives 0 throughout.
+    // codes) to `scanCodes`, and to `characters` beside each the character
+    // the player's keyboard layout types with that key, as a DOS keyboard
+    // driver for the player's country knew it; 0 where the US keyboard's (the
+    // BIOS's own table) holds. A back end that knows no layout may leave
+    // `characters` short: a character missing at the end counts as 0. May
+    // throw ProgramExit when the program must end.
     virtual void takeInput(std::uint64_t nowMicros, std::vector<std::uint8_t>& scanCodes,
-                           std::vector<std::uint8_t>& characters) {
-        takeInput(nowMicros, scanCodes);
-        characters.resize(scanCodes.size(), 0);
-    }
+                           std::vector<std::uint8_t>& characters) = 0;
 
     // The earliest emulated time after `now` at which new input may arrive;
     // live back ends return `now` plus a short poll interval. Not const: the

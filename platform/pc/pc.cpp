@@ -19,7 +19,7 @@
 namespace zarkon {
 namespace {
 
-// A full-screen copy to video memory took about 10 ms on the machine the game
+// A full-screen copy to video memory took about 10 ms on the PC the game
 // was made for; that cost is what paces the game.
 constexpr std::uint64_t kMicrosPerScreenCopy = 10000;
 // The longest a waiting poll sleeps before looking again.
@@ -96,7 +96,7 @@ private:
 Pc::Pc(Host& host, GameDirectory& files) : state_(std::make_unique<State>(*this, host, files)) {
     State& s = *state_;
     s.vectors[0x09] = BiosKeyboardVector{&s.bios};
-    // DOS's own Ctrl-Break and Ctrl-C handlers. This machine has no DOS
+    // DOS's own Ctrl-Break and Ctrl-C handlers. This PC has no DOS
     // prompt to return to, so they do nothing; closing the window ends a run.
     s.vectors[0x1B] = [] {};
     s.vectors[0x23] = [] {};
@@ -135,7 +135,6 @@ void Pc::safePoint() {
             s.layoutCharacter = s.pendingCharacters.front();
             s.pendingCharacters.pop_front();
             s.keyboardController.latch(code);
-            s.pic.raiseKeyboard();
             InterruptHandler handler = s.vectors[0x09];
             if (handler) {
                 CallScope running(s.handlersRunning);
@@ -249,7 +248,7 @@ void Pc::out(std::uint16_t port, std::uint8_t value) {
             s.timer2.writeMode(value);
             break;
         case 0x201:
-            // Starting the timers is part of polling the port.
+            // Starting the timers is part of polling the game port.
             s.gamePort.startTimers(s.host.joystick(s.now));
             return;
         default:

@@ -1,4 +1,4 @@
-// The PC the game runs on: the small slice of a DOS machine that the game
+// The PC the game runs on: the small slice of a DOS PC that the game
 // touches (ports, video BIOS, interrupt vectors, BIOS data, DOS services).
 // The game is written against this model so that the code that touches
 // hardware reads like the hardware it was written for. A back end (Host)
@@ -11,8 +11,6 @@
 #include <functional>
 #include <memory>
 #include <vector>
-
-#include "platform/game_files/game_directory.h"
 
 namespace zarkon {
 
@@ -32,8 +30,8 @@ using DacTable = std::array<std::uint8_t, kDacBytes>;
 // game files are already written whole by then.
 struct ProgramExit {};
 
-class Devices;  // the device models behind the ports (platform/devices)
-class Host;     // the back end (platform/host.h); the game never sees it
+class GameDirectory;  // the game's files (platform/game_files/game_directory.h)
+class Host;           // the back end (platform/pc/host.h); the game never sees it
 
 class Pc {
 public:
@@ -97,7 +95,7 @@ public:
     std::uint64_t nowMicros() const;  // emulated time since power-on
 
 private:
-    struct State;  // the machine's registers, devices and the host behind them
+    struct State;  // the PC's registers, devices and the host behind them
 
     void safePoint();
     void advance(std::uint64_t micros);

@@ -99,11 +99,6 @@ bool RecordingHost::finish(std::string& error) {
 
 std::int64_t RecordingHost::epochSeconds() const { return epoch_; }
 
-void RecordingHost::takeInput(std::uint64_t now, std::vector<std::uint8_t>& codes) {
-    std::vector<std::uint8_t> characters(codes.size(), 0);
-    takeInput(now, codes, characters);
-}
-
 void RecordingHost::takeInput(std::uint64_t now, std::vector<std::uint8_t>& codes,
                               std::vector<std::uint8_t>& characters) {
     ++safePoint_;
@@ -301,11 +296,6 @@ std::unique_ptr<ReplayHost> ReplayHost::open(const std::filesystem::path& file, 
 void ReplayHost::mismatch(const std::string& what) const {
     throw ReplayMismatch{"the recording no longer matches this program (" + what +
                          "); it was made by build " + build_ + ", this is build " + buildId()};
-}
-
-void ReplayHost::takeInput(std::uint64_t now, std::vector<std::uint8_t>& codes) {
-    std::vector<std::uint8_t> characters(codes.size(), 0);
-    takeInput(now, codes, characters);
 }
 
 void ReplayHost::takeInput(std::uint64_t now, std::vector<std::uint8_t>& codes,

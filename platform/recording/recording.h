@@ -73,7 +73,6 @@ public:
     bool finish(std::string& error);
 
     std::int64_t epochSeconds() const override;
-    void takeInput(std::uint64_t nowMicros, std::vector<std::uint8_t>& scanCodes) override;
     void takeInput(std::uint64_t nowMicros, std::vector<std::uint8_t>& scanCodes,
                    std::vector<std::uint8_t>& characters) override;
     std::uint64_t nextInputMicros(std::uint64_t nowMicros) override;
@@ -118,7 +117,6 @@ public:
                                             std::string& error);
 
     std::int64_t epochSeconds() const override { return epoch_; }
-    void takeInput(std::uint64_t nowMicros, std::vector<std::uint8_t>& scanCodes) override;
     void takeInput(std::uint64_t nowMicros, std::vector<std::uint8_t>& scanCodes,
                    std::vector<std::uint8_t>& characters) override;
     std::uint64_t nextInputMicros(std::uint64_t nowMicros) override;

@@ -56,9 +56,9 @@ std::filesystem::path nextScreenshotPath(const std::filesystem::path& dir) {
 
 bool saveScreenshot(const std::filesystem::path& dir, const std::uint8_t* videoMemory,
                     const std::uint8_t* dac, std::filesystem::path& written, std::string& error) {
-    const std::vector<std::uint8_t> rgb = displayToRgb(videoMemory, dac);
+    const auto palette = dacPalette(dac);
     const std::vector<std::uint8_t> png =
-        encodePngRgb(rgb.data(), kDisplayWidth, kDisplayHeight, error);
+        encodePngIndexed(videoMemory, palette.data(), 256, kDisplayWidth, kDisplayHeight, error);
     if (png.empty()) return false;
     // Each shot is a new file under the next free number, never written
     // through a link nor over anything that stands there: in a directory

@@ -22,10 +22,10 @@
 #include "platform/host_common/port_settings.h"
 #include "platform/os/os.h"
 #include "platform/pc/pc.h"
-#include "platform/sdl/key_translator.h"
 #include "platform/sdl/screenshot.h"
 #include "platform/sdl/sdl_audio.h"
 #include "platform/sdl/sdl_joystick.h"
+#include "platform/sdl/sdl_key_translator.h"
 #include "platform/sdl/sdl_video.h"
 
 namespace zarkon {
@@ -135,7 +135,7 @@ public:
         if (options.volume) settings_.volume = *options.volume;
         if (options.muteUnfocused) settings_.muteUnfocused = *options.muteUnfocused;
         if (options.pauseUnfocused) settings_.pauseUnfocused = *options.pauseUnfocused;
-        keys_ = KeyTranslator(settings_.keys);
+        keys_ = SdlKeyTranslator(settings_.keys);
     }
 
     ~SdlHost() override {
@@ -199,11 +199,6 @@ public:
     }
 
     std::int64_t epochSeconds() const override { return clock_.epochSeconds(); }
-
-    void takeInput(std::uint64_t nowMicros, std::vector<std::uint8_t>& scanCodes) override {
-        std::vector<std::uint8_t> characters;
-        takeInput(nowMicros, scanCodes, characters);
-    }
 
     void takeInput(std::uint64_t nowMicros, std::vector<std::uint8_t>& scanCodes,
                    std::vector<std::uint8_t>& characters) override {
@@ -531,7 +526,7 @@ private:
     std::unique_ptr<SdlVideo> video_;
     std::unique_ptr<SpeakerAudio> audio_;  // null: no sound device, the game plays silently
     std::unique_ptr<SdlSticks> sticks_;
-    KeyTranslator keys_;
+    SdlKeyTranslator keys_;
     PadKeys pads_;
     bool keyboardHooked_ = false;
     std::optional<std::uint64_t> stickReadAt_;  // emulated time the game last read the stick

@@ -1,5 +1,5 @@
 // The desktop back end: the game in a window, the speaker on the sound card,
-// the keyboard and any game controller of the machine, and real time.
+// the keyboard and any game controller of the computer, and real time.
 #pragma once
 
 #include <memory>

@@ -76,9 +76,22 @@ void SurfacePresenter::show(bool whole, const DisplayChange* change) {
         surfaceWidth_ = surface->w;
         surfaceHeight_ = surface->h;
     }
-    const std::vector<DisplayRect> written = scaler_.scale(
-        video_.data(), colours, static_cast<std::uint8_t*>(surface->pixels), surface->pitch,
-        surface->w, surface->h, dest, sharp ? blocks.scaleX : 0, sharp ? blocks.scaleY : 0, change);
+    auto scale = [&](const DisplayChange* part) {
+        return scaler_.scale(video_.data(), colours, static_cast<std::uint8_t*>(surface->pixels),
+                             surface->pitch, surface->w, surface->h, dest,
+                             sharp ? blocks.scaleX : 0, sharp ? blocks.scaleY : 0, part);
+    };
+    std::vector<DisplayRect> written;
+    if (change == nullptr) {
+        written = scale(nullptr);
+    } else {
+        // Box by box: the spots that changed, not the box around them all.
+        for (const DisplayRect& box : change->boxes()) {
+            const DisplayChange part = change->within(box);
+            const std::vector<DisplayRect> rects = scale(&part);
+            written.insert(written.end(), rects.begin(), rects.end());
+        }
+    }
     if (SDL_MUSTLOCK(surface)) SDL_UnlockSurface(surface);
 
     // Only what was drawn changed: the X server copies no more than that.

@@ -1,5 +1,5 @@
 // The display written straight into the window's own pixels (SDL's window
-// surface, with no OpenGL beneath it): on a machine without a GPU this costs
+// surface, with no OpenGL beneath it): on a computer without a GPU this costs
 // a fraction of what OpenGL on the CPU does. Sharp, integer or nearest
 // scaling (surface_scaler.h); only changed frames are drawn, and the borders
 // only after a resize.

@@ -1,6 +1,7 @@
 # Run after the program is linked: puts the icons beside the page, and
-# writes the service worker for exactly these files, its cache named by a
-# hash of their contents (a new build, a new cache), and the list of the
+# writes the service worker for exactly these files and their SHA-256 (it
+# keeps a version only when every file it fetched is that version's), its
+# cache named by a hash of their contents (a new build, a new cache), and the list of the
 # page's files that ./play --web serves (nothing else): those, the worker
 # and the files in SERVED (served, not kept offline).
 #   cmake -DWEB_DIR=... -DICON_DIR=... -DTEMPLATE=sw.js.in -DFILES=a;b -DSERVED=c;d -P make_page.cmake
@@ -27,7 +28,7 @@ set(quoted "")
 foreach(name IN LISTS FILES)
   file(SHA256 ${WEB_DIR}/${name} hash)
   string(APPEND summary "${name} ${hash}\n")
-  list(APPEND quoted "\"${name}\"")
+  list(APPEND quoted "{\"name\": \"${name}\", \"sha256\": \"${hash}\"}")
 endforeach()
 string(SHA256 PAGE_VERSION "${summary}")
 string(SUBSTRING ${PAGE_VERSION} 0 16 PAGE_VERSION)

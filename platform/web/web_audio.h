@@ -15,7 +15,7 @@ namespace zarkon {
 class WebAudio {
 public:
     // Null when the browser has no Web Audio: the game then plays silently.
-    // `volume` 0..100 (the port's settings).
+    // `volume` 0..100 (from settings.ini).
     static std::unique_ptr<WebAudio> open(int volume);
 
     void change(std::uint64_t micros, bool on, std::uint16_t divisor);

@@ -15,10 +15,10 @@
 #include "platform/host_common/overlay_picture.h"
 #include "platform/host_common/pad_keys.h"
 #include "platform/pc/pc.h"
-#include "platform/web/canvas_video.h"
 #include "platform/web/web_audio.h"
 #include "platform/web/web_gamepad.h"
 #include "platform/web/web_keyboard.h"
+#include "platform/web/web_video.h"
 
 namespace zarkon {
 namespace {
@@ -76,11 +76,6 @@ public:
     ~WebHost() override { emscripten_set_visibilitychange_callback(nullptr, EM_TRUE, nullptr); }
 
     std::int64_t epochSeconds() const override { return clock_.epochSeconds(); }
-
-    void takeInput(std::uint64_t nowMicros, std::vector<std::uint8_t>& scanCodes) override {
-        std::vector<std::uint8_t> characters;
-        takeInput(nowMicros, scanCodes, characters);
-    }
 
     void takeInput(std::uint64_t nowMicros, std::vector<std::uint8_t>& scanCodes,
                    std::vector<std::uint8_t>& characters) override {
@@ -259,7 +254,7 @@ private:
     WebKeyboard keyboard_;
     WebGamepad gamepad_;
     std::unique_ptr<WebAudio> audio_;  // null: no Web Audio, the game plays silently
-    CanvasVideo video_;
+    WebVideo video_;
     LiveClock clock_;
     double lastYield_;
     double lastDraw_ = -1e9;

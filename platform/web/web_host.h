@@ -13,7 +13,7 @@
 namespace zarkon {
 
 // `canvas` is the CSS selector of the page's canvas, which takes the keys;
-// `settings` the port's (the volume, the keys, pausing in a hidden tab).
+// `settings` those of settings.ini (the volume, the keys, pausing in a hidden tab).
 // When the page's Keys panel has changed the settings file, `keysNow` reads
 // the keys in force again.
 std::unique_ptr<Host> makeWebHost(const char* canvas, const PortSettings& settings,

@@ -5,7 +5,7 @@
 #include <cstdint>
 #include <vector>
 
-#include "platform/web/dom_key_translator.h"
+#include "platform/web/web_key_translator.h"
 
 namespace zarkon {
 
@@ -42,7 +42,7 @@ public:
 
 private:
     const char* target_;
-    DomKeyTranslator keys_;
+    WebKeyTranslator keys_;
     std::vector<std::uint8_t> pending_;
     std::vector<std::uint8_t> pendingCharacters_;
     bool paused_ = false;

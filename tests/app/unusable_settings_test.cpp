@@ -10,6 +10,7 @@
 #include <functional>
 
 #include "app/program_flow.h"
+#include "platform/game_files/game_directory.h"
 #include "tests/support/game_data.h"
 #include "tests/support/scratch_directory.h"
 #include "tests/support/test_host.h"

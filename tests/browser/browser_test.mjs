@@ -318,7 +318,7 @@ async function main() {
     check(speedBar(reloaded) === defaultBar + 14,
           `both speed steps survived the reload in IndexedDB (bar ${defaultBar} px before, ${speedBar(reloaded)} px after)`);
 
-    // The port's settings file in the player's directory sets the volume:
+    // settings.ini in the player's directory sets the volume:
     // put one into the browser's storage as the page would, and reload.
     await page.evaluate(() => new Promise((resolve, reject) => {
       const open = indexedDB.open("/home/web_user/.local/share/zarkon");
@@ -467,7 +467,7 @@ async function main() {
 
     // What a first visit downloads: the files the service worker keeps, and the worker.
     const worker = fs.readFileSync(path.join(buildDir, "sw.js"), "utf8");
-    const files = [...JSON.parse(worker.match(/var FILES = (\[.*\]);/)[1]), "sw.js"];
+    const files = [...JSON.parse(worker.match(/var FILES = (\[.*\]);/)[1]).map((f) => f.name), "sw.js"];
     let raw = 0, packed = 0;
     const sizes = files.map((f) => {
       const file = path.join(buildDir, f);

@@ -100,7 +100,7 @@ async function main() {
       Object.defineProperty(document, "visibilityState", { get: () => (window.testHidden ? "hidden" : "visible") });
     });
     // A pad button held until the page has seen what it does (the page reads
-    // the pad once a frame, and a busy machine draws few of them).
+    // the pad once a frame, and a busy computer draws few of them).
     const holdPad = async (i, until, timeoutMs = 30000) => {
       await page.evaluate((b) => testPad.button(b, true), i);
       const done = await waitUntil(until, timeoutMs);

@@ -7,12 +7,14 @@
 // Each part runs in a browser context of its own (its own storage).
 //
 //   node page_test.mjs WEB_BUILD_DIR REFERENCE_SHOTS_DIR
+import crypto from "node:crypto";
 import fs from "node:fs";
 import os from "node:os";
 import path from "node:path";
 import {
   canvasPixels, check, finish, launch, loadPage, maskMatch, notBlack, overlayText, references,
-  PATIENCE_MS, WIDTH, serve, shot, sleep, speedBar, storedFiles, waitForSteadyPicture, waitUntil,
+  PATIENCE_MS, WIDTH, serve, shot, sleep, speedBar, startPage, storedFiles, waitForSteadyPicture,
+  waitUntil,
 } from "./support.mjs";
 
 const [buildDir, shotsDir] = process.argv.slice(2);
@@ -140,7 +142,7 @@ async function touchGame(browser, url) {
   await waitForSteadyPicture(page, refs.inPlay, "play by touch", PATIENCE_MS, 0);
   const atRest = maskMatch(refs.shipMask, await canvasPixels(page));
   keyLog.length = 0;
-  await touch.hold(["up", "left", "fire"]);
+  await touch.hold(["up-left", "fire"]);  // two thumbs: turn and thrust on one, fire on the other
   // Held until the ship has left the middle of the field.
   let afterHold = atRest;
   await waitUntil(async () => (afterHold = maskMatch(refs.shipMask, await canvasPixels(page))) < 0.5);
@@ -164,10 +166,10 @@ async function touchGame(browser, url) {
   check(Boolean(secondHit), "bolts fired by touch hit rocks and score");
   const downs = held.filter(([t]) => t === "keydown").map(([, c]) => c).sort();
   const firstUp = held.findIndex(([t]) => t === "keyup");
-  check(JSON.stringify(during) === JSON.stringify(["touch-fire", "touch-left", "touch-up"]) &&
+  check(JSON.stringify(during) === JSON.stringify(["touch-fire", "touch-up-left"]) &&
         JSON.stringify(downs) === JSON.stringify(["ArrowLeft", "ArrowUp", "Space"]) && firstUp === 3 &&
         held.filter(([t]) => t === "keyup").length === 3 && held.every(([, , trusted]) => !trusted),
-        `thrust, turn and fire held at once by three fingers: ${JSON.stringify(held.map(([t, c]) => t[3] + c))}`);
+        `thrust, turn and fire held at once by two thumbs: ${JSON.stringify(held.map(([t, c]) => t[3] + c))}`);
   check(atRest >= 0.9 && afterHold < 0.5,
         `the held controls drive the ship (its pixels in the middle: ${(100 * atRest).toFixed(0)}% before, ${(100 * afterHold).toFixed(0)}% after)`);
 
@@ -202,6 +204,39 @@ async function touchGame(browser, url) {
 }
 
 // The same phone on its side: the controls at the sides, the picture between.
+// Every page size a phone or a tablet gives, an on-screen keyboard's
+// included: each control a fingertip wide and tall, inside the page, over
+// neither the picture nor another control.
+async function touchLayouts(browser, url) {
+  const sizes = [[390, 844], [844, 390], [820, 1180], [1180, 820], [390, 506], [844, 234]];
+  for (const [width, height] of sizes) {
+    const context = await browser.createBrowserContext();
+    const page = await phonePage(context, { width, height });
+    await loadPage(page, url);
+    await page.waitForFunction(() => document.body.classList.contains("touch"), { timeout: PATIENCE_MS });
+    const found = await page.evaluate(() => {
+      const box = (e) => { const r = e.getBoundingClientRect(); return { id: e.id, l: r.left, t: r.top, r: r.right, b: r.bottom }; };
+      const keys = [...document.querySelectorAll("#touch .touch-key")].map(box).filter((k) => k.r > k.l);
+      const picture = box(document.getElementById("canvas"));
+      const meet = (a, b) => a.l < b.r - 0.5 && b.l < a.r - 0.5 && a.t < b.b - 0.5 && b.t < a.b - 0.5;
+      const problems = [];
+      for (const k of keys) {
+        if (k.r - k.l < 44 || k.b - k.t < 44) problems.push(`${k.id} ${Math.round(k.r - k.l)}x${Math.round(k.b - k.t)}`);
+        if (k.l < 0 || k.t < 0 || k.r > innerWidth + 0.5 || k.b > innerHeight + 0.5) problems.push(`${k.id} off the page`);
+        if (meet(k, picture)) problems.push(`${k.id} over the picture`);
+        for (const o of keys) if (o.id < k.id && meet(k, o)) problems.push(`${k.id} over ${o.id}`);
+      }
+      return { problems, picture: `${Math.round(picture.r - picture.l)}x${Math.round(picture.b - picture.t)}`,
+               key: Math.round(keys.find((k) => k.id === "touch-up").r - keys.find((k) => k.id === "touch-up").l) };
+    });
+    await shot(page, `touch-${width}x${height}`);
+    check(found.problems.length === 0,
+          `touch at ${width}x${height}: picture ${found.picture}, arrows ${found.key} px, ` +
+          `${found.problems.length ? found.problems.join("; ") : "every control 44 px or more, none over another or the picture"}`);
+    await context.close();
+  }
+}
+
 async function landscape(browser, url) {
   const context = await browser.createBrowserContext();
   const page = await phonePage(context, LANDSCAPE);
@@ -349,7 +384,45 @@ async function offline(browser) {
 
 // A new build replaces the old one whole: its worker fills a cache of its
 // own, the page (no game under way) reloads on it, and the old cache goes.
-async function newBuild(browser) {
+// The next build of the page, as a deploy puts it on the server: zarkon.js
+// with a line more, zarkon.wasm with a section more (still a program), and
+// the worker listing their new hashes under a version of its own.
+function nextBuild(dir) {
+  const sha256 = (bytes) => crypto.createHash("sha256").update(bytes).digest("hex");
+  const js = fs.readFileSync(path.join(dir, "zarkon.js"), "utf8") + "\n// the next build\n";
+  const name = Buffer.from("next");
+  const section = Buffer.concat([Buffer.from([0, 1 + name.length, name.length]), name]);
+  const wasm = Buffer.concat([fs.readFileSync(path.join(dir, "zarkon.wasm")), section]);
+  let sw = fs.readFileSync(path.join(dir, "sw.js"), "utf8").replace(/var VERSION = "[0-9a-f]+"/, 'var VERSION = "next"');
+  for (const [file, bytes] of [["zarkon.js", js], ["zarkon.wasm", wasm]])
+    sw = sw.replace(new RegExp(`("name": "${file}", "sha256": ")[0-9a-f]+`), `$1${sha256(bytes)}`);
+  return { "sw.js": sw, "zarkon.js": js, "zarkon.wasm": wasm };
+}
+
+// Asks the browser to look for a new worker; resolves with what became of it.
+const updateWorker = (page) => page.evaluate(() => navigator.serviceWorker.getRegistration().then((r) =>
+  r.update().then(() => new Promise((resolve) => {
+    const w = r.installing;
+    if (!w) return resolve(r.waiting ? "waiting" : "none");
+    w.addEventListener("statechange", () => {
+      if (w.state === "redundant" || w.state === "installed" || w.state === "activated") resolve(w.state);
+    });
+  }), (e) => `update failed: ${e}`)));
+
+// Asks the page until the answer is `good` or `ms` have passed, through the
+// page's own reloads; the last answer.
+async function askUntil(page, question, good, ms) {
+  let answer;
+  for (const until = Date.now() + ms; Date.now() < until; await sleep(200)) {
+    answer = await Promise.race([page.evaluate(question).catch(() => undefined), sleep(2000)]);
+    if (answer !== undefined && good(answer)) break;
+  }
+  return answer;
+}
+
+// A copy of the build on a server of its own, visited until its worker
+// keeps the page.
+async function visit(browser) {
   const dir = fs.mkdtempSync(path.join(os.tmpdir(), "zarkon-build-"));
   fs.cpSync(buildDir, dir, { recursive: true, filter: (f) => !/CMakeFiles|native-assets|\.ninja/.test(f) });
   const { server, url } = await serve(dir);
@@ -359,11 +432,19 @@ async function newBuild(browser) {
   await loadPage(page, url);
   await page.waitForFunction(() => window.zarkonOffline.ready && navigator.serviceWorker.controller, { timeout: PATIENCE_MS });
   const first = await page.evaluate(() => caches.keys());
-  const worker = path.join(dir, "sw.js");
-  fs.writeFileSync(worker, fs.readFileSync(worker, "utf8").replace(/var VERSION = "[0-9a-f]+"/, 'var VERSION = "next"'));
-  fs.appendFileSync(path.join(dir, "zarkon.js"), "\n// the next build\n");
+  const done = async () => {
+    await context.close();
+    server.kill();
+    fs.rmSync(dir, { recursive: true, force: true });
+  };
+  return { dir, url, page, first, done };
+}
+
+async function newBuild(browser) {
+  const { dir, page, first, done } = await visit(browser);
+  for (const [file, bytes] of Object.entries(nextBuild(dir))) fs.writeFileSync(path.join(dir, file), bytes);
   const loads = await page.evaluate(() => performance.timeOrigin);
-  await page.evaluate(() => navigator.serviceWorker.getRegistration().then((r) => r.update()));
+  await updateWorker(page);
   await page.waitForFunction((t) => performance.timeOrigin !== t, { timeout: PATIENCE_MS }, loads).catch(() => {});
   await page.waitForFunction(() => window.Module && Module.readyAt !== undefined, { timeout: PATIENCE_MS });
   const after = await page.evaluate(async () => {
@@ -375,12 +456,65 @@ async function newBuild(browser) {
   check(first.length === 1 && first[0] !== "zarkon-next" && JSON.stringify(after.names) === '["zarkon-next"]' &&
         after.next && after.reloaded !== loads,
         `a new build's worker replaces the old cache (${first} -> ${after.names}) and the page reloads on it`);
-  await context.close();
-  server.kill();
-  fs.rmSync(dir, { recursive: true, force: true });
+  await done();
 }
 
-// Each way loading or running can fail, and what the page says.
+// A visit while the server's files are being replaced, in either order:
+// the new worker finds a file of the old build, keeps nothing, and the page
+// goes on with the old version whole; once the copy is complete, the new
+// version is kept.
+async function deployDuringVisit(browser, firstCopied) {
+  const { dir, url, page, first, done } = await visit(browser);
+  const next = nextBuild(dir);
+  for (const file of ["sw.js", firstCopied]) fs.writeFileSync(path.join(dir, file), next[file]);
+  const halfway = await updateWorker(page);
+  const kept = await page.evaluate(() => caches.keys());
+  await loadPage(page, url);
+  const failure = await page.evaluate(() => window.zarkonPage.failure);
+  for (const [file, bytes] of Object.entries(next)) fs.writeFileSync(path.join(dir, file), bytes);
+  const whole = await updateWorker(page);
+  // The page reloads itself onto the new version (no game is in play).
+  const after = await askUntil(page, () => caches.keys(), (k) => k.length === 1 && k[0] === "zarkon-next", PATIENCE_MS);
+  check(halfway === "redundant" && JSON.stringify(kept) === JSON.stringify(first) && !failure &&
+        whole !== "redundant" && JSON.stringify(after) === '["zarkon-next"]',
+        `a deploy copying ${firstCopied} first during a visit: the half-copied version is refused (${halfway}), ` +
+        `the page loads on its old one (${failure || "no failure"}), the whole one is kept (${after})`);
+  await done();
+}
+
+// A new version while a game is in play: nothing reloads under the player;
+// the notice says the next load brings it, and the next load does, before
+// its Start.
+async function updateInPlay(browser) {
+  const { dir, url, page, done } = await visit(browser);
+  await page.click("#overlay-button");
+  await waitForSteadyPicture(page, notBlack, "the title before the update");
+  const loads = await page.evaluate(() => performance.timeOrigin);
+  for (const [file, bytes] of Object.entries(nextBuild(dir))) fs.writeFileSync(path.join(dir, file), bytes);
+  const state = await updateWorker(page);
+  const notice = await page.waitForFunction(() => document.getElementById("notice").textContent.includes("new version"),
+                                            { timeout: PATIENCE_MS }).then(() => page.$eval("#notice", (n) => n.textContent), () => "");
+  await sleep(2000);  // a window in which nothing may reload the game
+  const stayed = (await page.evaluate(() => performance.timeOrigin)) === loads;
+  await shot(page, "update-notice");
+  await page.reload();
+  // The reload may find the old version in charge for a moment: it hands
+  // over, and the page loads once more, before anyone pressed Start.
+  const next = await askUntil(page, async () => window.Module && Module.readyAt !== undefined &&
+                              !window.zarkonPage.started && !!navigator.serviceWorker.controller &&
+                              (await (await fetch("zarkon.js")).text()).endsWith("// the next build\n"),
+                              (yes) => yes, PATIENCE_MS);
+  const seen = next ? "" : await page.evaluate(async () => {
+    const r = await navigator.serviceWorker.getRegistration();
+    return JSON.stringify({ waiting: !!(r && r.waiting), active: r && r.active && r.active.state,
+                            controlled: !!navigator.serviceWorker.controller, caches: await caches.keys(),
+                            started: !!window.zarkonPage.started });
+  }).catch((e) => String(e));
+  check(state !== "redundant" && stayed && notice.includes("next time the page is loaded") && next,
+        `an update with a game in play waits (${state}; "${notice}") and the next load is the new version${seen && ` (seen: ${seen})`}`);
+  await done();
+}
+
 async function failuresShown(browser, url) {
   const cases = [
     { what: "zarkon.data missing", file: "zarkon.data", status: 404, expect: "missing on the server: zarkon.data" },
@@ -393,6 +527,16 @@ async function failuresShown(browser, url) {
       await waitForSteadyPicture(page, notBlack, "the title before the exception");
       await page.evaluate(() => {
         CanvasRenderingContext2D.prototype.putImageData = () => { throw new Error("planted fault"); };
+      });
+    } },
+    // Thrown by the page's own script outside the program: the game must
+    // stop with the message, not play on behind it.
+    { what: "an exception in the page's script", expect: "stopped because of an error", after: async (page) => {
+      await page.click("#overlay-button");
+      await waitForSteadyPicture(page, notBlack, "the title before the exception");
+      await page.evaluate(() => {
+        zarkonPicture.fit = null;  // page.js's own call fails: a TypeError in page.js
+        setTimeout(() => window.dispatchEvent(new Event("resize")), 0);  // page.js refits the picture
       });
     } },
   ];
@@ -420,10 +564,65 @@ async function failuresShown(browser, url) {
                                              { timeout: PATIENCE_MS }, c.expect).then(() => true, () => false);
     const message = await overlayText(page);
     if (c.what === "zarkon.wasm broken") await shot(page, "failure-wasm");
-    check(shown && logged.some((l) => l.startsWith("zarkon:")),
-          `${c.what}: "${message}" (console: ${logged.length ? logged[0].split("\n")[0].slice(0, 80) : "nothing"})`);
+    let stopped = "";
+    if (c.after && shown) {
+      // Stopped means stopped: the program sleeps for good, keys or not.
+      const before = await page.evaluate(() => Module.sleeps);
+      await page.keyboard.press("ArrowDown");
+      await sleep(1000);  // a window to see nothing happen in
+      const after = await page.evaluate(() => Module.sleeps);
+      stopped = after === before ? "; the program ran no more" : `; the program ran on (${after - before} sleeps)`;
+    }
+    check(shown && logged.some((l) => l.startsWith("zarkon:")) && !stopped.includes("ran on"),
+          `${c.what}: "${message}" (console: ${logged.length ? logged[0].split("\n")[0].slice(0, 80) : "nothing"})${stopped}`);
     await context.close();
   }
+}
+
+// "Don't allow sites to save data": the game still starts and plays, and
+// says that its saves last only for this visit.
+async function storageBlocked(url) {
+  const { browser, close } = await launch({
+    preferences: { profile: { default_content_setting_values: { cookies: 2 } } },
+  });
+  try {
+    const page = await browser.newPage();
+    await page.setViewport({ width: 800, height: 600 });
+    await page.goto(url + "index.html");
+    const ready = await page.waitForFunction(() => window.Module && Module.readyAt !== undefined,
+                                             { timeout: PATIENCE_MS }).then(() => true, () => false);
+    const notice = await page.$eval("#notice", (n) => n.textContent);
+    let plays = false;
+    if (ready) {
+      await page.click("#overlay-button");
+      plays = !!(await waitForSteadyPicture(page, notBlack, "the title with storage blocked"));
+    }
+    await shot(page, "storage-blocked");
+    check(ready && plays && notice.includes("keeps the page from storing data") &&
+          notice.includes("until the page is closed"),
+          `site data blocked: the game plays, with the notice "${notice}"`);
+  } finally {
+    await close();
+  }
+}
+
+// An error of another script on the page (an extension's, say) is not the
+// game's: no message, and the game goes on answering keys.
+async function foreignError(browser, url) {
+  const context = await browser.createBrowserContext();
+  const page = await context.newPage();
+  await page.setViewport({ width: 800, height: 600 });
+  await startPage(page, url);
+  await waitForSteadyPicture(page, notBlack, "the title");
+  await page.addScriptTag({ content: "setTimeout(() => { throw new Error('another script fails'); }, 0);" });
+  await page.waitForFunction(() => document.readyState === "complete");
+  const sleeps = await page.evaluate(() => Module.sleeps);
+  const ranOn = await page.waitForFunction((n) => Module.sleeps > n + 20, { timeout: PATIENCE_MS }, sleeps)
+    .then(() => true, () => false);
+  const message = await overlayText(page);
+  check(ranOn && !message.includes("stopped"),
+        `another script's error leaves the game running (message: "${message || "none"}")`);
+  await context.close();
 }
 
 async function main() {
@@ -434,12 +633,18 @@ async function main() {
     await serverAnswers(url);
     await touchGame(browser, url);
     await landscape(browser, url);
+    await touchLayouts(browser, url);
     await twoTabs(browser, url, joystick, slower, "JOYSTICK in tab A, then F9 in tab B");
     await twoTabs(browser, url, slower, joystick, "F9 in tab A, then JOYSTICK in tab B");
     await failuresShown(browser, url);
+    await foreignError(browser, url);
+    await storageBlocked(url);
     await brokenRecords(browser, url);
     await offline(browser);
     await newBuild(browser);
+    await deployDuringVisit(browser, "zarkon.wasm");
+    await deployDuringVisit(browser, "zarkon.js");
+    await updateInPlay(browser);
   } finally {
     console.log(`page test wall time: ${((Date.now() - started) / 1000).toFixed(1)} s`);
     await close();

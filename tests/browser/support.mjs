@@ -21,7 +21,7 @@ export function check(ok, what) {
   return ok;
 }
 
-// A busy machine may take many times as long as a quiet one: every wait for
+// A busy computer may take many times as long as a quiet one: every wait for
 // the page gives it this long before it counts as a failure.
 export const PATIENCE_MS = 60000;
 
@@ -143,8 +143,14 @@ export function serve(dir) {
   });
 }
 
-export async function launch() {
+// `preferences`: the profile's own settings, as a player's browser keeps
+// them (say, site data blocked).
+export async function launch({ preferences } = {}) {
   const profile = fs.mkdtempSync(path.join(os.tmpdir(), "zarkon-chromium-"));
+  if (preferences) {
+    fs.mkdirSync(path.join(profile, "Default"));
+    fs.writeFileSync(path.join(profile, "Default", "Preferences"), JSON.stringify(preferences));
+  }
   const args = ["--headless", "--disable-gpu", "--disable-quic", "--no-first-run",
                 "--disable-background-networking", "--disable-component-update", "--disable-sync",
                 `--user-data-dir=${profile}`];

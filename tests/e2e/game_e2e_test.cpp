@@ -68,10 +68,9 @@ bool spriteAt(const RgbImage& shot, const Palette& palette, const Bytes& sprite,
     return true;
 }
 
-// The score in the top left corner: the one number, in hundreds up to
-// 99,900, whose "%07u" text in colour 12 inks exactly the colour-12 pixels
-// of the score's corner. Nothing when none does (a rock over the digits, or
-// no score drawn).
+// The score in the top left corner: the one number, in hundreds (as every
+// score is: game/rocks.h) up to 99,900, whose "%07u" text in colour 12 inks exactly the colour-12
+// pixels of the score's corner. Nothing when none does (a rock over the digits, or no score drawn).
 std::optional<unsigned> readScore(const RgbImage& shot, const Palette& palette) {
     constexpr int kRight = 89, kBottom = 19;
     const RgbImage::Rgb twelve = shown(palette, 12);

@@ -202,7 +202,7 @@ TEST_F(HeadlessRunTest, AStopSignalEndsTheWaitForAFifo) {
         }
         ASSERT_EQ(::kill(pid, SIGTERM), 0);
         int status = 0;
-        // At once, in a player's time; a busy machine may take longer.
+        // At once, in a player's time; a busy computer may take longer.
         if (!testing::waitFor([&] { return ::waitpid(pid, &status, WNOHANG) == pid; })) {
             ::kill(pid, SIGKILL);
             ::waitpid(pid, &status, 0);

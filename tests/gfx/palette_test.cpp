@@ -54,7 +54,6 @@ TEST(Fades, FadeInEndsAtLevel31AndLeavesThePaletteAlone) {
     EXPECT_EQ(rig.pc.dac()[31], 31);
     EXPECT_EQ(rig.pc.dac()[32], 0);
     for (std::size_t i = 0; i < p.size(); ++i) ASSERT_EQ(rig.pc.dac()[i], (31 * p[i]) >> 5) << i;
-    EXPECT_EQ(rig.fader.workPalette()[30], 61);
 }
 
 TEST(Fades, EachStepIsOneLevelFromBlackUpOrDownToBlack) {

@@ -99,7 +99,7 @@ struct JoystickTest : ::testing::Test {
     }
 };
 
-// The reading a connected stick gives at a deflection, on a machine of its own.
+// The reading a connected stick gives at a deflection, on a PC of its own.
 std::uint16_t readingAt(float deflection, std::uint8_t axis) {
     testing::PcRig<> other;
     other.host.stick = JoystickState{true, deflection, deflection, false, false};

@@ -13,6 +13,8 @@
 
 #include <unistd.h>
 
+#include "platform/game_files/game_directory.h"
+
 namespace zarkon {
 namespace {
 

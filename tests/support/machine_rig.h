@@ -1,4 +1,4 @@
-// The game's whole machine on a test back end, the one rig every test,
+// The game's whole Machine on a test back end, the one rig every test,
 // fuzzer, benchmark and soak that runs the game builds on: a scratch
 // directory, the test host, a game directory, the PC and the `Machine`.
 //   MachineRig<> rig;                          // the game directory is the scratch directory

@@ -1,5 +1,5 @@
 // A directory of the test's own under the temporary directory, made new (so
-// two checkouts testing at once on one machine never meet, and a directory
+// two checkouts testing at once on one computer never meet, and a directory
 // left by another run is never taken over), and removed with everything in
 // it when the test is done.
 #pragma once

@@ -16,6 +16,7 @@
 #include "gfx/frame_buffer_kit.h"
 #include "gfx/gif_loader.h"
 #include "gfx/text_renderer.h"
+#include "platform/game_files/game_directory.h"
 #include "tests/support/file_bytes.h"
 #include "tests/support/png_reader.h"
 #include "tests/support/test_host.h"

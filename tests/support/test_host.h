@@ -42,7 +42,9 @@ public:
     // into a running loop there (the game's own, not a copy of it).
     std::function<void(std::uint64_t)> atSafePoint;
 
-    void takeInput(std::uint64_t now, std::vector<std::uint8_t>& codes) override {
+    // Keys as the US keyboard types them: no characters of a layout.
+    void takeInput(std::uint64_t now, std::vector<std::uint8_t>& codes,
+                   std::vector<std::uint8_t>&) override {
         if (atSafePoint) atSafePoint(now);
         if (now >= quitAtMicros) throw ProgramExit{};
         while (!input.empty() && input.front().first <= now) {

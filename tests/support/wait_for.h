@@ -1,5 +1,5 @@
 // Waiting for a state the test needs (a window, a file, a picture that has
-// settled) instead of sleeping a fixed time and then looking: a busy machine
+// settled) instead of sleeping a fixed time and then looking: a busy computer
 // gets all the time it needs, and only a deadline far past any honest wait
 // makes the check fail.
 #pragma once

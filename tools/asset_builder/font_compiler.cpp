@@ -132,10 +132,9 @@ FontFile compileFont(std::string_view source, const std::string& sourceName) {
             font.bitmap.insert(font.bitmap.end(), row.begin(), row.end());
         }
     }
-    if (font.bitmap.size() > kFontFileBitmapLimit) {
+    if (font.bitmap.size() > kFontBitmapBytes) {
         src.fail(0, "the glyphs take " + std::to_string(font.bitmap.size()) +
-                        " bytes; the game's font slot holds " +
-                        std::to_string(kFontFileBitmapLimit));
+                        " bytes; the game's font slot holds " + std::to_string(kFontBitmapBytes));
     }
     return font;
 }

@@ -1,6 +1,5 @@
-// The game's font format: a 1288-byte header of metrics and per-character
-// tables, then the glyph bitmaps (each row ceil(width / 8) bytes, bit 0 the
-// leftmost pixel, every row starting on a fresh byte).
+// A font file as the asset builder makes it and reads it back: the game's
+// font format (gfx/font_file.h) with its bitmap in memory.
 #pragma once
 
 #include <array>
@@ -9,23 +8,14 @@
 #include <string>
 #include <vector>
 
+#include "gfx/font_file.h"
+
 namespace zarkon {
 
-inline constexpr std::size_t kFontFileHeaderBytes = 1288;
-inline constexpr std::size_t kFontFileBitmapLimit = 4096;
-
-struct FontFile {
-    bool capitalsOnly = false;
-    std::uint8_t spaceWidth = 0;
-    std::uint8_t lineHeight = 0;
-    std::uint8_t charGap = 0;
-    std::array<std::uint8_t, 256> glyphWidth{};
-    std::array<std::uint8_t, 256> glyphHeight{};
-    std::array<std::int8_t, 256> glyphAscent{};
-    std::array<std::uint16_t, 256> glyphOffset{};
+struct FontFile : FontMetrics {
     std::vector<std::uint8_t> bitmap;  // bitmapSize bytes
 
-    int rowBytes(int code) const { return (glyphWidth[code] + 7) / 8; }
+    int rowBytes(int code) const { return glyphRowBytes(glyphWidth[code]); }
     bool inked(int code, int column, int row) const;
 };
 

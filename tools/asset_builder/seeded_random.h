@@ -1,5 +1,5 @@
 // The asset builder's own random numbers (SplitMix64): the same sequence on
-// every machine and every build, so the pictures come out byte for byte the
+// every computer and every build, so the pictures come out byte for byte the
 // same.
 #pragma once
 

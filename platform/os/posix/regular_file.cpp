@@ -35,12 +35,7 @@ FileRead plain_file::read(const std::filesystem::path& path, std::size_t maxByte
                           FileTrust trust) {
     FileRead result;
     result.path = path;
-    auto refuse = [&](std::string reason) {
-        result.outcome = FileRead::Outcome::unusable;
-        result.reason = std::move(reason);
-        result.bytes.clear();
-        return result;
-    };
+    auto refuse = [&](std::string reason) { return plain_file::refuse(result, std::move(reason)); };
     auto passOver = [&](std::string reason) {
         result.passedOver = true;
         return refuse(std::move(reason));
@@ -82,26 +77,19 @@ FileRead plain_file::read(const std::filesystem::path& path, std::size_t maxByte
     if (info.st_size < 0 || static_cast<std::uintmax_t>(info.st_size) > maxBytes)
         return refuse(plain_file::tooLargeReason(maxBytes));
 
-    // The size may change while we read (or be 0 for files made on the fly),
-    // so the read stops at maxBytes + 1 whatever the size said.
-    result.bytes.resize(static_cast<std::size_t>(info.st_size) + 1);
-    std::size_t filled = 0;
-    for (;;) {
-        if (filled == result.bytes.size()) {
-            if (filled > maxBytes) return refuse(plain_file::tooLargeReason(maxBytes));
-            result.bytes.resize(std::min(maxBytes + 1, filled * 2 + 64));
-        }
-        const ssize_t got =
-            ::read(file.fd, result.bytes.data() + filled, result.bytes.size() - filled);
-        if (got < 0) {
+    const auto readSome = [&](std::uint8_t* into, std::size_t room, std::string& reason) {
+        for (;;) {
+            const ssize_t got = ::read(file.fd, into, room);
+            if (got >= 0) return static_cast<std::ptrdiff_t>(got);
             if (errno == EINTR) continue;
-            return refuse(std::string("could not be read: ") + std::strerror(errno));
+            reason = std::string("could not be read: ") + std::strerror(errno);
+            return std::ptrdiff_t{-1};
         }
-        if (got == 0) break;
-        filled += static_cast<std::size_t>(got);
-    }
-    if (filled > maxBytes) return refuse(plain_file::tooLargeReason(maxBytes));
-    result.bytes.resize(filled);
+    };
+    std::string reason;
+    if (!plain_file::readToLimit(result.bytes, static_cast<std::size_t>(info.st_size), maxBytes,
+                                 readSome, reason))
+        return refuse(std::move(reason));
     result.outcome = FileRead::Outcome::read;
     return result;
 }

@@ -15,10 +15,13 @@ namespace {
 // that task. (Listed in ASYNCIFY_IMPORTS, platform/web/CMakeLists.txt.)
 // clang-format off
 EM_JS(void, zk_sleep, (int millis), {
+    Module["sleeps"] = (Module["sleeps"] || 0) + 1;  // the page's tests see the program run
     Asyncify.handleSleep((wakeUp) => {
         let timer = 0;
         const wake = () => {
             Module["wakeEarly"] = null;
+            // A game stopped by an error sleeps for good.
+            if (Module["zkStopped"]) return;
             wakeUp();
         };
         timer = setTimeout(wake, millis);

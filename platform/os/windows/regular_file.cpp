@@ -30,12 +30,7 @@ FileRead plain_file::read(const std::filesystem::path& path, std::size_t maxByte
                           FileTrust trust) {
     FileRead result;
     result.path = path;
-    auto refuse = [&](std::string reason) {
-        result.outcome = FileRead::Outcome::unusable;
-        result.reason = std::move(reason);
-        result.bytes.clear();
-        return result;
-    };
+    auto refuse = [&](std::string reason) { return plain_file::refuse(result, std::move(reason)); };
 
     // A device is never opened: COM1 may wait for a line, CON for a key.
     if (os::isDeviceName(path)) return refuse("is a device, not a plain file");
@@ -78,25 +73,19 @@ FileRead plain_file::read(const std::filesystem::path& path, std::size_t maxByte
     if (size.QuadPart < 0 || static_cast<std::uintmax_t>(size.QuadPart) > maxBytes)
         return refuse(plain_file::tooLargeReason(maxBytes));
 
-    // The size may change while we read, so the read stops at maxBytes + 1
-    // whatever the size said.
-    result.bytes.resize(static_cast<std::size_t>(size.QuadPart) + 1);
-    std::size_t filled = 0;
-    for (;;) {
-        if (filled == result.bytes.size()) {
-            if (filled > maxBytes) return refuse(plain_file::tooLargeReason(maxBytes));
-            result.bytes.resize(std::min(maxBytes + 1, filled * 2 + 64));
-        }
-        const DWORD want =
-            static_cast<DWORD>(std::min<std::size_t>(result.bytes.size() - filled, 1u << 30));
+    const auto readSome = [&](std::uint8_t* into, std::size_t room, std::string& reason) {
+        const DWORD want = static_cast<DWORD>(std::min<std::size_t>(room, 1u << 30));
         DWORD got = 0;
-        if (!::ReadFile(file.handle, result.bytes.data() + filled, want, &got, nullptr))
-            return refuse(reasonFor(os::lastWindowsError(), "could not be read"));
-        if (got == 0) break;
-        filled += got;
-    }
-    if (filled > maxBytes) return refuse(plain_file::tooLargeReason(maxBytes));
-    result.bytes.resize(filled);
+        if (!::ReadFile(file.handle, into, want, &got, nullptr)) {
+            reason = reasonFor(os::lastWindowsError(), "could not be read");
+            return std::ptrdiff_t{-1};
+        }
+        return static_cast<std::ptrdiff_t>(got);
+    };
+    std::string reason;
+    if (!plain_file::readToLimit(result.bytes, static_cast<std::size_t>(size.QuadPart), maxBytes,
+                                 readSome, reason))
+        return refuse(std::move(reason));
     result.outcome = FileRead::Outcome::read;
     return result;
 }

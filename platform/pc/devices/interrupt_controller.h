@@ -1,6 +1,7 @@
-// The master interrupt controller's command port (0x20). The model only keeps
-// the keyboard line's in-service state: set when IRQ 1 is raised, cleared by a
-// non-specific end-of-interrupt (0x20).
+// The master interrupt controller's command port (0x20). The PC raises IRQ 1
+// itself and never holds a second interrupt back, so the model only counts the
+// non-specific end-of-interrupts (0x20): each keyboard interrupt served owes
+// one.
 #pragma once
 
 #include <cstdint>
@@ -9,18 +10,12 @@ namespace zarkon {
 
 class InterruptController {
 public:
-    void raiseKeyboard() { keyboardInService_ = true; }
     void write(std::uint8_t command) {
-        if (command == 0x20) {
-            keyboardInService_ = false;
-            ++endOfInterrupts_;
-        }
+        if (command == 0x20) ++endOfInterrupts_;
     }
-    bool keyboardInService() const { return keyboardInService_; }
     unsigned endOfInterrupts() const { return endOfInterrupts_; }
 
 private:
-    bool keyboardInService_ = false;
     unsigned endOfInterrupts_ = 0;
 };
 

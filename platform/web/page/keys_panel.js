@@ -1,5 +1,5 @@
 // The Keys panel: each of the game's keys and the keyboard keys that press
-// it, as key_ lines of the port's settings.ini (the game reads them again at
+// it, as key_ lines of settings.ini (the game reads them again at
 // once). "Change" takes the next key pressed; "Reset" puts every game key
 // back on its own key. Whether a hidden tab pauses the game is kept there too.
 (function () {
@@ -86,6 +86,8 @@
       var button = document.createElement("button");
       button.type = "button";
       button.textContent = listening === k.name ? "Press a key\u2026" : "Change";
+      // Read out as "Change Fire", not as ten buttons all called "Change".
+      button.setAttribute("aria-label", (listening === k.name ? "Press a key for " : "Change ") + k.what);
       if (listening === k.name) button.className = "listening";
       button.addEventListener("click", function () {
         listening = k.name;

@@ -6,7 +6,7 @@
   "use strict";
   var FILES = ["zarkon.js", "zarkon.wasm", "zarkon.data"];
   var page = window.zarkonPage;
-  var TODO_RELOAD = "Reload the page to try again; if that does not help, the copy of the game on this server is incomplete.";
+  var RELOAD_ADVICE = "Reload the page to try again; if that does not help, the copy of the game on this server is incomplete.";
 
   function fetchWithProgress(name, onBytes) {
     return fetch(name).then(function (response) {
@@ -71,7 +71,7 @@
     var downloads = FILES.map(function (name) {
       return fetchWithProgress(name, onBytes(name)).catch(function (error) {
         if (error.missing) {
-          page.fail("A file of the game is missing on the server: " + name + ".", TODO_RELOAD, error);
+          page.fail("A file of the game is missing on the server: " + name + ".", RELOAD_ADVICE, error);
         } else {
           page.fail("A file of the game could not be downloaded: " + name + ".",
                     "Check the connection to the network, then reload the page.", error);
@@ -85,7 +85,7 @@
       Module.getPreloadedPackage = function (name, size) {
         if (data.byteLength !== size) {
           page.fail("A file of the game is damaged: zarkon.data has " + data.byteLength +
-                    " bytes instead of " + size + ".", TODO_RELOAD);
+                    " bytes instead of " + size + ".", RELOAD_ADVICE);
           return new ArrayBuffer(0);
         }
         return data.buffer;

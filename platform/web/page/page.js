@@ -80,6 +80,14 @@
     canvas.focus();
     if (Module.speakerOut) Module.speakerOut.resume();
     Module.removeRunDependency("zarkon-click");
+    // A browser with no sound device (or one that keeps this page quiet)
+    // leaves the sound suspended: say so, rather than play mute unexplained.
+    setTimeout(function () {
+      var out = Module.speakerOut;
+      if (out && out.context.state === "running") return;
+      if (!notice.textContent)
+        notice.textContent = "The browser gives this page no sound (no sound device, or sound blocked): the game plays silently.";
+    }, 2000);
   }
 
   window.Module = {
@@ -100,7 +108,10 @@
     onStorage: function (state, detail) {
       var texts = {
         missing: "This browser has no IndexedDB: the speed and the high scores last only until the page is closed.",
-        unreadable: "The saved speed and high scores could not be read from the browser's storage.",
+        blocked: "This browser keeps the page from storing data (its settings for this site): " +
+                 "the game plays, and the speed and high scores last only until the page is closed.",
+        unreadable: "The saved speed and high scores could not be read from the browser's storage: " +
+                    "the game plays, and they last only until the page is closed.",
         failed: "Saving to the browser's storage failed; trying again (see the console).",
         full: "The browser's storage for this page is full: the last save is kept in this page only. " +
               "Free some space (the browser's site settings), and it is stored with the next try.",

@@ -7,7 +7,7 @@ Module["preRun"].push(function mountSaves() {
   var storage = window.zarkonStorage;
   var root = storage.root;
   FS.mkdirTree(root);
-  // The player's files (the port's settings for the Keys panel), read and
+  // The player's files (settings.ini for the Keys panel), read and
   // written as the game does, and stored with its saves.
   Module["readPlayerFile"] = function (name) {
     try { return FS.readFile(root + "/" + name); } catch (e) { return null; }

@@ -45,8 +45,8 @@
     if (shown) draw(shown, null);
   }
 
-  // Draws `box` of the frame (all of it when null).
-  function draw(image, box) {
+  // Draws the boxes of the frame (all of it when null).
+  function draw(image, boxes) {
     if (!source) {
       source = document.createElement("canvas");
       source.width = image.width;
@@ -57,11 +57,14 @@
       context = canvas.getContext("2d", { alpha: false });
       context.imageSmoothingEnabled = false;  // whole blocks
     }
-    var b = box || { x: 0, y: 0, w: image.width, h: image.height };
-    if (b.w <= 0 || b.h <= 0) return;
+    var list = boxes || [{ x: 0, y: 0, w: image.width, h: image.height }];
     var bx = canvas.width / image.width, by = canvas.height / image.height;
-    sourceContext.putImageData(image, 0, 0, b.x, b.y, b.w, b.h);
-    context.drawImage(source, b.x, b.y, b.w, b.h, b.x * bx, b.y * by, b.w * bx, b.h * by);
+    for (var i = 0; i < list.length; ++i) {
+      var b = list[i];
+      if (b.w <= 0 || b.h <= 0) continue;
+      sourceContext.putImageData(image, 0, 0, b.x, b.y, b.w, b.h);
+      context.drawImage(source, b.x, b.y, b.w, b.h, b.x * bx, b.y * by, b.w * bx, b.h * by);
+    }
   }
 
   window.zarkonPicture = {
@@ -71,14 +74,14 @@
       area = { w: width, h: height };
       layout();
     },
-    // A frame of the game: 320x200 ImageData, and the box of it that
-    // changed since the last ({x, y, w, h}; all of it when missing).
-    show: function (image, box) {
+    // A frame of the game: 320x200 ImageData, and the boxes of it that
+    // changed since the last ([{x, y, w, h}, ...]; all of it when missing).
+    show: function (image, boxes) {
       if (!canvas) return;
       var first = shown === null;
       shown = image;
       if (first) layout();  // the program's block rule is there now
-      else draw(image, box || null);
+      else draw(image, boxes || null);
     },
     mode: function () { return mode; },
     setMode: function (next) {

@@ -47,6 +47,31 @@
     return { name: name, bytes: contents };
   }
 
+  // No step of loading may wait for ever: a storage that does not answer
+  // is one that cannot be used.
+  var ANSWER_MS = 10000;
+  function within(promise, what) {
+    return new Promise(function (resolve, reject) {
+      var timer = setTimeout(function () {
+        reject(new Error(what + " did not answer in " + ANSWER_MS / 1000 + " s"));
+      }, ANSWER_MS);
+      promise.then(function (value) {
+        clearTimeout(timer);
+        resolve(value);
+      }, function (error) {
+        clearTimeout(timer);
+        reject(error);
+      });
+    });
+  }
+
+  // Storage the browser's settings forbid this site (cookies and site data
+  // blocked), as each browser says it.
+  function blocked(error) {
+    var name = error && error.name, message = String((error && error.message) || error);
+    return name === "SecurityError" || /denied|not allowed|blocked/i.test(message);
+  }
+
   function openDatabase() {
     return new Promise(function (resolve, reject) {
       var request = indexedDB.open(DB_NAME, DB_VERSION);
@@ -92,29 +117,48 @@
       return Promise.resolve();
     }
     var hold = function () { return new Promise(function () {}); };
-    var onLost = function (error) {
-      if (error && error.name === "AbortError") lost();
-      else console.error("zarkon: the lock on the saved files: " + error);
-    };
-    return new Promise(function (resolve) {
+    return new Promise(function (resolve, reject) {
+      var held = false;
+      // Taken from this tab by another: the game here stops. Refused before
+      // it was ever held (site storage blocked): loading goes on, and what
+      // opening the storage says next decides the notice.
+      var onLost = function (error) {
+        if (held && error && error.name === "AbortError") {
+          lost();
+          return;
+        }
+        console.error("zarkon: the lock on the saved files: " + error);
+        if (!held) reject(error);
+      };
+      var granted = function () {
+        held = true;
+        resolve();
+        return hold();
+      };
       // A reload finds the lock of the page it replaces for a moment.
       var tries = 0;
       function attempt() {
+        try {
+          request();
+        } catch (error) {
+          onLost(error);  // thrown at once by some browsers when storage is blocked
+        }
+      }
+      function request() {
         navigator.locks.request(LOCK, { ifAvailable: true }, function (lock) {
-          if (lock) {
-            resolve();
-            return hold();
-          }
+          if (lock) return granted();
           if (++tries < 4) {
             setTimeout(attempt, 250);
             return null;
           }
           waiting(function takeOver() {
-            navigator.locks.request(LOCK, { steal: true }, function () {
-              resolve();
-              return hold();
-            }).catch(onLost);
+            navigator.locks.request(LOCK, { steal: true }, granted).catch(onLost);
           });
+          // The other tab closed: this one goes on by itself, no take-over.
+          navigator.locks.request(LOCK, function () {
+            if (held) return null;
+            return granted();
+          }).catch(onLost);
           return null;
         }).catch(onLost);
       }
@@ -123,7 +167,9 @@
   }
 
   // Resolves with the player's files (a Map of name to bytes), once this tab
-  // may play. `report(state, detail)`: "missing" (no IndexedDB), "unreadable",
+  // may play; it always resolves, at worst with none and saves for this
+  // visit only. `report(state, detail)`: "missing" (no IndexedDB), "blocked"
+  // (the browser's settings keep this site from storing data), "unreadable",
   // "dropped" (broken records left out), "full", "failed", "stored",
   // "other-tab" (detail: the take-over function), "taken" (another tab plays now).
   function open(reporter, waiting) {
@@ -145,13 +191,20 @@
       report("missing");
       return Promise.resolve(new Map());
     }
+    var lockRefused = null;
     return takeLock(waiting, function lost() {
       readOnly = true;
       report("taken");
-    }).then(openDatabase).then(function (database) {
+    }).catch(function (error) {
+      lockRefused = error;
+    }).then(function () {
+      return within(openDatabase(), "the browser's storage");
+    }).then(function (database) {
       db = database;
       db.onversionchange = function () { db.close(); };
-      return readAll(db);
+      if (lockRefused)
+        console.warn("zarkon: without the lock another tab could save at the same time: " + lockRefused);
+      return within(readAll(db), "reading the browser's storage");
     }).then(function (read) {
       if (read.bad.length) {
         console.error("zarkon: stored files left out:\n  " + read.bad.join("\n  "));
@@ -159,8 +212,9 @@
       }
       return read.files;
     }, function (error) {
+      db = null;
       console.error("zarkon: the saved files could not be read from the browser's storage: " + error);
-      report("unreadable");
+      report(blocked(error) || blocked(lockRefused) ? "blocked" : "unreadable");
       return new Map();
     });
   }

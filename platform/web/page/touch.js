@@ -1,6 +1,7 @@
 // Touch controls for phones and tablets, drawn around the picture (never on
-// it): the four arrows on one side (turn left and right, thrust, brake; the
-// same arrows move through the menus), fire, jump and Enter on the other,
+// it): the arrows on one side (turn left and right, thrust, brake, and the
+// corners between them; the same arrows move through the menus), fire, jump
+// and Enter on the other,
 // Escape, F9, F10, the device's keyboard (for the initials), sound and full
 // screen small at the edge. Each control is one of the game's keys, sent to
 // the picture as the keyboard would (press, release, several at once). The
@@ -11,12 +12,18 @@
   var canvas = document.getElementById("canvas");
   var stage = document.getElementById("stage");
 
-  // [id, label, caption, KeyboardEvent.code, cluster]
+  // [id, label, caption, KeyboardEvent.code(s), cluster]. The pad's corners
+  // hold two arrows at once, so that one thumb turns and thrusts (or brakes)
+  // while the other fires: a phone is held in two hands.
   var CONTROLS = [
-    ["left", "\u25C0", "turn", "ArrowLeft", "pad"],
+    ["up-left", "\u25E4", "", "ArrowUp ArrowLeft", "pad"],
     ["up", "\u25B2", "thrust", "ArrowUp", "pad"],
+    ["up-right", "\u25E5", "", "ArrowUp ArrowRight", "pad"],
+    ["left", "\u25C0", "turn", "ArrowLeft", "pad"],
     ["right", "\u25B6", "turn", "ArrowRight", "pad"],
+    ["down-left", "\u25E3", "", "ArrowDown ArrowLeft", "pad"],
     ["down", "\u25BC", "brake", "ArrowDown", "pad"],
+    ["down-right", "\u25E2", "", "ArrowDown ArrowRight", "pad"],
     ["fire", "FIRE", "", "Space", "act"],
     ["jump", "JUMP", "", "ControlLeft", "act"],
     ["enter", "ENTER", "", "Enter", "act"],
@@ -115,30 +122,47 @@
   });
 
   // Each finger holds the control under it; a finger that slides onto
-  // another control lets go of the first. A key is released when the last
-  // finger on it goes.
+  // another control lets go of the keys the new one does not hold. A key is
+  // released when the last finger on it goes.
   var fingers = new Map();   // pointerId -> control element
   var holds = new Map();     // code -> fingers on it
+  var onControl = new Map(); // control element -> fingers on it
+  function codesOf(control) {
+    return control && control.dataset.code ? control.dataset.code.split(" ") : [];
+  }
+  function hold(codes, by) {
+    codes.forEach(function (code) {
+      var n = (holds.get(code) || 0) + by;
+      holds.set(code, n);
+      if (by > 0 && n === 1) send("keydown", code);
+      if (by < 0 && n === 0) send("keyup", code);
+    });
+  }
+  function mark(control, by) {
+    var n = (onControl.get(control) || 0) + by;
+    onControl.set(control, n);
+    control.classList.toggle("down", n > 0);
+  }
   function press(control) {
     if (control.dataset.action) {
       actions[control.dataset.action]();
       return;
     }
-    var code = control.dataset.code;
-    var n = holds.get(code) || 0;
-    holds.set(code, n + 1);
-    control.classList.add("down");
-    if (n === 0) send("keydown", code);
+    mark(control, 1);
+    hold(codesOf(control), 1);
   }
   function release(control) {
     if (!control.dataset.code) return;
-    var code = control.dataset.code;
-    var n = (holds.get(code) || 1) - 1;
-    holds.set(code, n);
-    if (n === 0) {
-      control.classList.remove("down");
-      send("keyup", code);
-    }
+    mark(control, -1);
+    hold(codesOf(control), -1);
+  }
+  // From one control to the next: the keys both hold stay down.
+  function slide(from, to) {
+    var before = codesOf(from), after = codesOf(to);
+    mark(from, -1);
+    if (to) mark(to, 1);
+    hold(after.filter(function (c) { return before.indexOf(c) < 0; }), 1);
+    hold(before.filter(function (c) { return after.indexOf(c) < 0; }), -1);
   }
   function controlAt(x, y) {
     var at = document.elementFromPoint(x, y);
@@ -162,13 +186,9 @@
     if (!held || held.dataset.action) return;
     var control = controlAt(e.clientX, e.clientY);
     if (control === held || (control && control.dataset.action)) return;
-    release(held);
-    if (control) {
-      fingers.set(e.pointerId, control);
-      press(control);
-    } else {
-      fingers.delete(e.pointerId);
-    }
+    slide(held, control);
+    if (control) fingers.set(e.pointerId, control);
+    else fingers.delete(e.pointerId);
   });
   function lift(e) {
     var held = fingers.get(e.pointerId);
@@ -232,7 +252,28 @@
     }
   }, 500);
 
-  // The picture's area: the largest 4:3 that leaves the controls their room.
+  // The picture's area: the largest 4:3 that leaves the controls their room,
+  // each control at least a fingertip (44 px) wide and tall; where the page
+  // is short (an on-screen keyboard takes half of it) the picture gives way.
+  var FINGER = 44, MOST = 72, GAP = 6;
+  var EDGE_BUTTONS = 6;
+  function edgeHeight(width) {
+    var perRow = Math.max(1, Math.floor((width + GAP) / (FINGER + GAP)));
+    var rows = Math.ceil(EDGE_BUTTONS / perRow);
+    return rows * FINGER + (rows - 1) * GAP;
+  }
+  // The largest key the controls can have beside a picture `width` wide.
+  function keyFor(w, h, width, portrait) {
+    var height = Math.floor(width * 3 / 4);
+    if (portrait) {
+      var below = h - height - 10 - edgeHeight(w - 8) - 8 - 12;  // edge row, gaps, bottom margin
+      return Math.floor(Math.min(MOST, (w / 2 - 24) / 3, (w / 2 - 14) / 2.4, (below - 8) / 3, (below - 6) / 2.4));
+    }
+    var side = Math.floor((w - width) / 2);
+    var rightBelowEdge = h - 6 - edgeHeight(side - 8) - 6 - 12;
+    return Math.floor(Math.min(MOST, (side - 24) / 3, (side - 22) / 2.4, (h - 26) / 3,
+                               (rightBelowEdge - 6) / 2.4));
+  }
   var area = null;
   function layout() {
     if (!shown) {
@@ -245,10 +286,12 @@
     var width = portrait ? Math.min(w, Math.floor((h - MIN_BELOW) * 4 / 3))
                          : Math.min(w - 2 * MIN_SIDE, Math.floor(h * 4 / 3));
     width = Math.max(width, 160);
+    // A tablet's thumbs get larger keys: about a fourteenth of its shorter side.
+    var wanted = Math.max(FINGER, Math.min(MOST, Math.floor(Math.min(w, h) / 14)));
+    while (width > 160 && keyFor(w, h, width, portrait) < wanted) width -= 4;
     area = { width: width, height: Math.floor(width * 3 / 4) };
     var side = portrait ? w : Math.floor((w - width) / 2);
-    // Three keys and their gaps and margins across each side.
-    var key = Math.floor(Math.max(36, Math.min(72, ((portrait ? w / 2 : side) - 24) / 3)));
+    var key = Math.max(FINGER, keyFor(w, h, width, portrait));
     layer.style.setProperty("--key", key + "px");
     layer.style.setProperty("--picture-height", area.height + "px");
     layer.style.setProperty("--side", side + "px");

@@ -69,6 +69,55 @@ TEST_F(PngWriterTest, OddSizesRoundTripToo) {
     EXPECT_EQ(back->rgb, rgb);
 }
 
+// A screenshot is video memory and the DAC: a palette file whose pixels read
+// back as the colours they index, two entries of one colour included.
+TEST_F(PngWriterTest, IndexedPicturesReadBackAsTheColoursTheyIndex) {
+    const int w = 320, h = 200;
+    std::vector<std::uint8_t> pixels(w * h);
+    for (std::size_t i = 0; i < pixels.size(); ++i)
+        pixels[i] = static_cast<std::uint8_t>((i * 13 + i / 320) % 200);
+    std::vector<std::uint8_t> palette(256 * 3);
+    for (std::size_t i = 0; i < palette.size(); ++i)
+        palette[i] = static_cast<std::uint8_t>(i * 37 % 256);
+    palette[7 * 3] = palette[8 * 3], palette[7 * 3 + 1] = palette[8 * 3 + 1],
+                palette[7 * 3 + 2] = palette[8 * 3 + 2];
+    std::string error;
+    ASSERT_TRUE(writeIndexedPng(dir / "i.png", pixels.data(), palette.data(), 256, w, h, error))
+        << error;
+
+    png_image image{};
+    image.version = PNG_IMAGE_VERSION;
+    ASSERT_TRUE(png_image_begin_read_from_file(&image, (dir / "i.png").c_str()));
+    EXPECT_NE(image.format & PNG_FORMAT_FLAG_COLORMAP, 0u) << "written as RGB, not as a palette";
+    EXPECT_LE(image.colormap_entries, 200u) << "colours past the highest index kept";
+    png_image_free(&image);
+
+    auto back = readPng(dir / "i.png");
+    ASSERT_TRUE(back);
+    ASSERT_EQ(back->rgb.size(), pixels.size() * 3);
+    for (std::size_t i = 0; i < pixels.size(); ++i)
+        for (int c = 0; c < 3; ++c)
+            ASSERT_EQ(back->rgb[i * 3 + c], palette[pixels[i] * 3 + c]) << "pixel " << i;
+
+    // In memory, the same bytes as the file.
+    const auto bytes = encodePngIndexed(pixels.data(), palette.data(), 256, w, h, error);
+    std::ifstream file(dir / "i.png", std::ios::binary);
+    const std::vector<std::uint8_t> written((std::istreambuf_iterator<char>(file)), {});
+    EXPECT_EQ(bytes, written);
+}
+
+TEST_F(PngWriterTest, IndexedPicturesNeedTheirWholePalette) {
+    const std::vector<std::uint8_t> pixels = {0, 1, 2, 3};
+    const std::vector<std::uint8_t> palette(3 * 3, 0x40);
+    std::string error;
+    EXPECT_FALSE(writeIndexedPng(dir / "p.png", pixels.data(), palette.data(), 3, 2, 2, error));
+    EXPECT_NE(error.find("colour 3"), std::string::npos) << error;
+    EXPECT_FALSE(fs::exists(dir / "p.png"));
+    EXPECT_FALSE(writeIndexedPng(dir / "p.png", pixels.data(), nullptr, 4, 2, 2, error));
+    EXPECT_TRUE(encodePngIndexed(pixels.data(), palette.data(), 0, 2, 2, error).empty());
+    EXPECT_TRUE(encodePngIndexed(pixels.data(), palette.data(), 257, 2, 2, error).empty());
+}
+
 TEST_F(PngWriterTest, FailureNamesTheFileAndLeavesNothing) {
     std::vector<std::uint8_t> rgb(3 * 4, 0);
     std::string error;

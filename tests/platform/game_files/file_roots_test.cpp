@@ -15,7 +15,7 @@ namespace {
 
 namespace fs = std::filesystem;
 
-// A machine with a build tree, an installed copy and a directory of
+// A computer with a build tree, an installed copy and a directory of
 // pictures, each holding the game's data.
 class FileRootsTest : public ::testing::Test {
 protected:

@@ -55,8 +55,8 @@ protected:
     }
 
     static Codes take(HeadlessHost& h, std::uint64_t now) {
-        Codes codes;
-        h.takeInput(now, codes);
+        Codes codes, characters;
+        h.takeInput(now, codes, characters);
         return codes;
     }
 };
@@ -110,8 +110,8 @@ TEST_F(HeadlessHostTest, LongestRunEndsTheProgramAndWhatComesAfterNeverHappens) 
     options.maxSeconds = 0.5;
     auto h = host("wait 400\ntap Space\nwait 100\ntap Escape\nwait 1000");
     EXPECT_EQ(take(*h, 499'999), (Codes{0x39, 0xB9}));
-    Codes codes;
-    EXPECT_THROW(h->takeInput(900'000, codes), ProgramExit);
+    Codes codes, characters;
+    EXPECT_THROW(h->takeInput(900'000, codes, characters), ProgramExit);
     EXPECT_EQ(codes, Codes{});
 }
 

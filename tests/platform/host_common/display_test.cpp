@@ -129,5 +129,62 @@ TEST(OverlayPicture, ACaptionSitsInADarkBoxAtTheBottom) {
     EXPECT_EQ(overlayTextWidth("< C >", 2), (5 * 6 - 1) * 2);
 }
 
+// The changed spots of a frame in play as a few boxes: every changed pixel
+// in one of them, few pixels that did not change, never more boxes than the
+// back ends take.
+TEST(DisplayChange, BoxesHoldEveryChangedSpanAndLittleElse) {
+    struct Case {
+        const char* what;
+        std::vector<std::array<int, 4>> spots;  // x, y, w, h of changed pixels
+        std::size_t mostBoxes;
+    };
+    std::vector<std::array<int, 4>> scattered;
+    for (int y = 0; y < kDisplayHeight; y += 2) scattered.push_back({(y * 37) % 300, y, 5, 1});
+    const Case cases[] = {
+        {"one sprite", {{150, 90, 14, 14}}, 1},
+        {"ship, rocks and score",
+         {{2, 0, 60, 8},
+          {10, 40, 16, 16},
+          {290, 40, 20, 20},
+          {100, 180, 30, 12},
+          {150, 95, 14, 14}},
+         5},
+        {"a span on every other row", scattered, kMostChangeBoxes},
+        {"the whole screen", {{0, 0, kDisplayWidth, kDisplayHeight}}, 1},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        VideoMemory before{}, after{};
+        long changed = 0;
+        for (const auto& s : c.spots)
+            for (int y = s[1]; y < s[1] + s[3]; ++y)
+                for (int x = s[0]; x < s[0] + s[2]; ++x, ++changed) after[y * 320 + x] = 9;
+        const DisplayChange change = DisplayChange::between(before.data(), after.data());
+        const std::vector<DisplayRect> boxes = change.boxes();
+        EXPECT_LE(boxes.size(), c.mostBoxes);
+        long area = 0;
+        for (const DisplayRect& b : boxes) area += static_cast<long>(b.w) * b.h;
+        for (int y = 0; y < kDisplayHeight; ++y)
+            for (int x = 0; x < kDisplayWidth; ++x) {
+                if (after[y * 320 + x] == before[y * 320 + x]) continue;
+                int in = 0;
+                for (const DisplayRect& b : boxes) {
+                    if (x < b.x || y < b.y || x >= b.x + b.w || y >= b.y + b.h) continue;
+                    ++in;
+                    const DisplayChange part = change.within(b);
+                    bool inRun = false;
+                    for (const DisplayChange::Run& r : part.runs)
+                        inRun = inRun || (r.y == y && r.x0 <= x && x <= r.x1);
+                    EXPECT_TRUE(part.rows[y] && inRun) << x << "," << y;
+                }
+                ASSERT_GE(in, 1) << x << "," << y << " changed and is in no box";
+            }
+        if (c.spots.size() > 1 && c.mostBoxes < kMostChangeBoxes)
+            EXPECT_LT(area, changed * 2) << "one box around it all would be "
+                                         << (change.x1 - change.x0 + 1) * kDisplayHeight;
+    }
+    EXPECT_TRUE(DisplayChange{}.boxes().empty());
+}
+
 }  // namespace
 }  // namespace zarkon

@@ -3,7 +3,9 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <cmath>
 #include <cstdlib>
+#include <random>
 #include <vector>
 
 namespace zarkon {
@@ -210,6 +212,68 @@ TEST(SpeakerSynth, RendersInPiecesAsInOneGo) {
         parts.insert(parts.end(), p.begin(), p.end());
     }
     EXPECT_EQ(parts, all);
+}
+
+// Every sample is the mean of the square wave over its interval, rounded:
+// the synth's shortcuts for samples without an edge must give exactly what
+// that mean gives, for every tone the game port's timer can make.
+TEST(SpeakerSynth, EverySampleIsTheRoundedMeanOfTheWave) {
+    struct Tone {
+        std::uint64_t micros;
+        bool on;
+        std::uint16_t divisor;
+    };
+    auto highUpTo = [](double x) {
+        const double whole = std::floor(x);
+        return whole * 0.5 + std::min(x - whole, 0.5);
+    };
+    for (int rate : {kRate, 48000, 22050}) {
+        std::mt19937 random(static_cast<unsigned>(rate));
+        std::vector<Tone> tones;
+        std::uint64_t at = 0;
+        const std::uint16_t edges[] = {0, 1, 2, 26, 27, 28, 54, 55, 1193, 65535};
+        for (int i = 0; i < 3000; ++i) {
+            at += 1000 + random() % 20000;  // apart enough that each sounds where it is put
+            const auto divisor = i % 3 == 0 ? edges[random() % std::size(edges)]
+                                            : static_cast<std::uint16_t>(random());
+            tones.push_back({at, random() % 5 != 0, divisor});
+        }
+        SpeakerSynth synth(rate);
+        for (const Tone& t : tones) synth.change(t.micros, t.on, t.divisor);
+        const std::size_t frames = static_cast<std::size_t>((at + 5000) * rate / 1'000'000);
+        std::vector<std::int16_t> got(frames);
+        for (std::size_t done = 0; done < frames;) {  // in uneven pieces, as a device asks
+            const std::size_t piece = std::min<std::size_t>(frames - done, 1 + random() % 5000);
+            synth.render(got.data() + done, piece);
+            done += piece;
+        }
+
+        bool on = false;
+        std::uint16_t divisor = 0;
+        double phase = 0.0;
+        std::size_t next = 0;
+        for (std::size_t i = 0; i < frames; ++i) {
+            while (next < tones.size() &&
+                   tones[next].micros * static_cast<std::uint64_t>(rate) / 1'000'000 <= i) {
+                const Tone& t = tones[next++];
+                if (t.on == on && (!on || t.divisor == divisor)) continue;
+                if (t.on && !on) phase = 0.0;
+                on = t.on;
+                divisor = t.divisor;
+            }
+            const double step =
+                on ? 1193182.0 / (divisor == 0 ? 65536.0 : double(divisor)) / rate : 0.0;
+            std::int16_t want = 0;
+            if (on && step < 0.5) {
+                const double mean = (highUpTo(phase + step) - highUpTo(phase)) / step;
+                want = static_cast<std::int16_t>(std::lround(6000.0 * (2.0 * mean - 1.0)));
+                phase += step;
+                phase -= std::floor(phase);
+            }
+            ASSERT_EQ(got[i], want)
+                << "sample " << i << " at " << rate << " Hz, divisor " << divisor;
+        }
+    }
 }
 
 }  // namespace

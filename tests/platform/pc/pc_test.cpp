@@ -6,6 +6,7 @@
 #include <filesystem>
 #include <vector>
 
+#include "platform/game_files/game_directory.h"
 #include "platform/pc/bios_keyboard.h"
 #include "tests/support/scratch_directory.h"
 #include "tests/support/test_host.h"
@@ -368,9 +369,10 @@ public:
         return next;
     }
     void advanceTo(std::uint64_t micros) override { advances.push_back(micros); }
-    void takeInput(std::uint64_t now, std::vector<std::uint8_t>& codes) override {
+    void takeInput(std::uint64_t now, std::vector<std::uint8_t>& codes,
+                   std::vector<std::uint8_t>& characters) override {
         ++takes;
-        TestHost::takeInput(now, codes);
+        TestHost::takeInput(now, codes, characters);
     }
 };
 

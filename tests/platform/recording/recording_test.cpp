@@ -8,6 +8,7 @@
 #include <fstream>
 #include <iterator>
 
+#include "platform/game_files/game_directory.h"
 #include "platform/pc/pc.h"
 #include "tests/support/scratch_directory.h"
 #include "tests/support/test_host.h"
@@ -299,11 +300,10 @@ namespace {
 // A keyboard laid out as in France: the key at the US Q types 'a'.
 class FrenchHost : public testing::TestHost {
 public:
-    using TestHost::takeInput;
     void takeInput(std::uint64_t now, std::vector<std::uint8_t>& codes,
                    std::vector<std::uint8_t>& characters) override {
         characters.resize(codes.size(), 0);
-        TestHost::takeInput(now, codes);
+        TestHost::takeInput(now, codes, characters);
         for (std::size_t i = characters.size(); i < codes.size(); ++i)
             characters.push_back(codes[i] == 0x10 ? 'a' : 0);
     }

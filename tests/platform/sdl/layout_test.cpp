@@ -47,10 +47,6 @@ class InputWatch : public HostOver {
 public:
     explicit InputWatch(Host& inner) : HostOver(inner) {}
     std::int64_t epochSeconds() const override { return inner_.epochSeconds(); }
-    void takeInput(std::uint64_t now, std::vector<std::uint8_t>& codes) override {
-        ++looks;
-        inner_.takeInput(now, codes);
-    }
     void takeInput(std::uint64_t now, std::vector<std::uint8_t>& codes,
                    std::vector<std::uint8_t>& characters) override {
         ++looks;

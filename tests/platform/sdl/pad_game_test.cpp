@@ -42,9 +42,6 @@ class PlayWatch : public HostOver {
 public:
     explicit PlayWatch(Host& inner) : HostOver(inner) {}
     std::int64_t epochSeconds() const override { return 1'000'000'000; }
-    void takeInput(std::uint64_t now, std::vector<std::uint8_t>& codes) override {
-        inner_.takeInput(now, codes);
-    }
     void takeInput(std::uint64_t now, std::vector<std::uint8_t>& codes,
                    std::vector<std::uint8_t>& characters) override {
         inner_.takeInput(now, codes, characters);
@@ -127,7 +124,7 @@ TEST(PadGame, AWholeGameWithThePadAloneReplaysTheSameWithItsPause) {
         };
         std::thread driver([&] {
             // The title, then the menu fades in: A on START NEW GAME, again
-            // until the game has begun (a busy machine shows the title longer).
+            // until the game has begun (a busy computer shows the title longer).
             std::this_thread::sleep_for(4s);
             for (int i = 0; i < 15 && !watch.inPlay; ++i) {
                 pad.tap(SDL_CONTROLLER_BUTTON_A);

@@ -39,7 +39,7 @@ protected:
         // sticks of an unfocused program.
         ::setenv("SDL_JOYSTICK_ALLOW_BACKGROUND_EVENTS", "1", 1);
         // Only the tests' own virtual sticks: a real one plugged into the
-        // machine (all of which have a vendor id) is kept out of sight.
+        // computer (all of which have a vendor id) is kept out of sight.
         ::setenv("SDL_JOYSTICK_HIDAPI", "0", 1);
         ::setenv("SDL_GAMECONTROLLER_IGNORE_DEVICES_EXCEPT", "0x0000/0x0000", 1);
         root = scratch.path();
@@ -72,8 +72,8 @@ protected:
         now = host->nextInputMicros(now);
         host->advanceTo(now);
         std::this_thread::sleep_for(std::chrono::milliseconds(2));
-        std::vector<std::uint8_t> codes;
-        host->takeInput(now, codes);
+        std::vector<std::uint8_t> codes, characters;
+        host->takeInput(now, codes, characters);
         return codes;
     }
 
@@ -134,8 +134,8 @@ TEST_F(SdlHostTest, ClosingTheWindowEndsTheProgramAtTheNextSafePoint) {
     EXPECT_THROW(poll(), ProgramExit);
     // A long wait no longer sleeps, and every later safe point ends the run too.
     host->advanceTo(now + 3'600'000'000ull);
-    std::vector<std::uint8_t> codes;
-    EXPECT_THROW(host->takeInput(now, codes), ProgramExit);
+    std::vector<std::uint8_t> codes, characters;
+    EXPECT_THROW(host->takeInput(now, codes, characters), ProgramExit);
 }
 
 TEST_F(SdlHostTest, TimeIsRealTime) {
@@ -144,7 +144,7 @@ TEST_F(SdlHostTest, TimeIsRealTime) {
     // Waiting for an emulated time takes real time. The host's time 0 is set
     // while it opens, and nothing has waited since, so when it lets the game
     // reach one second nearly that much real time has passed since it began
-    // to open, however busy the machine: less only the 60 ms a still picture
+    // to open, however busy the computer: less only the 60 ms a still picture
     // may let the game run ahead. (Opening takes a fraction of that second,
     // so a host that did not wait at all would fall short.)
     host->advanceTo(1'000'000);

@@ -154,7 +154,7 @@ protected:
         if (HasFatalFailure()) return;
         // The title stands still for two seconds too: F12 on a still screen
         // until the game's own picture is the menu (its speed bar along the
-        // bottom row), however long a busy machine takes to get there.
+        // bottom row), however long a busy computer takes to get there.
         Rgb last;
         std::string seen = "no still screen";
         const bool menu = testing::waitFor(

@@ -307,6 +307,52 @@ TEST(SurfaceScaler, DrawingTheChangeAloneGivesTheWholeFrame) {
     }
 }
 
+// A busy field (a ship, rocks all over, the score): drawn box by box, as the
+// presenter draws it, the image is the whole frame's, at every size.
+TEST(SurfaceScaler, DrawingTheChangeBoxByBoxGivesTheWholeFrame) {
+    VideoMemory before{}, after{};
+    for (std::size_t i = 0; i < before.size(); ++i)
+        before[i] = static_cast<std::uint8_t>(i * 7 + i / 320);
+    after = before;
+    const int spots[][4] = {{2, 0, 60, 8},      {150, 90, 14, 14},  {10, 40, 16, 16},
+                            {290, 150, 20, 20}, {100, 180, 30, 12}, {300, 5, 19, 14},
+                            {0, 120, 8, 30}};  // x, y, w, h
+    for (const auto& s : spots)
+        for (int y = s[1]; y < s[1] + s[3]; ++y)
+            for (int x = s[0]; x < s[0] + s[2]; x += 3) after[y * 320 + x] ^= 0x5A;
+    std::uint32_t colours[256];
+    for (int i = 0; i < 256; ++i)
+        colours[i] = 0xFF000000u | static_cast<std::uint32_t>(i * 0x010307);
+    const DisplayChange change = DisplayChange::between(before.data(), after.data());
+    struct Case {
+        int w, h, blockX, blockY;  // blocks 0: nearest
+    };
+    for (const Case& c : {Case{1920, 1080, 4, 5}, Case{960, 720, 3, 3}, Case{1001, 537, 0, 0},
+                          Case{333, 250, 1, 1}}) {
+        SCOPED_TRACE(::testing::Message() << c.w << "x" << c.h);
+        const DisplayRect dest = fitDisplay(c.w, c.h);
+        const std::size_t size = static_cast<std::size_t>(c.w) * c.h;
+        std::vector<std::uint32_t> updated(size), whole(size);
+        auto bytes = [](std::vector<std::uint32_t>& v) {
+            return reinterpret_cast<std::uint8_t*>(v.data());
+        };
+        SurfaceScaler scaler, fresh;
+        scaler.scale(before.data(), colours, bytes(updated), c.w * 4, c.w, c.h, dest, c.blockX,
+                     c.blockY);
+        long area = 0;
+        for (const DisplayRect& box : change.boxes()) {
+            const DisplayChange part = change.within(box);
+            for (const DisplayRect& r : scaler.scale(after.data(), colours, bytes(updated), c.w * 4,
+                                                     c.w, c.h, dest, c.blockX, c.blockY, &part))
+                area += static_cast<long>(r.w) * r.h;
+        }
+        fresh.scale(after.data(), colours, bytes(whole), c.w * 4, c.w, c.h, dest, c.blockX,
+                    c.blockY);
+        ASSERT_EQ(updated, whole);
+        EXPECT_LT(area, static_cast<long>(size) / 6) << "the boxes wrote most of the window";
+    }
+}
+
 // The taps of sharp scaling: at a whole multiple every screen pixel is
 // whole; at 720 rows of 200 (blocks of 3, 1.2 screen rows to a row of the
 // enlarged image) each of the 199 edges between blocks gets one or two

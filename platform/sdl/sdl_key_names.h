@@ -13,12 +13,12 @@
 
 namespace zarkon {
 
-struct ScanCodeEntry {
+struct SdlKeyName {
     SDL_Scancode key;
     std::string_view pcKey;  // a name of kPcKeys
 };
 
-inline constexpr ScanCodeEntry kScanCodeTable[] = {
+inline constexpr SdlKeyName kSdlKeyNames[] = {
     // main block, top row
     {SDL_SCANCODE_ESCAPE, "Escape"},
     {SDL_SCANCODE_1, "Digit1"},

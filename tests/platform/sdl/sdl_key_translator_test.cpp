@@ -8,8 +8,8 @@
 #include <utility>
 #include <vector>
 
-#include "platform/sdl/key_translator.h"
-#include "platform/sdl/scan_codes.h"
+#include "platform/sdl/sdl_key_names.h"
+#include "platform/sdl/sdl_key_translator.h"
 
 namespace zarkon {
 namespace {
@@ -85,7 +85,7 @@ TEST(ScanCodes, EveryPositionHasItsOwnCode) {
     // the ISO key beside Enter shares the backslash key's code, as it does
     // on a real keyboard.
     std::map<std::pair<std::uint8_t, bool>, std::set<SDL_Scancode>> byCode;
-    for (const ScanCodeEntry& e : kScanCodeTable) {
+    for (const SdlKeyName& e : kSdlKeyNames) {
         const auto set1 = set1Key(e.key);
         ASSERT_TRUE(set1.has_value()) << int(e.key);
         byCode[{set1->make, set1->extended}].insert(e.key);
@@ -112,7 +112,7 @@ protected:
     void up(SDL_Scancode key) { keys.keyUp(key, out); }
     Bytes take() { return std::exchange(out, {}); }
 
-    KeyTranslator keys;
+    SdlKeyTranslator keys;
     Bytes out;
 };
 

@@ -1,4 +1,4 @@
-#include "platform/headless/key_names.h"
+#include "platform/headless/headless_key_names.h"
 
 #include <array>
 #include <cctype>

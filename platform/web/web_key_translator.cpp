@@ -1,4 +1,4 @@
-#include "platform/web/dom_key_translator.h"
+#include "platform/web/web_key_translator.h"
 
 #include <algorithm>
 #include <array>
@@ -23,20 +23,20 @@ std::uint8_t characterOfKey(std::string_view key) {
     return 0;
 }
 
-int DomKeyTranslator::holders(Set1Key key) const {
+int WebKeyTranslator::holders(Set1Key key) const {
     int n = 0;
     for (const auto& [code, held] : inGame_)
         if (held.key == key) ++n;
     return n;
 }
 
-bool DomKeyTranslator::keyDown(std::string_view code, bool repeat, DomModifiers modifiers,
+bool WebKeyTranslator::keyDown(std::string_view code, bool repeat, DomModifiers modifiers,
                                std::vector<std::uint8_t>& out) {
     std::vector<std::uint8_t> characters;
     return keyDown(code, {}, repeat, modifiers, out, characters);
 }
 
-bool DomKeyTranslator::keyDown(std::string_view code, std::string_view key, bool repeat,
+bool WebKeyTranslator::keyDown(std::string_view code, std::string_view key, bool repeat,
                                DomModifiers modifiers, std::vector<std::uint8_t>& out,
                                std::vector<std::uint8_t>& characters) {
     const auto pc = bindings_.pcKeyFor(code);
@@ -64,7 +64,7 @@ bool DomKeyTranslator::keyDown(std::string_view code, std::string_view key, bool
     return keep;
 }
 
-bool DomKeyTranslator::keyUp(std::string_view code, std::vector<std::uint8_t>& out) {
+bool WebKeyTranslator::keyUp(std::string_view code, std::vector<std::uint8_t>& out) {
     const auto it = inGame_.find(code);
     const bool keep =
         gameKeepsKey(code, {}) || (it != inGame_.end() && it->second.key != pcKey(code));
@@ -76,7 +76,7 @@ bool DomKeyTranslator::keyUp(std::string_view code, std::vector<std::uint8_t>& o
     return keep;
 }
 
-void DomKeyTranslator::releaseAll(std::vector<std::uint8_t>& out) {
+void WebKeyTranslator::releaseAll(std::vector<std::uint8_t>& out) {
     std::vector<Set1Key> sent;
     for (const auto& [code, held] : inGame_)
         if (std::find(sent.begin(), sent.end(), held.key) == sent.end()) {

@@ -1,4 +1,4 @@
-#include "platform/sdl/scan_codes.h"
+#include "platform/sdl/sdl_key_names.h"
 
 #include <array>
 
@@ -12,7 +12,7 @@ struct Lookup {
 
 constexpr Lookup buildLookup() {
     Lookup lookup;
-    for (const ScanCodeEntry& entry : kScanCodeTable) {
+    for (const SdlKeyName& entry : kSdlKeyNames) {
         const auto set1 = pcKey(entry.pcKey);
         // A name that is not in the PC's key table stops the build here.
         if (!set1) throw "scan code table names a key the PC keyboard lacks";
@@ -33,7 +33,7 @@ std::optional<Set1Key> set1Key(SDL_Scancode key) {
 }
 
 std::string_view pcKeyName(SDL_Scancode key) {
-    for (const ScanCodeEntry& entry : kScanCodeTable)
+    for (const SdlKeyName& entry : kSdlKeyNames)
         if (entry.key == key) return entry.pcKey;
     return {};
 }

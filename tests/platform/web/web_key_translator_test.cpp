@@ -1,4 +1,4 @@
-#include "platform/web/dom_key_translator.h"
+#include "platform/web/web_key_translator.h"
 
 #include <gtest/gtest.h>
 
@@ -7,7 +7,7 @@ namespace {
 
 using Codes = std::vector<std::uint8_t>;
 
-TEST(DomKeyTranslator, PressAndReleaseSendSet1CodesWithThePrefixForGreyKeys) {
+TEST(WebKeyTranslator, PressAndReleaseSendSet1CodesWithThePrefixForGreyKeys) {
     struct Case {
         const char* code;
         Codes make, brk;
@@ -23,7 +23,7 @@ TEST(DomKeyTranslator, PressAndReleaseSendSet1CodesWithThePrefixForGreyKeys) {
         {"F10", {0x44}, {0xC4}},
     };
     for (const auto& c : cases) {
-        DomKeyTranslator keys;
+        WebKeyTranslator keys;
         Codes out;
         keys.keyDown(c.code, false, {}, out);
         EXPECT_EQ(out, c.make) << c.code;
@@ -33,8 +33,8 @@ TEST(DomKeyTranslator, PressAndReleaseSendSet1CodesWithThePrefixForGreyKeys) {
     }
 }
 
-TEST(DomKeyTranslator, RepeatsAreMakeCodesOfHeldKeysOnly) {
-    DomKeyTranslator keys;
+TEST(WebKeyTranslator, RepeatsAreMakeCodesOfHeldKeysOnly) {
+    WebKeyTranslator keys;
     Codes out;
     keys.keyDown("ArrowLeft", false, {}, out);
     keys.keyDown("ArrowLeft", true, {}, out);
@@ -48,8 +48,8 @@ TEST(DomKeyTranslator, RepeatsAreMakeCodesOfHeldKeysOnly) {
     EXPECT_TRUE(out.empty());
 }
 
-TEST(DomKeyTranslator, LosingFocusReleasesEveryHeldKeyOnce) {
-    DomKeyTranslator keys;
+TEST(WebKeyTranslator, LosingFocusReleasesEveryHeldKeyOnce) {
+    WebKeyTranslator keys;
     Codes out;
     keys.keyDown("Space", false, {}, out);
     keys.keyDown("ArrowUp", false, {}, out);
@@ -64,8 +64,8 @@ TEST(DomKeyTranslator, LosingFocusReleasesEveryHeldKeyOnce) {
     EXPECT_TRUE(out.empty());
 }
 
-TEST(DomKeyTranslator, KeysThePcLacksAreIgnored) {
-    DomKeyTranslator keys;
+TEST(WebKeyTranslator, KeysThePcLacksAreIgnored) {
+    WebKeyTranslator keys;
     Codes out;
     keys.keyDown("MetaLeft", false, {}, out);
     keys.keyDown("AudioVolumeUp", false, {}, out);
@@ -73,7 +73,7 @@ TEST(DomKeyTranslator, KeysThePcLacksAreIgnored) {
     EXPECT_TRUE(out.empty());
 }
 
-TEST(DomKeyTranslator, OnlyTheGamesKeysAreKeptFromTheBrowser) {
+TEST(WebKeyTranslator, OnlyTheGamesKeysAreKeptFromTheBrowser) {
     struct Case {
         const char* code;
         DomModifiers modifiers;
@@ -98,7 +98,7 @@ TEST(DomKeyTranslator, OnlyTheGamesKeysAreKeptFromTheBrowser) {
         {"KeyW", {false, false, true}, false},
     };
     for (const auto& c : cases) {
-        DomKeyTranslator keys;
+        WebKeyTranslator keys;
         Codes out;
         EXPECT_EQ(keys.keyDown(c.code, false, c.modifiers, out), c.kept) << c.code;
         // The browser's keys still reach the game as keys.
@@ -118,7 +118,7 @@ TEST(DomKeyBindings, BoundKeysSendTheGameKeysAndTypedKeysTheirCharacter) {
     KeyBindings bindings;
     std::string problem;
     ASSERT_TRUE(bindings.set("fire", "KeyX", problem)) << problem;
-    DomKeyTranslator keys(bindings);
+    WebKeyTranslator keys(bindings);
     std::vector<std::uint8_t> out, characters;
     // AZERTY: the key at the US Q types "a"; at the US A, "q".
     EXPECT_TRUE(keys.keyDown("KeyQ", "a", false, {}, out, characters));

@@ -1,18 +1,18 @@
-#include "platform/sdl/key_translator.h"
+#include "platform/sdl/sdl_key_translator.h"
 
 namespace zarkon {
 
-int& KeyTranslator::holders(Set1Key key) {
+int& SdlKeyTranslator::holders(Set1Key key) {
     return holders_[static_cast<std::size_t>(key.make) * 2 + (key.extended ? 1 : 0)];
 }
 
-HostKey KeyTranslator::keyDown(SDL_Scancode key, bool repeat, std::vector<std::uint8_t>& out) {
+HostKey SdlKeyTranslator::keyDown(SDL_Scancode key, bool repeat, std::vector<std::uint8_t>& out) {
     std::vector<std::uint8_t> characters;
     return keyDown(key, repeat, out, characters, 0);
 }
 
-HostKey KeyTranslator::keyDown(SDL_Scancode key, bool repeat, std::vector<std::uint8_t>& out,
-                               std::vector<std::uint8_t>& characters, std::uint8_t character) {
+HostKey SdlKeyTranslator::keyDown(SDL_Scancode key, bool repeat, std::vector<std::uint8_t>& out,
+                                  std::vector<std::uint8_t>& characters, std::uint8_t character) {
     if (!valid(key)) return HostKey::none;
     auto withCharacter = [&] {
         if (sentCharacter_[key] == 0) return;
@@ -59,20 +59,20 @@ HostKey KeyTranslator::keyDown(SDL_Scancode key, bool repeat, std::vector<std::u
     return HostKey::none;
 }
 
-void KeyTranslator::keyUp(SDL_Scancode key, std::vector<std::uint8_t>& out) {
+void SdlKeyTranslator::keyUp(SDL_Scancode key, std::vector<std::uint8_t>& out) {
     if (!valid(key)) return;
     down_[key] = false;
     release(key, out);
 }
 
-void KeyTranslator::releaseAll(std::vector<std::uint8_t>& out) {
+void SdlKeyTranslator::releaseAll(std::vector<std::uint8_t>& out) {
     for (int key = 1; key < SDL_NUM_SCANCODES; ++key) release(static_cast<SDL_Scancode>(key), out);
     down_.reset();
 }
 
-bool KeyTranslator::heldByGame(SDL_Scancode key) const { return valid(key) && inGame_[key]; }
+bool SdlKeyTranslator::heldByGame(SDL_Scancode key) const { return valid(key) && inGame_[key]; }
 
-void KeyTranslator::release(SDL_Scancode key, std::vector<std::uint8_t>& out) {
+void SdlKeyTranslator::release(SDL_Scancode key, std::vector<std::uint8_t>& out) {
     if (!inGame_[key]) return;
     inGame_[key] = false;
     if (--holders(sent_[key]) == 0) appendBreak(sent_[key], out);

@@ -27,9 +27,9 @@ struct DomModifiers {
 // letter such as "é" that the BIOS types as the US key at that place).
 std::uint8_t characterOfKey(std::string_view key);
 
-class DomKeyTranslator {
+class WebKeyTranslator {
 public:
-    explicit DomKeyTranslator(KeyBindings bindings = {}) : bindings_(std::move(bindings)) {}
+    explicit WebKeyTranslator(KeyBindings bindings = {}) : bindings_(std::move(bindings)) {}
     void setBindings(KeyBindings bindings) { bindings_ = std::move(bindings); }
 
     // A key went down (`repeat` for typematic repeats). The game's codes go

@@ -11,9 +11,9 @@
 
 namespace zarkon {
 
-class CanvasVideo {
+class WebVideo {
 public:
-    CanvasVideo();
+    WebVideo();
     void draw(const std::uint8_t* videoMemory, const std::uint8_t* dac);
 
 private:

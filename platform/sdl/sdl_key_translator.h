@@ -13,16 +13,16 @@
 #include <vector>
 
 #include "platform/host_common/key_bindings.h"
-#include "platform/sdl/scan_codes.h"
+#include "platform/sdl/sdl_key_names.h"
 
 namespace zarkon {
 
 // F11 mutes: the game reads no F11 anywhere.
 enum class HostKey { none, toggleFullScreen, screenshot, mute, pause };
 
-class KeyTranslator {
+class SdlKeyTranslator {
 public:
-    explicit KeyTranslator(KeyBindings bindings = {}) : bindings_(std::move(bindings)) {}
+    explicit SdlKeyTranslator(KeyBindings bindings = {}) : bindings_(std::move(bindings)) {}
 
     // A key went down; `repeat` for the typematic repeats of a held key.
     // The game's codes go to `out`; a host key is returned instead.
