@@ -13,7 +13,7 @@ import os from "node:os";
 import path from "node:path";
 import {
   canvasPixels, check, finish, launch, loadPage, maskMatch, notBlack, overlayText, references,
-  PATIENCE_MS, WIDTH, serve, shot, sleep, speedBar, startPage, storedFiles, waitForSteadyPicture,
+  PATIENCE_MS, WIDTH, pixel, serve, shot, sleep, speedBar, startPage, storedFiles, waitForSteadyPicture,
   waitUntil,
 } from "./support.mjs";
 
@@ -151,16 +151,32 @@ async function touchGame(browser, url) {
   await touch.release();
   await waitUntil(() => keyLog.filter(([t]) => t === "keyup").length >= 3);
   const held = keyLog.slice();
-  // Turning and firing until bolts have hit twice (the score at the top
-  // changes twice): at least 200 points, which enter the high-score table.
-  const scoreBox = (p) => p.filter((_, i) => (i >> 2) % WIDTH < 100 && (i >> 2) / WIDTH < 16);
+  // Turning and firing until bolts have hit twice: at least 200 points,
+  // which enter the high-score table. A hit shows as a pixel of the score's
+  // colour where the score had none (a rock flying over the digits only hides
+  // some of theirs).
+  const digitColour = (() => {
+    const counts = new Map();
+    for (let y = 0; y < 10; ++y)
+      for (let x = 0; x < 60; ++x) {
+        const c = pixel(refs.play, x, y);
+        if (Math.max(c >> 16, (c >> 8) & 255, c & 255) >= 150) counts.set(c, (counts.get(c) || 0) + 1);
+      }
+    return [...counts].sort((a, b) => b[1] - a[1])[0][0];
+  })();
+  const digits = (p) => {
+    const on = new Set();
+    for (let y = 0; y < 10; ++y)
+      for (let x = 0; x < 60; ++x) if (pixel(p, x, y) === digitColour) on.add(y * WIDTH + x);
+    return on;
+  };
   const scoreChanged = async (from) => {
     let now;
-    const changed = await waitUntil(async () => (now = scoreBox(await canvasPixels(page))).some((v, i) => v !== from[i]));
+    const changed = await waitUntil(async () => [...(now = digits(await canvasPixels(page)))].some((i) => !from.has(i)));
     return changed ? now : undefined;
   };
   await touch.hold(["left", "fire"]);
-  const firstHit = await scoreChanged(scoreBox(await canvasPixels(page)));
+  const firstHit = await scoreChanged(digits(await canvasPixels(page)));
   const secondHit = firstHit && (await scoreChanged(firstHit));
   await touch.release();
   check(Boolean(secondHit), "bolts fired by touch hit rocks and score");
