@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <charconv>
+#include <optional>
 #include <set>
 #include <system_error>
 
@@ -9,6 +10,7 @@
 #include "platform/game_files/messages.h"
 #include "platform/game_files/player_text.h"
 #include "platform/os/os.h"
+#include "platform/player_settings/setting_table.h"
 #include "platform/recording/recording.h"
 
 #ifndef ZARKON_VERSION
@@ -29,12 +31,41 @@ using Value = OptionValue;
 using Kind = OptionKind;
 using Needs = OptionNeeds;
 
+// A remembered setting's options, each one row: the value goes into
+// settings.ini's line for this run and the ones after.
+std::vector<OptionRow> settingOptionRows() {
+    std::vector<OptionRow> rows;
+    for (const SettingRow& setting : settingRows()) {
+        std::vector<std::string_view> earlier;
+        for (const SettingOption& option : setting.options) {
+            OptionRow row{.name = option.name,
+                          .valueName = option.valueName,
+                          .help = std::string(option.help),
+                          .store = [](Options&, const Value&) {},
+                          .needs = {BackEnd::window},
+                          .conflicts = earlier,
+                          .remembered = true,
+                          .setting = setting.key,
+                          .settingValue = option.value};
+            if (!option.valueName.empty()) {
+                row.kind = setting.kind == SettingKind::choice ? Kind::choice : Kind::wholeNumber;
+                row.low = setting.low;
+                row.high = setting.high;
+                row.choices = setting.choices;
+            }
+            earlier.push_back(option.name);
+            rows.push_back(std::move(row));
+        }
+    }
+    return rows;
+}
+
 std::vector<OptionRow> makeRows() {
     // To add an option, add its row here, where --help should list it: the
     // parser, the usage line, --help and the manual page follow.
     using K = Kind;
-    using N = Needs;
-    return {
+    using B = BackEnd;
+    std::vector<OptionRow> rows = {
         {.name = "--dir",
          .valueName = "DIR",
          .help = "play in place: read the game's data (pictures, fonts, zarkon.dat) from DIR and "
@@ -59,6 +90,32 @@ std::vector<OptionRow> makeRows() {
          .kind = K::path,
          .store = [](Options& o, const Value& v) { o.replay = os::pathFromArgument(v.text); },
          .conflicts = {"--record", "--script", "--epoch"}},
+        {.name = "--verify",
+         .valueName = "FILE",
+         .help = "play a recording again without a window and say what it proves: the final "
+                 "score, the initials entered, the level reached, its length, the game speed, "
+                 "its pauses and the build that made it; exit code 0 only when it plays to its "
+                 "recorded end",
+         .kind = K::path,
+         .store = [](Options& o, const Value& v) { o.verify = os::pathFromArgument(v.text); },
+         .conflicts = {"--record", "--replay", "--headless", "--final-shot"}},
+        {.name = "--watch",
+         .valueName = "FILE",
+         .help = "play a recording in the window at the game's pace, from the files it started "
+                 "from (the player's stay as they are): Space or P pauses, F runs it 4 times, then "
+                 "16 times as fast, End skips to its end, Escape stops",
+         .kind = K::path,
+         .store =
+             [](Options& o, const Value& v) {
+                 o.watch = os::pathFromArgument(v.text);
+                 o.window.watching = true;
+             },
+         .needs = {B::window},
+         .conflicts = {"--record", "--replay", "--verify"}},
+        {.name = "--json",
+         .help = "give --verify's answer as one JSON object",
+         .store = [](Options& o, const Value&) { o.json = true; },
+         .needsOneOf = {"--verify"}},
         {.name = "--final-shot",
          .valueName = "FILE.png",
          .help = "write the last screen of the run as a PNG file",
@@ -75,7 +132,7 @@ std::vector<OptionRow> makeRows() {
          .kind = K::path,
          .store = [](Options& o,
                      const Value& v) { o.headlessRun.script = os::pathFromArgument(v.text); },
-         .needs = N::headless},
+         .needs = {B::headless}},
         {.name = "--epoch",
          .valueName = "SECONDS",
          .help = "the clock at the start of a headless run, in seconds since 1970, {range} "
@@ -83,7 +140,7 @@ std::vector<OptionRow> makeRows() {
                  std::to_string(kDefaultEpochSeconds) + ")",
          .kind = K::wholeNumber,
          .store = [](Options& o, const Value& v) { o.headlessRun.epoch = v.number; },
-         .needs = N::headless,
+         .needs = {B::headless},
          .low = 0,
          .high = kLatestEpochSeconds},
         {.name = "--shots",
@@ -92,50 +149,36 @@ std::vector<OptionRow> makeRows() {
          .kind = K::path,
          .store = [](Options& o,
                      const Value& v) { o.headlessRun.shotsDir = os::pathFromArgument(v.text); },
-         .needs = N::headless},
+         .needs = {B::headless}},
         {.name = "--audio-out",
          .valueName = "FILE.wav",
          .help = "write the PC speaker's sound of a headless run",
          .kind = K::path,
          .store = [](Options& o,
                      const Value& v) { o.headlessRun.audioOut = os::pathFromArgument(v.text); },
-         .needs = N::headless},
+         .needs = {B::headless}},
         {.name = "--max-seconds",
          .valueName = "N",
          .help = "end a headless run after N seconds of emulated time, {range} (default " +
                  std::to_string(static_cast<int>(HeadlessOptions{}.maxSeconds)) + ")",
          .kind = K::seconds,
          .store = [](Options& o, const Value& v) { o.headlessRun.maxSeconds = v.seconds; },
-         .needs = N::headless,
+         .needs = {B::headless},
          .low = 0,
          .high = kLongestHeadlessRunSeconds},
-        {.name = "--fullscreen",
-         .help = "start on the whole screen (remembered)",
-         .store = [](Options& o, const Value&) { o.window.fullScreen = true; },
-         .needs = N::window},
-        {.name = "--window",
-         .help = "start in a window (remembered)",
-         .store = [](Options& o, const Value&) { o.window.fullScreen = false; },
-         .needs = N::window,
-         .conflicts = {"--fullscreen"}},
         {.name = "--scale",
          .valueName = "N",
-         .help = "a window of N times 320x240, N = {range} (remembered)",
+         .help = "a window of N times 320x240, N = {range}",
          .kind = K::wholeNumber,
-         .store = [](Options& o, const Value& v) { o.window.scale = static_cast<int>(v.number); },
-         .needs = N::window,
+         .store =
+             [](Options& o, const Value& v) {
+                 o.window.remembered.push_back({"window_width", std::to_string(320 * v.number)});
+                 o.window.remembered.push_back({"window_height", std::to_string(240 * v.number)});
+             },
+         .needs = {B::window},
          .low = 1,
-         .high = kLargestWindowScale},
-        {.name = "--scaling",
-         .valueName = "MODE",
-         .help = "sharp (the default): whole-pixel blocks, smoothed the last bit to fill 4:3; "
-                 "integer: whole-pixel blocks only, centred; nearest: fills 4:3 with pixels of "
-                 "uneven size",
-         .kind = K::choice,
-         .store = [](Options& o,
-                     const Value& v) { o.window.scaling = static_cast<ScalingMode>(v.choice); },
-         .needs = N::window,
-         .choices = {"sharp", "integer", "nearest"}},
+         .high = kLargestWindowScale,
+         .remembered = true},
         {.name = "--renderer",
          .valueName = "WHICH",
          .help = "auto (the default), gpu or framebuffer: through the GPU, or straight into the "
@@ -143,46 +186,24 @@ std::vector<OptionRow> makeRows() {
          .kind = K::choice,
          .store = [](Options& o,
                      const Value& v) { o.window.renderer = static_cast<RendererChoice>(v.choice); },
-         .needs = N::window,
+         .needs = {B::window},
          .choices = {"auto", "gpu", "framebuffer"}},
         {.name = "--vsync",
          .help = "wait for the monitor's refresh (GPU only)",
          .store = [](Options& o, const Value&) { o.window.vsync = true; },
-         .needs = N::window},
-        {.name = "--volume",
-         .valueName = "N",
-         .help = "the speaker's loudness, N = {range} (remembered)",
-         .kind = K::wholeNumber,
-         .store = [](Options& o, const Value& v) { o.window.volume = static_cast<int>(v.number); },
-         .needs = N::window,
-         .low = 0,
-         .high = 100},
-        {.name = "--mute-unfocused",
-         .help = "silence while another window has the keyboard (remembered)",
-         .store = [](Options& o, const Value&) { o.window.muteUnfocused = true; },
-         .needs = N::window},
-        {.name = "--no-mute-unfocused",
-         .help = "keep the sound while another window has the keyboard (remembered)",
-         .store = [](Options& o, const Value&) { o.window.muteUnfocused = false; },
-         .needs = N::window,
-         .conflicts = {"--mute-unfocused"}},
-        {.name = "--pause-unfocused",
-         .help = "pause while another window has the keyboard, the default (remembered)",
-         .store = [](Options& o, const Value&) { o.window.pauseUnfocused = true; },
-         .needs = N::window},
-        {.name = "--no-pause-unfocused",
-         .help = "play on while another window has the keyboard (remembered)",
-         .store = [](Options& o, const Value&) { o.window.pauseUnfocused = false; },
-         .needs = N::window,
-         .conflicts = {"--pause-unfocused"}},
+         .needs = {B::window}},
         {.name = "--nosound",
          .help = "no sound device at all",
          .store = [](Options& o, const Value&) { o.window.noSound = true; },
-         .needs = N::window},
+         .needs = {B::window}},
         {.name = "--verbose",
          .help = "say how the picture is drawn",
          .store = [](Options& o, const Value&) { o.window.verbose = true; },
-         .needs = N::window},
+         .needs = {B::window}},
+        {.name = "--scores",
+         .help = "show the high-score table with the kept game of each entry (its recording, "
+                 "date, length, game speed and whether it was paused), and exit",
+         .store = [](Options& o, const Value&) { o.scores = true; }},
         {.name = "--keys",
          .help = "show the game's keys and the keys that press them (key_ lines in "
                  "settings.ini), and exit",
@@ -197,6 +218,12 @@ std::vector<OptionRow> makeRows() {
          .store = [](Options& o, const Value&) { o.version = true; },
          .answersAlone = true},
     };
+    // The remembered settings' options, after the window's size.
+    const auto scale = std::find_if(rows.begin(), rows.end(),
+                                    [](const OptionRow& r) { return r.name == "--scale"; });
+    const std::vector<OptionRow> remembered = settingOptionRows();
+    rows.insert(scale + 1, remembered.begin(), remembered.end());
+    return rows;
 }
 
 const OptionRow* findRow(std::string_view name) {
@@ -319,6 +346,17 @@ std::vector<std::string> wordsOf(std::string_view text) {
     return words;
 }
 
+// Why `row` cannot be used on `backEnd`: on the program's command line, the
+// back end the option needs is one word away.
+std::string refusal(const OptionRow& row, BackEnd backEnd) {
+    const std::string name(row.name);
+    if (backEnd == BackEnd::window && row.needs.has(BackEnd::headless))
+        return name + " needs --headless";
+    if (backEnd == BackEnd::headless && row.needs.has(BackEnd::window))
+        return name + " needs a window: not with --headless";
+    return name + " does not apply to the " + std::string(backEndName(backEnd));
+}
+
 }  // namespace
 
 const std::vector<OptionRow>& commandLineOptions() {
@@ -326,14 +364,55 @@ const std::vector<OptionRow>& commandLineOptions() {
     return rows;
 }
 
-ParsedCommandLine parseCommandLine(std::span<const std::string_view> args) {
+std::string_view backEndName(BackEnd backEnd) {
+    switch (backEnd) {
+        case BackEnd::headless:
+            return "headless";
+        case BackEnd::window:
+            return "window";
+        case BackEnd::page:
+            return "page";
+        case BackEnd::core:
+            return "core";
+    }
+    return "?";
+}
+
+ParsedCommandLine parseCommandLine(std::span<const std::string_view> args,
+                                   std::optional<BackEnd> backEnd) {
     ParsedCommandLine line;
     Options& o = line.options;
     std::set<std::string_view> given;
+    bool answersAlone = false;
     for (std::size_t i = 0; i < args.size(); ++i) {
-        const OptionRow* row = findRow(args[i]);
+        if (args[i] == "--") {
+            // The end of the options; the program takes nothing after them.
+            if (i + 1 < args.size()) {
+                line.error = "zarkon takes no file names or other words: " + inQuotes(args[i + 1]);
+                line.showUsage = false;
+                return line;
+            }
+            break;
+        }
+        // --name=value is --name value.
+        std::string_view name = args[i];
+        std::optional<std::string_view> joined;
+        if (const std::size_t eq = name.find('='); name.starts_with("--") && eq != name.npos) {
+            joined = name.substr(eq + 1);
+            name = name.substr(0, eq);
+        }
+        const OptionRow* row = findRow(name);
         if (!row) {
-            line.error = "unknown option: " + std::string(args[i]);
+            line.showUsage = false;
+            if (!name.starts_with("-")) {
+                line.error = "zarkon takes no file names or other words: " + inQuotes(name);
+                return line;
+            }
+            line.error = "unknown option " + cutForMessage(name);
+            std::vector<std::string_view> names;
+            for (const OptionRow& r : commandLineOptions()) names.push_back(r.name);
+            if (const auto guess = nearestName(name, names); !guess.empty())
+                line.error += "; did you mean " + std::string(guess) + "?";
             return line;
         }
         if (!given.insert(row->name).second) {
@@ -341,16 +420,28 @@ ParsedCommandLine parseCommandLine(std::span<const std::string_view> args) {
             return line;
         }
         Value value;
+        if (row->kind == Kind::flag && joined) {
+            line.error = std::string(row->name) + " takes no value";
+            return line;
+        }
         if (row->kind != Kind::flag) {
-            if (i + 1 >= args.size()) {
+            if (!joined && i + 1 >= args.size()) {
                 line.error = std::string(row->name) + " needs a value";
                 return line;
             }
-            if (line.error = readValue(*row, args[++i], value); !line.error.empty()) return line;
+            const std::string_view text = joined ? *joined : args[++i];
+            if (line.error = readValue(*row, text, value); !line.error.empty()) return line;
         }
         row->store(o, value);
-        if (row->answersAlone) return line;
+        if (!row->setting.empty()) {
+            std::string text =
+                std::string(row->settingValue.empty() ? value.text : row->settingValue);
+            if (row->kind == Kind::wholeNumber) text = std::to_string(value.number);
+            o.window.remembered.emplace_back(std::string(row->setting), std::move(text));
+        }
+        answersAlone = answersAlone || row->answersAlone;
     }
+    if (!line.error.empty() || answersAlone) return line;
     // Conflicts first, then what the options given need.
     for (const OptionRow& row : commandLineOptions()) {
         if (!given.contains(row.name)) continue;
@@ -361,14 +452,11 @@ ParsedCommandLine parseCommandLine(std::span<const std::string_view> args) {
                 return line;
             }
     }
+    const BackEnd chosen = backEnd ? *backEnd : o.headless ? BackEnd::headless : BackEnd::window;
     for (const OptionRow& row : commandLineOptions()) {
         if (!given.contains(row.name)) continue;
-        if (row.needs == Needs::headless && !o.headless) {
-            line.error = std::string(row.name) + " needs --headless";
-            return line;
-        }
-        if (row.needs == Needs::window && o.headless) {
-            line.error = std::string(row.name) + " needs a window: not with --headless";
+        if (!row.needs.has(chosen)) {
+            line.error = refusal(row, chosen);
             return line;
         }
         if (!row.needsOneOf.empty() &&
@@ -394,14 +482,19 @@ std::string commandLineUsage() {
     std::set<std::string_view> shown;
     const OptionRow* headless = nullptr;
     for (const OptionRow& row : commandLineOptions()) {
-        if (row.needs == Needs::window) windowOptions = true;
-        if (!row.needsOneOf.empty()) headless = &row;
-        if (row.needs != Needs::nothing || row.answersAlone || !row.needsOneOf.empty() ||
+        if (row.needs == Needs{BackEnd::window}) windowOptions = true;
+        // The headless run is driven by options that need it; an option that
+        // needs one of the program's own (--json, --verify) is listed here.
+        const bool drivesHeadless =
+            !row.needsOneOf.empty() &&
+            findRow(row.needsOneOf.front())->needs == Needs{BackEnd::headless};
+        if (drivesHeadless) headless = &row;
+        if (row.needs != Needs::program() || row.answersAlone || drivesHeadless ||
             shown.contains(row.name))
             continue;
         std::string item = optionWithValue(row);
         for (const OptionRow& other : commandLineOptions())
-            if (other.needs == Needs::nothing && !shown.contains(other.name) &&
+            if (other.needs == Needs::program() && !shown.contains(other.name) &&
                 std::find(other.conflicts.begin(), other.conflicts.end(), row.name) !=
                     other.conflicts.end()) {
                 item += " | " + optionWithValue(other);
@@ -445,6 +538,7 @@ std::string commandLineHelp() {
         std::string text = row.help;
         if (const auto at = text.find("{range}"); at != std::string::npos)
             text.replace(at, 7, rangeText(row));
+        if (row.remembered) text += " (remembered)";
         appendWrapped(help, wordsOf(text), kTextColumn, kTextColumn, 79);
     }
     help +=
@@ -462,6 +556,9 @@ std::string commandLineHelp() {
         "the game plays in place (--dir, or its own build tree), beside the data; else\n"
         "to $XDG_DATA_HOME/zarkon (~/.local/share/zarkon when XDG_DATA_HOME is unset\n"
         "or empty). A file there wins over the same name in the game's data.\n"
+        "settings.ini there keeps what the options marked (remembered) set, the\n"
+        "window's place and the game's keys (--keys shows them); a gamecontrollerdb.txt\n"
+        "there adds gamepad mappings to SDL's own.\n"
         "\n"
         "exit codes: 0 a normal end; 1 the game cannot run (a data file missing or\n"
         "unusable, no window, a recording, final shot, screenshot or sound file not\n"
@@ -475,7 +572,11 @@ std::string commandLineHelp() {
 std::optional<int> answerWithoutRunning(const ParsedCommandLine& line, std::ostream& out,
                                         std::ostream& err) {
     if (!line.error.empty()) {
-        err << kMessagePrefix << line.error << '\n' << commandLineUsage();
+        err << kMessagePrefix << line.error << '\n';
+        if (line.showUsage)
+            err << commandLineUsage();
+        else
+            err << "Try 'zarkon --help' for more.\n";
         return kExitBadCommandLine;
     }
     if (line.options.help) {

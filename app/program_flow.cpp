@@ -7,7 +7,7 @@
 #include "game/level_flow.h"
 #include "gfx/gif_loader.h"
 #include "platform/game_files/messages.h"
-#include "platform/host_common/port_settings.h"
+#include "platform/player_settings/player_settings.h"
 #include "screens/configuration_screen.h"
 #include "screens/high_score_screens.h"
 #include "session/high_score_table.h"
@@ -28,7 +28,7 @@ bool ProgramFlow::startUp() {
     // A save that a kill or a power cut stopped half-way is finished or
     // undone before any file is read.
     static constexpr std::string_view kSavedFiles[] = {
-        kSpeedFileName, kNamesFileName, kScoreFileName, kConfigFileName, kPortSettingsFile};
+        kSpeedFileName, kNamesFileName, kScoreFileName, kConfigFileName, kPlayerSettingsFile};
     machine_.pc.files().finishInterruptedSaves(kSavedFiles);
 
     machine_.pc.srand(static_cast<unsigned>(machine_.pc.time()) & 0xFFFFu);

@@ -14,6 +14,7 @@
 #include "gfx/gif_loader.h"
 #include "gfx/palette.h"
 #include "gfx/screen_buffer.h"
+#include "gfx/text_renderer.h"
 #include "platform/game_files/game_directory.h"
 #include "platform/pc/host.h"
 #include "platform/pc/pc.h"
@@ -108,6 +109,38 @@ void BM_FullFade(benchmark::State& state) {
                                                  benchmark::Counter::kIsRate);
 }
 BENCHMARK(BM_FullFade)->Unit(benchmark::kMicrosecond);
+
+// A menu's texts as each pass of its loop draws them again, in the body font:
+// plain (the entries), and bold with a shadow (arg 1).
+void BM_DrawMenuTexts(benchmark::State& state) {
+    Rig rig;
+    TextRenderer text{rig.kit};
+    if (text.loadFont(rig.files, "2.zkn") != 1) {
+        state.SkipWithError("no 2.zkn in the game directory");
+        return;
+    }
+    if (state.range(0) == 1) {
+        text.boldOn();
+        text.setShadow(2);
+    }
+    const char* const lines[] = {"START NEW GAME", "ON-LINE HELP", "HIGH SCORES",
+                                 "CONFIGURATION",  "EXIT TO DOS",  "Game speed: 20"};
+    std::int64_t glyphs = 0;
+    for (auto _ : state) {
+        std::int16_t y = 60;
+        for (const char* line : lines) {
+            text.setTextColour(y == 60 ? 14 : 15);
+            text.setTextPosition(100, y);
+            text.drawText(line);
+            glyphs += static_cast<std::int64_t>(std::strlen(line));
+            y = static_cast<std::int16_t>(y + 18);
+        }
+        benchmark::ClobberMemory();
+    }
+    state.counters["glyphs"] =
+        benchmark::Counter(static_cast<double>(glyphs), benchmark::Counter::kIsRate);
+}
+BENCHMARK(BM_DrawMenuTexts)->Arg(0)->Arg(1);
 
 // --- the game's pictures -------------------------------------------------
 

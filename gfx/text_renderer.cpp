@@ -39,6 +39,7 @@ int TextRenderer::loadFont(std::span<const std::uint8_t> fileBytes) {
     f.bitmapSize = bitmapSize;
     f.bitmap.fill(0);
     std::copy_n(fileBytes.begin() + kFontHeaderBytes, bitmapSize, f.bitmap.begin());
+    glyphs_.clear();
     return 1;
 }
 
@@ -146,12 +147,36 @@ void TextRenderer::drawChar(std::int16_t code) {
     }
     const std::int16_t top = add16(pen_.y, 1 - f.glyphAscent[c]);
 
-    // Only the cell's own bytes are composed and blitted.
-    std::fill_n(glyphCell_.begin(), cellW * cellH, std::uint8_t{0});
     // The underline goes in first, so the glyph covers it where they meet.
     for (int i = 1; i <= pen_.underlineCount; ++i)
         plotLine(pen_.x, add16(pen_.y, i), add16(pen_.x, cellW + f.charGap), add16(pen_.y, i),
                  pen_.underlineColour);
+
+    GlyphStyle style;
+    style.code = static_cast<std::uint8_t>(c);
+    style.ink = static_cast<std::uint8_t>(pen_.colour & 0xFF);
+    style.shade = shadow > 0 ? static_cast<std::uint8_t>(pen_.shadowColour & 0xFF) : 0;
+    style.bold = pen_.bold;
+    style.shadowOffset = pen_.shadowOffset;
+    style.italic = pen_.italic != 0;
+    const std::uint8_t* cell = glyphs_.find(style);
+    if (cell == nullptr) {
+        composeGlyph(c, cellW, cellH);
+        cell = glyphs_.keep(style, std::span(glyphCell_.data(), cellW * cellH));
+    }
+    kit_.blitMasked(pen_.x, top, static_cast<std::int16_t>(cellW), static_cast<std::int16_t>(cellH),
+                    cell);
+    pen_.x = add16(pen_.x, w + pen_.bold + f.charGap);
+}
+
+void TextRenderer::composeGlyph(std::size_t c, int cellW, int cellH) {
+    const ResidentFont& f = font_;
+    const int w = f.glyphWidth[c];
+    const int h = f.glyphHeight[c];
+    const int shadow = pen_.shadowOffset;
+    const int slant = pen_.italic ? h / 2 : 0;
+    // Only the cell's own bytes are composed and blitted.
+    std::fill_n(glyphCell_.begin(), cellW * cellH, std::uint8_t{0});
 
     const auto ink = static_cast<std::uint8_t>(pen_.colour & 0xFF);
     const auto shade = static_cast<std::uint8_t>(pen_.shadowColour & 0xFF);
@@ -192,10 +217,6 @@ void TextRenderer::drawChar(std::int16_t code) {
         // pixel less every two rows.
         if (italic && (r & 1)) --shift;
     }
-
-    kit_.blitMasked(pen_.x, top, static_cast<std::int16_t>(cellW), static_cast<std::int16_t>(cellH),
-                    glyphCell_.data());
-    pen_.x = add16(pen_.x, w + pen_.bold + f.charGap);
 }
 
 }  // namespace zarkon

@@ -1,6 +1,7 @@
 // Proportional bitmap fonts (the FontFile format) and the one text pen.
 // Only one font is resident at a time; each glyph is composed with its
-// styles in a small cell and drawn with one masked blit.
+// styles in a small cell, kept for the next time (gfx/glyph_cache.h), and
+// drawn with one masked blit.
 #pragma once
 
 #include <array>
@@ -10,6 +11,7 @@
 
 #include "gfx/font_file.h"
 #include "gfx/frame_buffer_kit.h"
+#include "gfx/glyph_cache.h"
 
 namespace zarkon {
 
@@ -79,10 +81,14 @@ public:
     const ResidentFont& font() const { return font_; }
 
 private:
+    // Glyph `code` in the pen's styles, into glyphCell_ (cellW x cellH).
+    void composeGlyph(std::size_t code, int cellW, int cellH);
+
     FrameBufferKit& kit_;
     ResidentFont font_{};
     TextPen pen_{};
     std::array<std::uint8_t, kGlyphCellBytes> glyphCell_{};
+    GlyphCache glyphs_;
 };
 
 }  // namespace zarkon

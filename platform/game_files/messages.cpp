@@ -1,15 +1,29 @@
 #include "platform/game_files/messages.h"
 
 #include <algorithm>
+#include <atomic>
 #include <charconv>
 #include <cstdio>
 
 namespace zarkon {
+namespace {
+
+// The one setting of the process outside the game: a core's messages
+// belong in its front end's log.
+std::atomic<PlayerMessage::Sink> sink{nullptr};
+
+}  // namespace
+
+void PlayerMessage::sendTo(Sink to) { sink = to; }
 
 PlayerMessage::~PlayerMessage() {
     std::string line(kMessagePrefix);
     line += text_;
     line += '\n';
+    if (const Sink to = sink.load()) {
+        to(stream_, line);
+        return;
+    }
     std::FILE* out = stream_ == Stream::output ? stdout : stderr;
     std::fwrite(line.data(), 1, line.size(), out);
     std::fflush(out);

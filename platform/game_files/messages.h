@@ -22,6 +22,13 @@ class PlayerMessage {
 public:
     enum class Stream { error, output };
 
+    // Where the lines go instead of the standard streams, for a program
+    // that is a library in another's process (the libretro core says them
+    // through its front end's log). Set once, before the game runs; null
+    // gives the standard streams back.
+    using Sink = void (*)(Stream stream, std::string_view line);
+    static void sendTo(Sink sink);
+
     explicit PlayerMessage(Stream stream = Stream::error) : stream_(stream) {}
     ~PlayerMessage();
     PlayerMessage(const PlayerMessage&) = delete;

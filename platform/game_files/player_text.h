@@ -8,6 +8,7 @@
 #include <string>
 #include <string_view>
 #include <system_error>
+#include <vector>
 
 namespace zarkon {
 
@@ -54,5 +55,17 @@ bool parseWholeInRange(std::string_view text, Whole low, Whole high, Whole& out)
     out = v;
     return true;
 }
+
+// Without the spaces and tabs around it, as a hand-edited line may have them.
+inline std::string_view withoutBlanks(std::string_view s) {
+    while (!s.empty() && (s.front() == ' ' || s.front() == '\t')) s.remove_prefix(1);
+    while (!s.empty() && (s.back() == ' ' || s.back() == '\t')) s.remove_suffix(1);
+    return s;
+}
+
+// The name among `names` that `word` was most likely meant to be: the fewest
+// letters added, dropped or changed, case aside, or a name that `word`
+// begins; empty when none is near enough to be a fair guess.
+std::string_view nearestName(std::string_view word, const std::vector<std::string_view>& names);
 
 }  // namespace zarkon

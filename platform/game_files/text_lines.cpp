@@ -109,6 +109,10 @@ TextLines::Got TextLines::next(std::string& line, std::string& error) {
         if (at_ == filled_ && !atEnd_ && !fill(error)) return Got::failed;
         if (at_ == filled_) {
             if (!any) return Got::end;
+            if (tooLong(line)) {
+                error = longLine();
+                return Got::failed;
+            }
             ++lineNumber_;
             return Got::cutLine;
         }
@@ -117,20 +121,35 @@ TextLines::Got TextLines::next(std::string& line, std::string& error) {
         const void* newline = std::memchr(start, '\n', filled_ - at_);
         const std::size_t take =
             newline != nullptr ? static_cast<const char*>(newline) - start : filled_ - at_;
-        if (line.size() + take > limits_.maxLineBytes) {
-            error = path_.string() + ":" + std::to_string(lineNumber_ + 1) +
-                    ": the line is longer than the " + std::to_string(limits_.maxLineBytes) +
-                    " characters a line of a " + limits_.kind + " may have";
+        // One byte more for the carriage return of a Windows line end, which
+        // is known only once the line has ended.
+        if (line.size() + take > limits_.maxLineBytes + 1) {
+            error = longLine();
             return Got::failed;
         }
         line.append(start, take);
         at_ += take;
         if (newline != nullptr) {
+            if (tooLong(line)) {
+                error = longLine();
+                return Got::failed;
+            }
             ++at_;
             ++lineNumber_;
             return Got::line;
         }
     }
+}
+
+bool TextLines::tooLong(const std::string& line) const {
+    const bool withReturn = !line.empty() && line.back() == '\r';
+    return line.size() - (withReturn ? 1 : 0) > limits_.maxLineBytes;
+}
+
+std::string TextLines::longLine() const {
+    return path_.string() + ":" + std::to_string(lineNumber_ + 1) +
+           ": the line is longer than the " + std::to_string(limits_.maxLineBytes) +
+           " characters a line of a " + limits_.kind + " may have";
 }
 
 }  // namespace zarkon

@@ -41,6 +41,10 @@ public:
 private:
     bool fill(std::string& error);
     std::string tooLarge() const;
+    // Whether a whole line, less the carriage return of a Windows line end,
+    // is past the limit; and the message that says so.
+    bool tooLong(const std::string& line) const;
+    std::string longLine() const;
 
     std::filesystem::path path_;
     TextLimits limits_{};

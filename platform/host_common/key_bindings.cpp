@@ -2,15 +2,11 @@
 
 #include <algorithm>
 
+#include "platform/game_files/player_text.h"
+
 namespace zarkon {
 
 namespace {
-
-std::string_view trim(std::string_view s) {
-    while (!s.empty() && (s.front() == ' ' || s.front() == '\t')) s.remove_prefix(1);
-    while (!s.empty() && (s.back() == ' ' || s.back() == '\t')) s.remove_suffix(1);
-    return s;
-}
 
 std::size_t indexOf(GameKey key) { return static_cast<std::size_t>(key); }
 
@@ -24,6 +20,8 @@ KeyBindings::KeyBindings() { resolve(); }
 
 void KeyBindings::reset() {
     chosen_ = {};
+    lineOrder_ = {};
+    lines_ = 0;
     resolve();
 }
 
@@ -31,24 +29,29 @@ bool KeyBindings::set(std::string_view name, std::string_view value, std::string
     const auto info = std::find_if(kGameKeys.begin(), kGameKeys.end(),
                                    [&](const GameKeyInfo& k) { return k.name == name; });
     if (info == kGameKeys.end()) {
-        problem = "no game key is called " + std::string(name);
+        problem = "no game key is called " + cutForMessage(name);
         return false;
     }
     const std::size_t self = indexOf(info->key);
     std::vector<std::string> codes;
     while (true) {
         const std::size_t comma = value.find(',');
-        const std::string_view code = trim(value.substr(0, comma));
+        const std::string_view code = withoutBlanks(value.substr(0, comma));
         if (code.empty()) {
             problem = "key_" + std::string(name) + " names no key";
             return false;
         }
         if (isWindowKey(code)) {
-            problem = std::string(code) + " belongs to the window, not to key_" + std::string(name);
+            problem =
+                cutForMessage(code) + " belongs to the window, not to key_" + std::string(name);
             return false;
         }
         if (!pcKey(code)) {
-            problem = "no key is called " + std::string(code);
+            problem = "no key is called " + cutForMessage(code);
+            std::vector<std::string_view> names;
+            for (const PcKey& k : kPcKeys) names.push_back(k.name);
+            if (const auto guess = nearestName(code, names); !guess.empty())
+                problem += "; did you mean " + std::string(guess) + "?";
             return false;
         }
         for (std::size_t other = 0; other < chosen_.size(); ++other) {
@@ -56,7 +59,7 @@ bool KeyBindings::set(std::string_view name, std::string_view value, std::string
             const auto& taken = *chosen_[other];
             if (std::find(taken.begin(), taken.end(), code) != taken.end()) {
                 problem =
-                    std::string(code) + " is already key_" + std::string(kGameKeys[other].name);
+                    cutForMessage(code) + " is already key_" + std::string(kGameKeys[other].name);
                 return false;
             }
         }
@@ -65,7 +68,64 @@ bool KeyBindings::set(std::string_view name, std::string_view value, std::string
         value.remove_prefix(comma + 1);
     }
     chosen_[self] = std::move(codes);
+    lineOrder_[self] = ++lines_;
     resolve();
+    return true;
+}
+
+bool KeyBindings::keeps(std::size_t key) const {
+    if (!inForce_[key].empty()) return true;
+    // The keypad's Enter is Enter to the game while no game key has it.
+    if (kGameKeys[key].key != GameKey::enter) return false;
+    return std::none_of(inForce_.begin(), inForce_.end(), [](const auto& codes) {
+        return std::find(codes.begin(), codes.end(), "NumpadEnter") != codes.end();
+    });
+}
+
+std::vector<KeyBindings::Refusal> KeyBindings::settle() {
+    std::vector<Refusal> refused;
+    for (;;) {
+        std::size_t keyless = 0;
+        while (keyless < kGameKeys.size() && keeps(keyless)) ++keyless;
+        if (keyless == kGameKeys.size()) return refused;
+        // The latest line that holds the keyless key's own key. There is one:
+        // a game key without a line of its own has its default unless a line
+        // took it.
+        std::size_t latest = kGameKeys.size();
+        for (std::size_t i = 0; i < chosen_.size(); ++i) {
+            if (!chosen_[i] || std::find(chosen_[i]->begin(), chosen_[i]->end(),
+                                         kGameKeys[keyless].pcKey) == chosen_[i]->end())
+                continue;
+            if (latest == kGameKeys.size() || lineOrder_[i] > lineOrder_[latest]) latest = i;
+        }
+        if (latest == kGameKeys.size()) return refused;  // cannot happen; never loop
+        chosen_[latest].reset();
+        resolve();
+        refused.push_back({kGameKeys[latest].key,
+                           "it would leave key_" + std::string(kGameKeys[keyless].name) + " (" +
+                               std::string(kGameKeys[keyless].what) + ") without a key; key_" +
+                               std::string(kGameKeys[latest].name) + " keeps its default " +
+                               std::string(kGameKeys[latest].pcKey)});
+    }
+}
+
+bool KeyBindings::bind(std::string_view name, std::string_view code, std::string& problem) {
+    for (std::size_t other = 0; other < kGameKeys.size(); ++other) {
+        if (kGameKeys[other].name == name) continue;
+        const auto& taken = inForce_[other];
+        if (std::find(taken.begin(), taken.end(), code) != taken.end()) {
+            problem =
+                cutForMessage(code) + " already presses " + std::string(kGameKeys[other].what);
+            return false;
+        }
+    }
+    KeyBindings changed = *this;
+    if (!changed.set(name, code, problem)) return false;
+    if (const auto refused = changed.settle(); !refused.empty()) {
+        problem = cutForMessage(code) + " is the last key of another game key";
+        return false;
+    }
+    *this = changed;
     return true;
 }
 
@@ -99,17 +159,9 @@ const std::vector<std::string>& KeyBindings::keysOf(GameKey key) const {
     return inForce_[indexOf(key)];
 }
 
-std::string KeyBindings::lines() const {
+std::string KeyBindings::codesText(GameKey key) const {
     std::string out;
-    for (const GameKeyInfo& k : kGameKeys) {
-        const auto& codes = keysOf(k.key);
-        // A game key whose default another line took has no line: it reads
-        // back the same, and an empty line would not read at all.
-        if (codes.empty()) continue;
-        out += "key_" + std::string(k.name) + "=";
-        for (std::size_t i = 0; i < codes.size(); ++i) out += (i ? "," : "") + codes[i];
-        out += "\n";
-    }
+    for (const std::string& code : keysOf(key)) out += (out.empty() ? "" : ",") + code;
     return out;
 }
 

@@ -58,6 +58,18 @@ public:
     // key the PC lacks or the window keeps, or a key already bound to another
     // game key by an earlier line. That game key then keeps its default.
     bool set(std::string_view name, std::string_view value, std::string& problem);
+    // After the last line: no game key may be left without a key (Enter and
+    // Escape least of all, or the menus cannot be left). While one is, the
+    // latest line that took its key is given up, and that line's game key
+    // keeps its default; one entry for each line given up, with why.
+    struct Refusal {
+        GameKey key;  // whose line was given up
+        std::string why;
+    };
+    std::vector<Refusal> settle();
+    // The Keys panel's change: `name` on the one key `code`, unless another
+    // game key has it now or it is not the player's to bind (why in `problem`).
+    bool bind(std::string_view name, std::string_view code, std::string& problem);
     // Back to the defaults.
     void reset();
 
@@ -65,8 +77,8 @@ public:
     std::optional<Set1Key> pcKeyFor(std::string_view code) const;
     const std::vector<std::string>& keysOf(GameKey key) const;
 
-    // The settings lines, one a game key.
-    std::string lines() const;
+    // A game key's value in its settings line: its keys, comma-separated.
+    std::string codesText(GameKey key) const;
     // The bindings in force, one line a game key, for a player to read.
     std::string describe() const;
 
@@ -75,6 +87,11 @@ public:
 
 private:
     void resolve();
+    bool keeps(std::size_t key) const;
+
+    // In the order the lines came, to give up the latest first.
+    std::array<int, kGameKeys.size()> lineOrder_{};
+    int lines_ = 0;
 
     // Bound by a settings line; a game key without one has its default,
     // less any key another line took.

@@ -42,4 +42,8 @@ void LiveClock::forgetSince(std::uint64_t since) {
                                    std::memory_order_relaxed);
 }
 
+void LiveClock::skipAhead(std::uint64_t micros) {
+    forgottenMicros_.fetch_sub(static_cast<std::int64_t>(micros), std::memory_order_relaxed);
+}
+
 }  // namespace zarkon

@@ -29,6 +29,8 @@ public:
     void forgetLag(std::uint64_t emulated);
     // The real time since micros() read `since` did not happen (a pause).
     void forgetSince(std::uint64_t since);
+    // As if `micros` more real time had passed (a recording watched fast).
+    void skipAhead(std::uint64_t micros);
 
 private:
     using Clock = std::chrono::steady_clock;

@@ -1,9 +1,13 @@
 // How the player wants the window, its picture and its sound: what the
 // command line says (app/command_line.cpp), handed to a windowed back end.
-// Unset fields leave the remembered settings (port_settings.h) as they are.
+// The remembered ones (platform/player_settings/) come as settings, key and
+// value, that win over the file's and are kept.
 #pragma once
 
 #include <optional>
+#include <string>
+#include <utility>
+#include <vector>
 
 namespace zarkon {
 
@@ -15,17 +19,18 @@ enum class RendererChoice { automatic, gpu, framebuffer };
 // fills the 4:3 area, pixels one screen pixel wider or taller here and there.
 enum class ScalingMode { sharp, integer, nearest };
 
+// Settings by their keys in settings.ini and their values there.
+using SettingChoices = std::vector<std::pair<std::string, std::string>>;
+
 struct WindowOptions {
     RendererChoice renderer = RendererChoice::automatic;
-    ScalingMode scaling = ScalingMode::sharp;
-    std::optional<bool> fullScreen;  // --fullscreen / --window
-    std::optional<int> scale;        // --scale N: a window of N times 320x240
+    SettingChoices remembered;  // --fullscreen, --scale N, --volume N, ...
     bool vsync = false;
-    std::optional<int> volume;  // 0..100
-    std::optional<bool> muteUnfocused;
-    std::optional<bool> pauseUnfocused;
     bool noSound = false;
     bool verbose = false;
+    // --watch: a recording plays in the window, and the keys are the
+    // watcher's (pause, fast-forward, skip to the end), never the game's.
+    bool watching = false;
 };
 
 inline constexpr int kLargestWindowScale = 16;

@@ -35,4 +35,8 @@ using ReadSome =
 bool readToLimit(std::vector<std::uint8_t>& bytes, std::size_t expectedSize, std::size_t maxBytes,
                  const ReadSome& readSome, std::string& reason);
 
+// readToLimit into `result`, and the answer: the file read whole, or refused.
+FileRead readWhole(FileRead& result, std::size_t expectedSize, std::size_t maxBytes,
+                   const ReadSome& readSome);
+
 }  // namespace zarkon::plain_file

@@ -39,6 +39,15 @@ bool plain_file::readToLimit(std::vector<std::uint8_t>& bytes, std::size_t expec
     return true;
 }
 
+FileRead plain_file::readWhole(FileRead& result, std::size_t expectedSize, std::size_t maxBytes,
+                               const ReadSome& readSome) {
+    std::string reason;
+    if (!readToLimit(result.bytes, expectedSize, maxBytes, readSome, reason))
+        return refuse(result, std::move(reason));
+    result.outcome = FileRead::Outcome::read;
+    return result;
+}
+
 FileRead readRegularFile(const std::filesystem::path& path, std::size_t maxBytes,
                          FileTrust trust) noexcept {
     try {

@@ -53,6 +53,12 @@ public:
     // Back ends that sleep in their own calls keep the default.
     virtual std::uint32_t sleepMillis() { return 0; }
 
+    // True only for a game recorded when a frame played with the stick still
+    // took its second button read for a loop waiting for a button, and so
+    // waited a little in every such frame: its replay waits the same, to play
+    // as it was recorded. Every back end keeps the game's own pace.
+    virtual bool stickFramesWait() { return false; }
+
     // The display changed (video memory or DAC) at emulated time `now`.
     virtual void present(std::uint64_t nowMicros, const std::uint8_t* videoMemory,
                          const std::uint8_t* dac) = 0;
@@ -68,6 +74,12 @@ public:
     // it back to the BIOS. Not input: a back end may choose by it what a
     // gamepad's buttons are as keys, and the keys it sends are the input.
     virtual void keyboardHooked(bool hooked) { (void)hooked; }
+
+    // How often the player has paused the game so far. Not input either: a
+    // pause stops the emulated clock and changes nothing in the game; a
+    // recording notes it so that a replay can say whether the game was
+    // played straight through.
+    virtual std::uint32_t pauses() const { return 0; }
 };
 
 // A host laid over another (a recorder, a replay, a stop on a signal): shows
@@ -78,6 +90,7 @@ public:
     explicit HostOver(Host& inner) : inner_(inner) {}
     void advanceTo(std::uint64_t micros) override { inner_.advanceTo(micros); }
     std::uint32_t sleepMillis() override { return inner_.sleepMillis(); }
+    bool stickFramesWait() override { return inner_.stickFramesWait(); }
     void present(std::uint64_t nowMicros, const std::uint8_t* videoMemory,
                  const std::uint8_t* dac) override {
         inner_.present(nowMicros, videoMemory, dac);
@@ -86,6 +99,7 @@ public:
         inner_.speaker(nowMicros, on, divisor);
     }
     void keyboardHooked(bool hooked) override { inner_.keyboardHooked(hooked); }
+    std::uint32_t pauses() const override { return inner_.pauses(); }
 
 protected:
     Host& inner_;

@@ -31,6 +31,18 @@ constexpr std::uint64_t kWaitSliceMicros = 10000;
 // same answer and nothing else in between, means the program is waiting.
 enum class Poll { retrace, keyWaiting, gamePort };
 
+// Reads of the same answer, with nothing else in between, that make a loop.
+constexpr int kReadsOfALoop = 2;
+// A frame played with the stick reads the port once for each of its two
+// buttons, both with the same answer: that is the frame's own work. Only a
+// third such read is a loop waiting for a button.
+constexpr int kGamePortReadsOfALoop = 3;
+
+struct PollSeen {
+    std::uint8_t answer = 0;
+    int reads = 0;  // in a row with this answer
+};
+
 // The BIOS's own keyboard routine on vector 9, told apart from a program's.
 struct BiosKeyboardVector {
     BiosKeyboard* bios;
@@ -69,7 +81,7 @@ struct Pc::State {
     // Nesting of calls: handlers run inside a safe point and call back in.
     int depth = 0;
     int handlersRunning = 0;
-    std::map<Poll, std::uint8_t> pollsSinceProgress;
+    std::map<Poll, PollSeen> pollsSinceProgress;
     bool speakerWasOn = false;
     std::uint16_t speakerDivisor = 0;
 
@@ -172,16 +184,24 @@ void Pc::waitForInput(std::uint64_t longest) {
     safePoint();
 }
 
-bool Pc::pollAgain(int poll, std::uint8_t answer) {
+bool Pc::pollAgain(int poll, std::uint8_t answer, int readsOfALoop) {
     State& s = *state_;
     const Poll p = static_cast<Poll>(poll);
-    auto it = s.pollsSinceProgress.find(p);
-    if (it != s.pollsSinceProgress.end() && it->second == answer) {
-        s.pollsSinceProgress.clear();
-        return true;
+    PollSeen& seen = s.pollsSinceProgress[p];
+    if (seen.reads > 0 && seen.answer == answer) {
+        if (++seen.reads >= readsOfALoop) {
+            s.pollsSinceProgress.clear();
+            return true;
+        }
+        return false;
     }
-    s.pollsSinceProgress[p] = answer;
+    seen = {answer, 1};
     return false;
+}
+
+void Pc::stillPolling(int poll, std::uint8_t answer, int readsOfALoop) {
+    // After a wait the loop is known: its next equal read waits again.
+    state_->pollsSinceProgress[static_cast<Poll>(poll)] = {answer, readsOfALoop - 1};
 }
 
 void Pc::progress() { state_->pollsSinceProgress.clear(); }
@@ -202,11 +222,11 @@ std::uint8_t Pc::in(std::uint16_t port) {
             return s.portB.read();
         case 0x3DA: {
             std::uint8_t v = VgaStatus::read(s.now);
-            if (top && pollAgain(static_cast<int>(Poll::retrace), v)) {
+            if (top && pollAgain(static_cast<int>(Poll::retrace), v, kReadsOfALoop)) {
                 advance(VgaStatus::nextEdge(s.now) - s.now);
                 safePoint();
                 v = VgaStatus::read(s.now);
-                s.pollsSinceProgress[Poll::retrace] = v;
+                stillPolling(static_cast<int>(Poll::retrace), v, kReadsOfALoop);
             }
             return v;
         }
@@ -214,11 +234,16 @@ std::uint8_t Pc::in(std::uint16_t port) {
             std::uint8_t v = s.gamePort.read();
             // The axis timing loop runs with interrupts off and counts reads,
             // not time; only button polls with interrupts on can be waits.
-            if (top && s.interruptsOn && pollAgain(static_cast<int>(Poll::gamePort), v)) {
+            // Games recorded before a frame's two button reads were told
+            // from a loop replay with the wait they had then.
+            if (!top || !s.interruptsOn) return v;
+            const int readsOfALoop =
+                s.host.stickFramesWait() ? kReadsOfALoop : kGamePortReadsOfALoop;
+            if (pollAgain(static_cast<int>(Poll::gamePort), v, readsOfALoop)) {
                 waitForInput(kPollWaitMicros);
                 s.gamePort.updateButtons(s.host.joystick(s.now));
                 v = s.gamePort.read();
-                s.pollsSinceProgress[Poll::gamePort] = v;
+                stillPolling(static_cast<int>(Poll::gamePort), v, readsOfALoop);
             }
             return v;
         }
@@ -392,10 +417,10 @@ bool Pc::kbhit() {
     if (!scope.outermost()) return s.pendingExtendedScan.has_value() || !s.bios.empty();
     safePoint();
     bool waiting = s.pendingExtendedScan.has_value() || !s.bios.empty();
-    if (!waiting && pollAgain(static_cast<int>(Poll::keyWaiting), 0)) {
+    if (!waiting && pollAgain(static_cast<int>(Poll::keyWaiting), 0, kReadsOfALoop)) {
         waitForInput(kPollWaitMicros);
         waiting = s.pendingExtendedScan.has_value() || !s.bios.empty();
-        if (!waiting) s.pollsSinceProgress[Poll::keyWaiting] = 0;
+        if (!waiting) stillPolling(static_cast<int>(Poll::keyWaiting), 0, kReadsOfALoop);
     }
     if (waiting) progress();
     return waiting;

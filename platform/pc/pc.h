@@ -101,7 +101,8 @@ private:
     void advance(std::uint64_t micros);
     std::uint32_t hostSleep();
     void waitForInput(std::uint64_t longestMicros);
-    bool pollAgain(int poll, std::uint8_t answer);
+    bool pollAgain(int poll, std::uint8_t answer, int readsOfALoop);
+    void stillPolling(int poll, std::uint8_t answer, int readsOfALoop);
     void progress();
     void speakerChanged(bool divisorLoaded);
     void presentDisplay();

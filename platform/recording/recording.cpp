@@ -8,6 +8,7 @@
 #include <limits>
 #include <sstream>
 
+#include "platform/game_files/game_directory.h"
 #include "platform/game_files/messages.h"
 #include "platform/game_files/player_text.h"
 #include "platform/game_files/text_lines.h"
@@ -57,7 +58,7 @@ std::string describeBuild() {
 RecordingHost::RecordingHost(Host& inner, std::ofstream out, std::string name)
     : HostOver(inner), out_(std::move(out)), name_(std::move(name)), epoch_(inner.epochSeconds()) {
     errno = 0;
-    out_ << "zarkon-recording 2\n"
+    out_ << "zarkon-recording 3\n"
          << "build " << buildId() << "\n"
          << "epoch " << epoch_ << "\n";
     // At once, so that a target that takes nothing (a full disk) is told now.
@@ -87,7 +88,8 @@ bool RecordingHost::finish(std::string& error) {
         finished_ = true;
         // Ended by the back end at a safe point (window closed), or by the
         // game itself after its last one.
-        out_ << (endedAtSafePoint_ ? safePoint_ : safePoint_ + 1) << " end\n";
+        const std::uint64_t last = safePoints_.now();
+        out_ << (endedAtSafePoint_ ? last : last + 1) << " end\n";
         out_.flush();
         checkWritten();
         out_.close();
@@ -97,11 +99,27 @@ bool RecordingHost::finish(std::string& error) {
     return !failed_;
 }
 
+void RecordingHost::startFiles(const StartFiles& files) {
+    for (const auto& [name, bytes] : files) {
+        out_ << "start " << name << ' ';
+        if (!bytes) out_ << '-';
+        for (const std::uint8_t b : bytes.value_or(std::vector<std::uint8_t>{})) {
+            char hex[4];
+            std::snprintf(hex, sizeof hex, "%02x", b);
+            out_ << hex;
+        }
+        out_ << "\n";
+    }
+    out_.flush();
+    checkWritten();
+}
+
 std::int64_t RecordingHost::epochSeconds() const { return epoch_; }
 
 void RecordingHost::takeInput(std::uint64_t now, std::vector<std::uint8_t>& codes,
                               std::vector<std::uint8_t>& characters) {
-    ++safePoint_;
+    const bool fresh = safePoints_.takeInput();
+    const std::uint64_t point = safePoints_.now();
     const std::size_t before = codes.size();
     characters.resize(before, 0);
     try {
@@ -109,15 +127,19 @@ void RecordingHost::takeInput(std::uint64_t now, std::vector<std::uint8_t>& code
         characters.resize(codes.size(), 0);
     } catch (const ProgramExit&) {
         endedAtSafePoint_ = true;
-        out_ << safePoint_ << " time " << now << "\n";
+        out_ << point << " time " << now << "\n";
         checkWritten();
         throw;
     }
+    if (const std::uint32_t p = inner_.pauses(); p != pausesSeen_) {
+        pausesSeen_ = p;
+        out_ << point << " pause\n";
+    }
     const bool tookKeys = codes.size() > before;
-    if (tookKeys || safePoint_ % kTimeCheckEvery == 0)
-        out_ << safePoint_ << " time " << now << "\n";
+    if (tookKeys || (fresh && point % kTimeCheckEvery == 0))
+        out_ << point << " time " << now << "\n";
     if (tookKeys) {
-        out_ << safePoint_ << " keys";
+        out_ << point << " keys";
         for (std::size_t i = before; i < codes.size(); ++i) {
             char hex[4];
             std::snprintf(hex, sizeof hex, "%02x", codes[i]);
@@ -136,7 +158,7 @@ std::uint64_t RecordingHost::nextInputMicros(std::uint64_t now) {
     const std::uint64_t next = inner_.nextInputMicros(now);
     const std::uint64_t delay = next > now ? next - now : 0;
     if (!lastWait_ || *lastWait_ != delay) {
-        out_ << safePoint_ << " wait " << waitAnswers_ << ' ' << delay << "\n";
+        out_ << safePoints_.now() << " wait " << waitAnswers_ << ' ' << delay << "\n";
         lastWait_ = delay;
         checkWritten();
     }
@@ -144,10 +166,21 @@ std::uint64_t RecordingHost::nextInputMicros(std::uint64_t now) {
     return next;
 }
 
+void RecordingHost::advanceTo(std::uint64_t micros) {
+    safePoints_.advanced();
+    inner_.advanceTo(micros);
+}
+
+std::uint32_t RecordingHost::sleepMillis() {
+    const std::uint32_t millis = inner_.sleepMillis();
+    safePoints_.sleepAsked(millis);
+    return millis;
+}
+
 JoystickState RecordingHost::joystick(std::uint64_t now) {
     const JoystickState s = inner_.joystick(now);
     if (!lastStick_ || !sameStick(*lastStick_, s)) {
-        out_ << safePoint_ << " stick " << joystickReads_ << ' ' << stickText(s) << "\n";
+        out_ << safePoints_.now() << " stick " << joystickReads_ << ' ' << stickText(s) << "\n";
         lastStick_ = s;
         checkWritten();
     }
@@ -197,9 +230,10 @@ std::unique_ptr<ReplayHost> ReplayHost::open(const std::filesystem::path& file, 
         if (!(words >> first)) continue;
         if (first == "zarkon-recording") {
             std::string version, extra;
-            if (!(words >> version) || (version != "1" && version != "2") || (words >> extra))
+            if (!(words >> version) || (version != "1" && version != "2" && version != "3") ||
+                (words >> extra))
                 return bad("not a recording this program can play");
-            host->version_ = version == "2" ? 2 : 1;
+            host->version_ = version[0] - '0';
             sawHeader = true;
             continue;
         }
@@ -222,6 +256,24 @@ std::unique_ptr<ReplayHost> ReplayHost::open(const std::filesystem::path& file, 
                            std::to_string(std::numeric_limits<std::int32_t>::max()) + ")");
             host->epoch_ = static_cast<std::int64_t>(epoch);
             sawEpoch = true;
+            continue;
+        }
+        if (first == "start") {
+            std::string name, hex, extra;
+            if (!(words >> name >> hex) || (words >> extra) || !isPlainFileName(name) ||
+                host->startFiles_.size() >= kMostStartFiles || host->startFiles_.count(name) ||
+                (hex != "-" && (hex.size() % 2 != 0 || hex.size() > 2 * kLargestStartFileBytes ||
+                                hex.find_first_not_of("0123456789abcdef") != std::string::npos)))
+                return bad("bad start file " + inQuotes(name) + " (a plain name, once, then " +
+                           "its bytes in lower-case hex or - for none; at most " +
+                           std::to_string(kMostStartFiles) + " files of " +
+                           std::to_string(kLargestStartFileBytes) + " bytes)");
+            auto& bytes = host->startFiles_[name];
+            if (hex == "-") continue;
+            bytes.emplace();
+            for (std::size_t i = 0; i < hex.size(); i += 2)
+                bytes->push_back(
+                    static_cast<std::uint8_t>(std::stoi(hex.substr(i, 2), nullptr, 16)));
             continue;
         }
         std::uint64_t point = 0;
@@ -274,6 +326,10 @@ std::unique_ptr<ReplayHost> ReplayHost::open(const std::filesystem::path& file, 
             if (!(words >> k >> connected >> x >> y >> b1 >> b2)) return bad("bad stick reading");
             host->sticks_[k] = JoystickState{connected != 0, static_cast<float>(x),
                                              static_cast<float>(y), b1 != 0, b2 != 0};
+        } else if (kind == "pause") {
+            std::string extra;
+            if (words >> extra) return bad("bad pause");
+            host->pausesAt_.push_back(point);
         } else if (kind == "end") {
             host->end_ = point;
             break;  // the last line; nothing after it is played
@@ -301,17 +357,31 @@ void ReplayHost::mismatch(const std::string& what) const {
 void ReplayHost::takeInput(std::uint64_t now, std::vector<std::uint8_t>& codes,
                            std::vector<std::uint8_t>& characters) {
     characters.resize(codes.size(), 0);
-    ++safePoint_;
-    if (auto t = times_.find(safePoint_); t != times_.end() && t->second != now)
-        mismatch("safe point " + std::to_string(safePoint_) + " came at " + std::to_string(now) +
+    // Called again at the same safe point: its input was given already.
+    if (!safePoints_.takeInput()) return;
+    const std::uint64_t point = safePoints_.now();
+    if (auto t = times_.find(point); t != times_.end() && t->second != now)
+        mismatch("safe point " + std::to_string(point) + " came at " + std::to_string(now) +
                  " us instead of " + std::to_string(t->second) + " us");
-    if (end_ && safePoint_ >= *end_) throw ProgramExit{};
-    if (!end_ && safePoint_ > lastSafePoint_) throw ReplayEndsEarly{cutAt_};
-    if (auto k = keys_.find(safePoint_); k != keys_.end()) {
+    if (end_ && point >= *end_) throw ProgramExit{};
+    if (!end_ && point > lastSafePoint_) throw ReplayEndsEarly{cutAt_};
+    while (pausesPlayed_ < pausesAt_.size() && pausesAt_[pausesPlayed_] <= point) ++pausesPlayed_;
+    if (auto k = keys_.find(point); k != keys_.end()) {
         codes.insert(codes.end(), k->second.begin(), k->second.end());
-        const auto& c = characters_[safePoint_];
+        const auto& c = characters_[point];
         characters.insert(characters.end(), c.begin(), c.end());
     }
+}
+
+void ReplayHost::advanceTo(std::uint64_t micros) {
+    safePoints_.advanced();
+    inner_.advanceTo(micros);
+}
+
+std::uint32_t ReplayHost::sleepMillis() {
+    const std::uint32_t millis = inner_.sleepMillis();
+    safePoints_.sleepAsked(millis);
+    return millis;
 }
 
 std::uint64_t ReplayHost::nextInputMicros(std::uint64_t now) {

@@ -19,9 +19,9 @@
 #include "platform/host_common/live_clock.h"
 #include "platform/host_common/overlay_picture.h"
 #include "platform/host_common/pad_keys.h"
-#include "platform/host_common/port_settings.h"
 #include "platform/os/os.h"
 #include "platform/pc/pc.h"
+#include "platform/player_settings/player_settings.h"
 #include "platform/sdl/screenshot.h"
 #include "platform/sdl/sdl_audio.h"
 #include "platform/sdl/sdl_joystick.h"
@@ -126,15 +126,9 @@ class SdlHost final : public Host {
 public:
     SdlHost(GameDirectory& files, const WindowOptions& options)
         : files_(files), screenshotDir_(files.userRoot()), options_(options) {
-        if (!files.userRoot().empty()) settings_ = loadPortSettings(files);
-        if (options.scale) {
-            settings_.windowWidth = 320 * *options.scale;
-            settings_.windowHeight = 240 * *options.scale;
-        }
-        if (options.fullScreen) settings_.fullScreen = *options.fullScreen;
-        if (options.volume) settings_.volume = *options.volume;
-        if (options.muteUnfocused) settings_.muteUnfocused = *options.muteUnfocused;
-        if (options.pauseUnfocused) settings_.pauseUnfocused = *options.pauseUnfocused;
+        if (!files.userRoot().empty()) fileSettings_ = loadPlayerSettings(files);
+        settings_ = fileSettings_.settings;
+        applySettingChoices(settings_, options.remembered);
         keys_ = SdlKeyTranslator(settings_.keys);
     }
 
@@ -151,7 +145,7 @@ public:
         }
         if (sticks_) settings_.gamepad = sticks_->chosenGuid();
         // Nowhere to save (no user root): the settings last for this run.
-        if (!files_.userRoot().empty()) savePortSettings(files_, settings_);
+        if (!files_.userRoot().empty()) savePlayerSettings(files_, fileSettings_, settings_);
     }
 
     bool open(std::string& error) {
@@ -162,7 +156,7 @@ public:
         }
         VideoSetup setup;
         setup.renderer = options_.renderer;
-        setup.scaling = options_.scaling;
+        setup.scaling = settings_.scaling;
         setup.vsync = options_.vsync;
         setup.verbose = options_.verbose;
         setup.width = settings_.windowWidth;
@@ -223,6 +217,7 @@ public:
     }
 
     void advanceTo(std::uint64_t micros) override {
+        if (options_.watching && !watchAdvance(micros)) return;
         // A picture that stands still (a menu waiting for a key) needs no
         // exact pace: the game may run a little ahead of real time and then
         // sleep longer, so an idle window wakes a few times a second
@@ -285,6 +280,8 @@ public:
         if (audio_) audio_->change(nowMicros, on, divisor);
     }
 
+    std::uint32_t pauses() const override { return pauses_; }
+
     JoystickState joystick(std::uint64_t nowMicros) override {
         stickReadAt_ = nowMicros;
         return sticks_->state();
@@ -329,12 +326,17 @@ private:
                     quit_ = true;
                     break;
                 case SDL_KEYDOWN:
+                    if (options_.watching) {
+                        watchKey(event.key.keysym.scancode, event.key.repeat != 0);
+                        break;
+                    }
                     hostKey(keys_.keyDown(event.key.keysym.scancode, event.key.repeat != 0,
                                           pending_, pendingCharacters_,
                                           layoutCharacter(event.key.keysym)));
                     break;
                 case SDL_KEYUP:
-                    keys_.keyUp(event.key.keysym.scancode, pending_);
+                    keys_.keyUp(event.key.keysym.scancode,
+                                options_.watching ? watchIgnored_ : pending_);
                     break;
                 case SDL_WINDOWEVENT:
                     switch (event.window.event) {
@@ -389,7 +391,11 @@ private:
     }
 
     void drawGamePicture() {
-        if (captionShown_) {
+        if (options_.watching && watchSpeed_ > 1) {
+            const std::string text = ">> X" + std::to_string(watchSpeed_);
+            composeCaption(videoMemory_, dac_, text, overlayVideo_, overlayDac_);
+            video_->draw(overlayVideo_.data(), overlayDac_.data());
+        } else if (captionShown_) {
             const char text[] = {'<', ' ', *captionShown_, ' ', '>', '\0'};
             composeCaption(videoMemory_, dac_, text, overlayVideo_, overlayDac_);
             video_->draw(overlayVideo_.data(), overlayDac_.data());
@@ -403,6 +409,7 @@ private:
     // the pause is the window's, not the game's.
     void pause() {
         pauseAsked_ = false;
+        ++pauses_;
         keys_.releaseAll(pending_);
         pads_.releaseAll(pending_);
         const std::uint64_t pausedAt = clock_.micros();
@@ -425,7 +432,8 @@ private:
             if (redraw && paused) video_->draw(overlayVideo_.data(), overlayDac_.data());
         }
         clock_.forgetSince(pausedAt);
-        if (audio_) audio_->hold(false);
+        // A recording watched fast stays silent after a pause.
+        if (audio_) audio_->hold(options_.watching && (watchSpeed_ > 1 || watchSkipping_));
         shown_.take(videoMemory_, dac_);
         drawGamePicture();
         lastPump_ = Clock::now();
@@ -510,6 +518,74 @@ private:
         }
     }
 
+    // Watching: the window's events, the watcher's pause, the speed. False
+    // when the rest of the wait is not to be taken (skipping to the end).
+    bool watchAdvance(std::uint64_t micros) {
+        const auto now = Clock::now();
+        if (now - lastPump_ >= kPumpInterval) pumpEvents(now);
+        if (pauseAsked_ && !quit_) pause();
+        // The replay brings the input, so the window's close is heard here.
+        if (quit_) throw ProgramExit{};
+        // Keys and pad buttons are the watcher's: none of them is the game's.
+        pending_.clear();
+        pendingCharacters_.clear();
+        if (watchSkipping_) return false;
+        if (watchSpeed_ > 1 && micros > watchedUpTo_)
+            clock_.skipAhead((micros - watchedUpTo_) * (watchSpeed_ - 1) / watchSpeed_);
+        watchedUpTo_ = std::max(watchedUpTo_, micros);
+        return true;
+    }
+
+    // The watcher's keys: Space or P pauses, F runs x4, then x16, then at the
+    // game's own pace again; End skips to the end; Escape stops watching.
+    // The window's own keys (F11, F12, Alt+Enter, Pause) keep their work.
+    void watchKey(SDL_Scancode key, bool repeat) {
+        watchIgnored_.clear();
+        const HostKey host = keys_.keyDown(key, repeat, watchIgnored_);
+        watchIgnored_.clear();
+        if (repeat) return;
+        switch (key) {
+            case SDL_SCANCODE_SPACE:
+            case SDL_SCANCODE_P:
+                pauseAsked_ = true;
+                return;
+            case SDL_SCANCODE_F:
+                watchSpeed_ = watchSpeed_ == 1 ? 4 : watchSpeed_ == 4 ? 16 : 1;
+                // Sound at the game's pace only: fast, it would be noise.
+                if (audio_) audio_->hold(watchSpeed_ > 1);
+                shown_.forget();
+                dirty_ = true;
+                return;
+            case SDL_SCANCODE_END:
+                watchSkipping_ = true;
+                if (audio_) audio_->hold(true);
+                return;
+            case SDL_SCANCODE_ESCAPE:
+                quit_ = true;
+                return;
+            default:
+                hostKey(host);
+        }
+    }
+
+public:
+    void holdEndOfWatch() {
+        if (!options_.watching || quit_) return;
+        if (audio_) audio_->hold(true);
+        composePausedPicture(videoMemory_, dac_, "END", overlayVideo_, overlayDac_);
+        video_->draw(overlayVideo_.data(), overlayDac_.data());
+        for (;;) {
+            SDL_Event event;
+            if (SDL_WaitEventTimeout(&event, 100) == 0) continue;
+            if (event.type == SDL_QUIT || (event.type == SDL_KEYDOWN && event.key.repeat == 0) ||
+                (event.type == SDL_WINDOWEVENT && event.window.event == SDL_WINDOWEVENT_CLOSE))
+                return;
+            if (event.type == SDL_WINDOWEVENT)
+                video_->draw(overlayVideo_.data(), overlayDac_.data());
+        }
+    }
+
+private:
     void resetRenderer() {
         std::string error;
         if (!video_->recreate(error)) PlayerMessage() << error;
@@ -522,7 +598,8 @@ private:
     GameDirectory& files_;
     std::filesystem::path screenshotDir_;  // the user root
     WindowOptions options_;
-    PortSettings settings_;
+    SettingsRead fileSettings_;  // as read, for a save that keeps the player's lines
+    PlayerSettings settings_;
     std::unique_ptr<SdlVideo> video_;
     std::unique_ptr<SpeakerAudio> audio_;  // null: no sound device, the game plays silently
     std::unique_ptr<SdlSticks> sticks_;
@@ -533,7 +610,12 @@ private:
     std::uint64_t emulatedNow_ = 0;
     std::optional<char> captionShown_;  // the pad's letter over the picture
     bool pauseAsked_ = false;
-    VideoMemory overlayVideo_{};  // the picture with what the window draws over it
+    std::uint32_t pauses_ = 0;
+    int watchSpeed_ = 1;          // watching: x1, x4 or x16
+    bool watchSkipping_ = false;  // watching: on to the end, unseen
+    std::uint64_t watchedUpTo_ = 0;
+    std::vector<std::uint8_t> watchIgnored_;  // watching: the keys' codes, for nobody
+    VideoMemory overlayVideo_{};              // the picture with what the window draws over it
     DacTable overlayDac_{};
     std::vector<std::uint8_t> pending_;            // scan codes not yet taken by the PC
     std::vector<std::uint8_t> pendingCharacters_;  // the layout's, beside pending_ (or shorter)
@@ -583,6 +665,10 @@ bool sdlDisplayAvailable(std::string& why) {
     if (up && !available) SDL_QuitSubSystem(SDL_INIT_VIDEO);
     if (SDL_WasInit(SDL_INIT_EVERYTHING) == 0) SDL_Quit();
     return available;
+}
+
+void holdEndOfWatch(Host& host) {
+    if (auto* window = dynamic_cast<SdlHost*>(&host)) window->holdEndOfWatch();
 }
 
 std::unique_ptr<Host> makeSdlHost(GameDirectory& dir, const WindowOptions& options,

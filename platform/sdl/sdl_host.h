@@ -26,4 +26,9 @@ bool sdlDisplayAvailable(std::string& why);
 std::unique_ptr<Host> makeSdlHost(GameDirectory& dir, const WindowOptions& options,
                                   std::string& error);
 
+// At the end of a recording watched in the window (WindowOptions::watching):
+// its last picture stays, under END, until a key or the window is closed.
+// Nothing for any other host.
+void holdEndOfWatch(Host& host);
+
 }  // namespace zarkon

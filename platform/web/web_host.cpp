@@ -64,7 +64,8 @@ constexpr double kGamepadMillis = 4.0;
 
 class WebHost final : public Host {
 public:
-    WebHost(const char* canvas, const PortSettings& settings, std::function<KeyBindings()> keysNow)
+    WebHost(const char* canvas, const PlayerSettings& settings,
+            std::function<KeyBindings()> keysNow)
         : keyboard_(canvas),
           audio_(WebAudio::open(settings.volume)),
           lastYield_(emscripten_get_now()),
@@ -151,6 +152,8 @@ public:
         lastChange_ = emscripten_get_now();
     }
 
+    std::uint32_t pauses() const override { return pauses_; }
+
     JoystickState joystick(std::uint64_t nowMicros) override {
         stickReadAt_ = nowMicros;
         const double now = emscripten_get_now();
@@ -192,6 +195,7 @@ private:
         pauseAsked_ = false;
         if (paused_) return;
         paused_ = true;
+        ++pauses_;
         keyboard_.releaseAll();
         pads_.releaseAll(padCodes_);
         pausedAt_ = clock_.micros();
@@ -263,6 +267,7 @@ private:
     bool pauseHidden_;
     bool pauseAsked_ = false;
     bool paused_ = false;
+    std::uint32_t pauses_ = 0;
     std::uint64_t pausedAt_ = 0;
     std::uint32_t sleep_ = 0;  // what sleepMillis answers next
     double lastChange_ = 0;    // the picture, the speaker or the keys changed
@@ -292,7 +297,7 @@ private:
 
 }  // namespace
 
-std::unique_ptr<Host> makeWebHost(const char* canvas, const PortSettings& settings,
+std::unique_ptr<Host> makeWebHost(const char* canvas, const PlayerSettings& settings,
                                   std::function<KeyBindings()> keysNow) {
     return std::make_unique<WebHost>(canvas, settings, std::move(keysNow));
 }

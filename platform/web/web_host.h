@@ -6,7 +6,7 @@
 #include <functional>
 #include <memory>
 
-#include "platform/host_common/port_settings.h"
+#include "platform/player_settings/player_settings.h"
 
 #include "platform/pc/host.h"
 
@@ -16,7 +16,7 @@ namespace zarkon {
 // `settings` those of settings.ini (the volume, the keys, pausing in a hidden tab).
 // When the page's Keys panel has changed the settings file, `keysNow` reads
 // the keys in force again.
-std::unique_ptr<Host> makeWebHost(const char* canvas, const PortSettings& settings,
+std::unique_ptr<Host> makeWebHost(const char* canvas, const PlayerSettings& settings,
                                   std::function<KeyBindings()> keysNow);
 
 }  // namespace zarkon

@@ -18,14 +18,19 @@ EM_JS(void, zk_canvas_put, (const std::uint8_t* rgba, int width, int height, con
     const canvas = Module["canvas"];
     if (!canvas) return;
     if (!Module.zkImage) Module.zkImage = new ImageData(width, height);
-    // Only the rows that changed are copied.
+    // Only the rows that changed are copied, once.
     const changed = [];
+    let top = height, bottom = 0;
     for (let i = 0; i < count; ++i) {
         const at = (boxes >> 2) + 4 * i;
         const box = {x : HEAP32[at], y : HEAP32[at + 1], w : HEAP32[at + 2], h : HEAP32[at + 3]};
-        const first = box.y * width * 4, end = (box.y + box.h) * width * 4;
-        Module.zkImage.data.set(HEAPU8.subarray(rgba + first, rgba + end), first);
+        top = Math.min(top, box.y);
+        bottom = Math.max(bottom, box.y + box.h);
         changed.push(box);
+    }
+    if (top < bottom) {
+        const first = top * width * 4, end = bottom * width * 4;
+        Module.zkImage.data.set(HEAPU8.subarray(rgba + first, rgba + end), first);
     }
     if (typeof zarkonPicture === "object") {
         zarkonPicture.show(Module.zkImage, changed);

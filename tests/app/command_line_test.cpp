@@ -41,6 +41,10 @@ TEST(CommandLine, EachLineGivesItsExitCodeAndMessage) {
         {{}, -1, ""},
         {{"--dir", "d", "--savedir", "s", "--record", "r.rec", "--final-shot", "f.png"}, -1, ""},
         {{"--replay", "r.rec"}, -1, ""},
+        {{"--verify", "r.rec", "--json", "--dir", "d"}, -1, ""},
+        {{"--watch", "r.rec", "--scale", "2"}, -1, ""},
+        {{"--scores", "--savedir", "s"}, -1, ""},
+        {{"--no-keep-games"}, -1, ""},
         {{"--headless", "--script", "s.txt", "--epoch", "0", "--shots", "d", "--audio-out", "a.wav",
           "--max-seconds", "0.5"},
          -1,
@@ -59,10 +63,44 @@ TEST(CommandLine, EachLineGivesItsExitCodeAndMessage) {
         {{"-h"}, 0, ""},
         {{"--version"}, 0, ""},
         {{"--headless", "--help"}, 0, ""},
-        {{"--version", "--frobnicate"}, 0, ""},
-        // Unknown options and missing values.
-        {{"--frobnicate"}, 2, "zarkon: unknown option: --frobnicate"},
-        {{"-x"}, 2, "zarkon: unknown option: -x"},
+        {{"--help", "--fullscreen"}, 0, ""},
+        // --option=value is --option value; -- ends the options.
+        {{"--scale=3", "--volume=50", "--scaling=integer", "--dir=d", "--savedir=a=b"}, -1, ""},
+        {{"--headless", "--script=s.txt", "--epoch=5", "--max-seconds=2.5", "--"}, -1, ""},
+        {{"--"}, -1, ""},
+        {{"--scale="}, 2, "zarkon: --scale: a whole number 1..16, not \"\""},
+        {{"--volume=101"}, 2, "zarkon: --volume: a whole number 0..100, not \"101\""},
+        {{"--dir="}, 2, "zarkon: --dir needs a name, not an empty one"},
+        {{"--fullscreen=1"}, 2, "zarkon: --fullscreen takes no value"},
+        {{"--", "--fullscreen"},
+         2,
+         "zarkon: zarkon takes no file names or other words: '--fullscreen'"},
+        // Help and version refuse extra words like any option.
+        {{"--version", "foo"}, 2, "zarkon: zarkon takes no file names or other words: 'foo'"},
+        {{"--help", "me"}, 2, "zarkon: zarkon takes no file names or other words: 'me'"},
+        {{"--version", "--frobnicate"}, 2, "zarkon: unknown option --frobnicate"},
+        // Unknown options, with the nearest real one; missing values.
+        {{"--frobnicate"}, 2, "zarkon: unknown option --frobnicate"},
+        {{"-x"}, 2, "zarkon: unknown option -x"},
+        {{"--fulscreen"}, 2, "zarkon: unknown option --fulscreen; did you mean --fullscreen?"},
+        {{"--full-screen"}, 2, "zarkon: unknown option --full-screen; did you mean --fullscreen?"},
+        {{"--no-sound"}, 2, "zarkon: unknown option --no-sound; did you mean --nosound?"},
+        {{"--windowed"}, 2, "zarkon: unknown option --windowed; did you mean --window?"},
+        {{"--Scale", "3"}, 2, "zarkon: unknown option --Scale; did you mean --scale?"},
+        {{"--Scale=3"}, 2, "zarkon: unknown option --Scale; did you mean --scale?"},
+        {{"--mute"}, 2, "zarkon: unknown option --mute; did you mean --mute-unfocused?"},
+        {{"--verison"}, 2, "zarkon: unknown option --verison; did you mean --version?"},
+        // A verification replays by itself, headless.
+        {{"--json"}, 2, "zarkon: --json needs --verify FILE"},
+        {{"--verify", "r", "--headless"},
+         2,
+         "zarkon: --headless and --verify cannot be used together"},
+        {{"--verify", "r", "--replay", "s"},
+         2,
+         "zarkon: --replay and --verify cannot be used together"},
+        {{"--verify", "r", "--record", "s"},
+         2,
+         "zarkon: --record and --verify cannot be used together"},
         {{"--scale"}, 2, "zarkon: --scale needs a value"},
         {{"--dir"}, 2, "zarkon: --dir needs a value"},
         {{"--dir", ""}, 2, "zarkon: --dir needs a name, not an empty one"},
@@ -173,8 +211,12 @@ TEST(CommandLine, EachLineGivesItsExitCodeAndMessage) {
         EXPECT_EQ(a.code, c.code);
         EXPECT_EQ(message(a), c.message);
         if (c.code == 2) {
-            // A bad line is followed by the usage, and nothing goes to standard output.
-            EXPECT_NE(a.err.find("\nusage: zarkon "), std::string::npos) << a.err;
+            // A bad line is followed by the usage, and nothing goes to standard output;
+            // a word that is no option by a pointer to --help instead.
+            const bool unknown = c.message.starts_with("zarkon: unknown option") ||
+                                 c.message.starts_with("zarkon: zarkon takes no");
+            EXPECT_EQ(a.err.find("\nusage: zarkon ") != std::string::npos, !unknown) << a.err;
+            EXPECT_EQ(a.err.ends_with("\nTry 'zarkon --help' for more.\n"), true) << a.err;
             EXPECT_EQ(a.out, "");
         }
         if (c.code == 0) {
@@ -213,16 +255,23 @@ TEST(CommandLine, EachValueGoesWhereItsRowSays) {
     EXPECT_EQ(o.finalShot, "f.png");
     EXPECT_FALSE(o.replay);
     EXPECT_FALSE(o.headless);
-    EXPECT_EQ(o.window.fullScreen, true);
-    EXPECT_EQ(o.window.scale, 4);
-    EXPECT_EQ(o.window.scaling, ScalingMode::integer);
     EXPECT_EQ(o.window.renderer, RendererChoice::framebuffer);
     EXPECT_TRUE(o.window.vsync && o.window.noSound && o.window.verbose);
-    EXPECT_EQ(o.window.volume, 7);
-    EXPECT_EQ(o.window.muteUnfocused, false);
-    EXPECT_EQ(answer({"--window"}).options.window.fullScreen, false);
-    EXPECT_EQ(answer({"--mute-unfocused"}).options.window.muteUnfocused, true);
-    EXPECT_EQ(answer({"--scaling", "sharp"}).options.window.scaling, ScalingMode::sharp);
+    // The remembered options as settings, in the order given.
+    EXPECT_EQ(o.window.remembered, (SettingChoices{{"fullscreen", "1"},
+                                                   {"window_width", "1280"},
+                                                   {"window_height", "960"},
+                                                   {"scaling", "integer"},
+                                                   {"volume", "7"},
+                                                   {"mute_unfocused", "0"}}));
+    EXPECT_EQ(answer({"--window"}).options.window.remembered,
+              (SettingChoices{{"fullscreen", "0"}}));
+    EXPECT_EQ(answer({"--volume=007"}).options.window.remembered,
+              (SettingChoices{{"volume", "7"}}));
+    EXPECT_EQ(answer({"--mute-unfocused", "--no-pause-unfocused"}).options.window.remembered,
+              (SettingChoices{{"mute_unfocused", "1"}, {"pause_unfocused", "0"}}));
+    EXPECT_EQ(answer({"--scaling", "sharp"}).options.window.remembered,
+              (SettingChoices{{"scaling", "sharp"}}));
     EXPECT_EQ(answer({"--renderer", "auto"}).options.window.renderer, RendererChoice::automatic);
     EXPECT_EQ(answer({"--renderer", "gpu"}).options.window.renderer, RendererChoice::gpu);
 
@@ -240,10 +289,23 @@ TEST(CommandLine, EachValueGoesWhereItsRowSays) {
     const CommandLineOptions d = answer({}).options;
     EXPECT_EQ(d.headlessRun.epoch, kDefaultEpochSeconds);
     EXPECT_EQ(d.headlessRun.maxSeconds, 600);
-    EXPECT_EQ(d.window.scaling, ScalingMode::sharp);
     EXPECT_EQ(d.window.renderer, RendererChoice::automatic);
-    EXPECT_FALSE(d.window.vsync || d.window.fullScreen || d.window.volume || d.window.scale ||
-                 d.window.muteUnfocused);
+    EXPECT_FALSE(d.window.vsync);
+    EXPECT_EQ(d.window.remembered, SettingChoices{});
+}
+
+TEST(CommandLine, RecordedGamesOptionsGoWhereTheirRowsSay) {
+    const Answer w = answer({"--watch", "g.rec"});
+    ASSERT_EQ(w.code, -1) << w.err;
+    EXPECT_EQ(w.options.watch, "g.rec");
+    EXPECT_TRUE(w.options.window.watching);
+    const Answer v = answer({"--verify", "g.rec", "--json"});
+    EXPECT_EQ(v.options.verify, "g.rec");
+    EXPECT_TRUE(v.options.json);
+    EXPECT_FALSE(v.options.window.watching);
+    const Answer k = answer({"--no-keep-games"});
+    EXPECT_EQ(k.options.window.remembered, (SettingChoices{{"keep_games", "0"}}));
+    EXPECT_TRUE(answer({"--scores"}).options.scores);
 }
 
 TEST(CommandLine, HelpAndUsageAreMadeFromEveryRow) {
@@ -258,11 +320,27 @@ TEST(CommandLine, HelpAndUsageAreMadeFromEveryRow) {
                   std::string::npos);
         for (std::string_view choice : row.choices)
             EXPECT_NE(row.help.find(choice), std::string::npos) << choice;
-        if (row.needs == OptionNeeds::nothing && !row.answersAlone) {
+        if (row.needs == OptionNeeds::program() && !row.answersAlone) {
             EXPECT_NE(usage.find(head), std::string::npos) << usage;
         }
     }
     EXPECT_EQ(help.find("{range}"), std::string::npos);
+    // "(remembered)" comes from the rows, for each option of a setting.
+    for (const char* remembered :
+         {"--fullscreen", "--window", "--scale N", "--scaling MODE", "--volume N",
+          "--mute-unfocused", "--no-mute-unfocused", "--pause-unfocused", "--no-pause-unfocused"}) {
+        std::string head = "\n      ";
+        head += remembered;
+        head += ' ';
+        const auto at = help.find(head);
+        ASSERT_NE(at, std::string::npos) << remembered;
+        const auto next = help.find("\n      -", at + 1);
+        EXPECT_NE(help.substr(at, next - at).find("(remembered)"), std::string::npos)
+            << help.substr(at, next - at);
+    }
+    const auto renderer = help.find("--renderer");
+    EXPECT_EQ(help.substr(renderer, help.find("--vsync") - renderer).find("(remembered)"),
+              std::string::npos);
     EXPECT_NE(help.find("--epoch SECONDS         the clock at the start of a headless run, in\n"
                         "                              seconds since 1970, 0..2147483647 (default\n"
                         "                              1000000000)\n"),
@@ -270,15 +348,55 @@ TEST(CommandLine, HelpAndUsageAreMadeFromEveryRow) {
         << help;
     std::istringstream lines(help + usage);
     for (std::string l; std::getline(lines, l);) EXPECT_LE(l.size(), 79u) << l;
-    EXPECT_EQ(usage.rfind("usage: zarkon [--dir DIR] [--savedir DIR] [--record FILE | --replay "
-                          "FILE]\n",
-                          0),
-              0u)
+    EXPECT_EQ(
+        usage.rfind("usage: zarkon [--dir DIR] [--savedir DIR]\n"
+                    "              [--record FILE | --replay FILE | --verify FILE] [--json]\n",
+                    0),
+        0u)
         << usage;
     EXPECT_NE(usage.find("\n       zarkon --headless --script FILE [OPTION]...\n"
                          "       zarkon --headless --replay FILE [OPTION]...\n"),
               std::string::npos)
         << usage;
+}
+
+// Each option alone, with a value its row takes, on each back end: refused,
+// by name, exactly by the back ends its row does not name. The page and the
+// core take no option at all.
+TEST(CommandLine, EachOptionIsRefusedByTheBackEndsItDoesNotApplyTo) {
+    for (const OptionRow& row : commandLineOptions()) {
+        if (row.answersAlone) continue;
+        std::vector<std::string_view> args = {row.name};
+        const std::string low = std::to_string(row.low), high = std::to_string(row.high);
+        switch (row.kind) {
+            case OptionKind::flag:
+                break;
+            case OptionKind::path:
+                args.push_back("x");
+                break;
+            case OptionKind::choice:
+                args.push_back(row.choices.front());
+                break;
+            case OptionKind::wholeNumber:
+                args.push_back(low);
+                break;
+            case OptionKind::seconds:
+                args.push_back(high);
+                break;
+        }
+        for (const BackEnd backEnd : kBackEnds) {
+            SCOPED_TRACE(std::string(row.name) + " on the " + std::string(backEndName(backEnd)));
+            const std::string error = parseCommandLine(args, backEnd).error;
+            const bool refused = error.rfind(std::string(row.name) + " does not apply", 0) == 0 ||
+                                 error.rfind(std::string(row.name) + " needs --headless", 0) == 0 ||
+                                 error.rfind(std::string(row.name) + " needs a window", 0) == 0;
+            EXPECT_EQ(refused, !row.needs.has(backEnd)) << error;
+        }
+        EXPECT_FALSE(row.needs.has(BackEnd::page));
+        EXPECT_FALSE(row.needs.has(BackEnd::core));
+    }
+    EXPECT_EQ(parseCommandLine(std::vector<std::string_view>{"--dir", "d"}, BackEnd::core).error,
+              "--dir does not apply to the core");
 }
 
 }  // namespace

@@ -11,6 +11,7 @@
 #include <chrono>
 #include <filesystem>
 #include <fstream>
+#include <optional>
 #include <string>
 #include <thread>
 #include <vector>
@@ -115,6 +116,22 @@ pid_t start(const std::vector<std::string>& args, const fs::path& log) {
     return pid;
 }
 
+// The status of `pid` once it has ended, or nothing if it still runs after
+// `deadline`; then it is killed.
+std::optional<int> endsWithin(pid_t pid, std::chrono::milliseconds deadline) {
+    const auto until = std::chrono::steady_clock::now() + deadline;
+    int status = 0;
+    while (::waitpid(pid, &status, WNOHANG) == 0) {
+        if (std::chrono::steady_clock::now() >= until) {
+            ::kill(pid, SIGKILL);
+            ::waitpid(pid, &status, 0);
+            return std::nullopt;
+        }
+        std::this_thread::sleep_for(std::chrono::milliseconds(10));
+    }
+    return status;
+}
+
 class HeadlessSignalTest : public HeadlessRunTest, public ::testing::WithParamInterface<int> {};
 
 TEST_P(HeadlessSignalTest, EndsCleanlyWithEveryFileWhole) {
@@ -124,8 +141,9 @@ TEST_P(HeadlessSignalTest, EndsCleanlyWithEveryFileWhole) {
     const fs::path recording = run.root() / "game.rec";
     const fs::path wav = run.root() / "run.wav";
     const fs::path lastShot = run.root() / "last.png";
-    // Into a game, then far longer than the test will wait.
-    std::ofstream(script) << "wait 4500\ntap Enter\nwait 9000000\n";
+    // Into a game, then a day of play: minutes of real time even headless,
+    // far longer than the test waits for the run to stop.
+    std::ofstream(script) << "wait 4500\ntap Enter\nwait 86400000\n";
     const pid_t pid =
         start({ZARKON_PROGRAM, "--headless", "--script", script.string(), "--dir",
                run.gameDir().string(), "--max-seconds", "100000", "--record", recording.string(),
@@ -144,8 +162,12 @@ TEST_P(HeadlessSignalTest, EndsCleanlyWithEveryFileWhole) {
         << "waited " << testing::kPatience.count() << " s for two seconds of sound, and saw "
         << size(wav) << " bytes of WAV and " << size(recording) << " of recording";
     ASSERT_EQ(::kill(pid, signal), 0);
-    int status = 0;
-    ASSERT_EQ(::waitpid(pid, &status, 0), pid);
+    // It stops at its next safe point; the files it closes take well under
+    // the deadline.
+    const std::optional<int> ended = endsWithin(pid, testing::kPatience);
+    ASSERT_TRUE(ended) << "still running " << testing::kPatience.count()
+                       << " s after the signal: " << run.output();
+    const int status = *ended;
     ASSERT_TRUE(WIFEXITED(status)) << "killed instead of ending: " << run.output();
     EXPECT_EQ(WEXITSTATUS(status), 128 + signal) << run.output();
 
@@ -201,13 +223,10 @@ TEST_F(HeadlessRunTest, AStopSignalEndsTheWaitForAFifo) {
                    << "\"";
         }
         ASSERT_EQ(::kill(pid, SIGTERM), 0);
-        int status = 0;
         // At once, in a player's time; a busy computer may take longer.
-        if (!testing::waitFor([&] { return ::waitpid(pid, &status, WNOHANG) == pid; })) {
-            ::kill(pid, SIGKILL);
-            ::waitpid(pid, &status, 0);
-            FAIL() << "still waiting " << testing::kPatience.count() << " s after SIGTERM";
-        }
+        const std::optional<int> ended = endsWithin(pid, testing::kPatience);
+        ASSERT_TRUE(ended) << "still waiting " << testing::kPatience.count() << " s after SIGTERM";
+        const int status = *ended;
         ASSERT_TRUE(WIFEXITED(status)) << run.output();
         EXPECT_EQ(WEXITSTATUS(status), 128 + SIGTERM) << run.output();
     }

@@ -169,6 +169,8 @@ TEST_F(StartupTest, ExitCodesAndMessagesOfTheCommandLine) {
     ProgramRun run("command-line");
     std::ofstream(run.root() / "bad.txt") << "wait 100\npress Hyperdrive\n";
     std::ofstream(run.root() / "bad.rec") << "not a recording\n";
+    // Read only by --keys here: a set of keys that would lock the player out.
+    std::ofstream(run.gameDir() / "settings.ini") << "key_fire=Enter,NumpadEnter\nkey_jump=f9\n";
     struct Case {
         std::string args;
         int code;
@@ -178,7 +180,20 @@ TEST_F(StartupTest, ExitCodesAndMessagesOfTheCommandLine) {
     const std::string bad = "'" + (run.root() / "bad.txt").string() + "'";
     const Case cases[] = {
         {"--help", 0, "exit codes: 0 a normal end; 1 the game cannot run", ""},
-        {"--frobnicate", 2, "", "zarkon: unknown option: --frobnicate\nusage: zarkon"},
+        // The keys in force and the lines not used, on standard output only.
+        {"--keys", 0,
+         "  key_fire (fire)                           Space\n"
+         "  key_jump (jump)                           ControlLeft\n",
+         ""},
+        {"--keys", 0,
+         " not used:\n"
+         "  line 1: not used: it would leave key_enter (choose in the menus) without a key; "
+         "key_fire keeps its default Space\n"
+         "  line 2: no key is called f9; did you mean F9?; key_jump keeps its default\n",
+         ""},
+        {"--frobnicate", 2, "", "zarkon: unknown option --frobnicate\nTry 'zarkon --help'"},
+        {"--fulscreen", 2, "", "zarkon: unknown option --fulscreen; did you mean --fullscreen?\n"},
+        {"--version foo", 2, "", "zarkon: zarkon takes no file names or other words: 'foo'\n"},
         {"--headless", 2, "", "zarkon: --headless needs --script FILE or --replay FILE\n"},
         {"--headless --script " + bad, 2, "",
          "zarkon: " + (run.root() / "bad.txt").string() + ":2"},

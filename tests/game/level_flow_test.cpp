@@ -6,6 +6,7 @@
 
 #include <algorithm>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "game/rocks.h"
@@ -492,6 +493,73 @@ TEST_F(WholeLevelTest, RunGamePlaysTheFrameThatStartsWithOneRockLeft) {
     ASSERT_TRUE(scoreAtLevelTwo);
     EXPECT_EQ(*scoreAtLevelTwo, *scoreAtOneRock + 300);
     EXPECT_FALSE(machine.program.gameRunning);
+}
+
+// The pace of a frame is its own work plus its closing wait, whatever the
+// back end: one that polls for input every 5 ms as the window does, one that
+// polls every 2 ms and leaves its waits to the PC as the page does, and the
+// test host, which waits as the headless one does.
+class WindowPacedHost : public testing::TestHost {
+public:
+    std::uint64_t nextInputMicros(std::uint64_t now) override { return now + 5'000; }
+};
+
+class PagePacedHost : public testing::TestHost {
+public:
+    std::uint64_t nextInputMicros(std::uint64_t now) override { return now + 2'000; }
+    // Once at each new emulated time, as the page sleeps until real time
+    // catches up and then answers the same call again.
+    void advanceTo(std::uint64_t micros) override {
+        sleepOwed_ = micros != reached_;
+        reached_ = micros;
+    }
+    std::uint32_t sleepMillis() override { return std::exchange(sleepOwed_, false) ? 1 : 0; }
+
+private:
+    std::uint64_t reached_ = 0;
+    bool sleepOwed_ = false;
+};
+
+// The second frame of level 1, from a new game at `speed`, steered by the
+// keyboard (0) or a centred stick with no button held (1).
+template <typename HostType>
+std::uint64_t frameMicros(std::int16_t inputDevice, float speed) {
+    testing::MachineRig<GameDirectory, HostType> rig;
+    Machine& machine = rig.machine;
+    machine.kit.setGraphicsMode();
+    machine.kit.setDrawTarget(machine.drawBuffer);
+    machine.keyboard.installKeyboardHandler();
+    machine.program.inputDevice = inputDevice;
+    machine.program.savedFrameDelay = speed;
+    machine.program.gameRunning = true;
+    rig.host.stick.connected = true;
+    World world;
+    startNewGame(world);
+    testing::ScriptedRandom random;
+    GamePlay play{world, machine, random};
+    play.setUpLevel();
+    play.runFrame();
+    const std::uint64_t start = rig.pc.nowMicros();
+    play.runFrame();
+    EXPECT_TRUE(machine.program.gameRunning);
+    return rig.pc.nowMicros() - start;
+}
+
+TEST(FramePace, AFrameLastsTheSameWithKeyboardOrStickOnEveryBackEnd) {
+    for (const float speed : {0.0f, 20.0f, 200.0f}) {
+        // The screen copy, then the level's delay: one millisecond less than
+        // the speed at level 1.
+        const std::uint64_t expected =
+            10'000 + 1'000 * static_cast<std::uint64_t>(std::max(0.0f, speed - 1.0f));
+        for (const std::int16_t device : {0, 1}) {
+            const std::string what = std::string(device == 1 ? "stick" : "keyboard") +
+                                     " at speed " + std::to_string(static_cast<int>(speed));
+            EXPECT_EQ(frameMicros<testing::TestHost>(device, speed), expected)
+                << what << ", headless";
+            EXPECT_EQ(frameMicros<WindowPacedHost>(device, speed), expected) << what << ", window";
+            EXPECT_EQ(frameMicros<PagePacedHost>(device, speed), expected) << what << ", page";
+        }
+    }
 }
 
 }  // namespace

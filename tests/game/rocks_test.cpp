@@ -118,9 +118,10 @@ INSTANTIATE_TEST_SUITE_P(
         ContactCase{4, 5, 5, true}, ContactCase{4, 6, 5, false}, ContactCase{4, 5, 6, false},
         ContactCase{kStrayRock, 5, 5, true}, ContactCase{6, -9, -8, true},
         ContactCase{6, -10, -8, false}, ContactCase{5, -2, 0, true},
-        // big rock
+        // big rock, every kind of it: the corners of its box lie outside the small one's
         ContactCase{1, 7, 7, true}, ContactCase{2, 8, 7, false}, ContactCase{3, 7, 8, false},
-        ContactCase{1, -12, -11, true}, ContactCase{1, -12, -12, false},
+        ContactCase{1, -12, -11, true}, ContactCase{1, -12, -12, false}, ContactCase{2, 7, 7, true},
+        ContactCase{3, 7, 7, true}, ContactCase{3, -12, -11, true},
         // the top-right point (sx + 8, sy + 1) alone, pinned on every side
         ContactCase{4, 5, -2, true}, ContactCase{7, 5, -8, true}, ContactCase{4, 6, -2, false},
         ContactCase{4, 5, -9, false}, ContactCase{2, 7, -11, true}, ContactCase{2, 8, -11, false},

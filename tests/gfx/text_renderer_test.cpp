@@ -455,5 +455,58 @@ TEST(DrawChar, RowsAboveAndBelowTheScreenAreDropped) {
     EXPECT_EQ(g.screen[100], 15) << "row 0 of the screen holds glyph row 17";
 }
 
+// Each glyph is kept ready in every style and colour it was drawn in: drawn
+// again in any one of them, after all the others and after another font,
+// it comes out as from a renderer that never drew it before.
+TEST(DrawChar, AGlyphDrawsTheSameWhateverWasDrawnBefore) {
+    struct Style {
+        int colour, shadowColour, shadow;
+        bool bold, italic;
+    };
+    std::vector<Style> styles;
+    for (const int colour : {15, 14, 270})  // 270 draws in 14, its low byte
+        for (const int shadowColour : {1, 2})
+            for (const int shadow : {0, 2})
+                for (const bool bold : {false, true})
+                    for (const bool italic : {false, true})
+                        styles.push_back({colour, shadowColour, shadow, bold, italic});
+    auto apply = [](TextRenderer& text, const Style& s) {
+        text.setTextColour(static_cast<std::int16_t>(s.colour));
+        text.setShadowColour(static_cast<std::int16_t>(s.shadowColour));
+        if (s.shadow > 0)
+            text.setShadow(static_cast<std::int16_t>(s.shadow));
+        else
+            text.shadowOff();
+        s.bold ? text.boldOn() : text.boldOff();
+        s.italic ? text.italicOn() : text.italicOff();
+    };
+    auto draw = [&](TextRig& t, const Style& s) {
+        t.target.fill(0);
+        apply(t.text, s);
+        t.text.setTextPosition(10, 30);
+        t.text.drawText("ALDa");
+        return t.target;
+    };
+
+    TextRig warm;
+    for (const Style& s : styles) ASSERT_NE(draw(warm, s), ScreenBuffer{});
+    for (const Style& s : styles) {
+        TextRig cold;
+        EXPECT_EQ(draw(warm, s), draw(cold, s))
+            << "colour " << s.colour << ", shadow " << s.shadow << " in " << s.shadowColour
+            << (s.bold ? ", bold" : "") << (s.italic ? ", italic" : "");
+    }
+
+    // Another font with the same codes: its own glyphs, not the last font's.
+    const Bytes other = FontBuilder(12, 4, 1, true)
+                            .glyph('A', 2, {"X.X", "XXX"})
+                            .glyph('L', 3, {"XX", "X."})
+                            .bytes();
+    ASSERT_EQ(warm.text.loadFont(other), 1);
+    TextRig cold;
+    ASSERT_EQ(cold.text.loadFont(other), 1);
+    for (const Style& s : styles) EXPECT_EQ(draw(warm, s), draw(cold, s)) << "the other font";
+}
+
 }  // namespace
 }  // namespace zarkon

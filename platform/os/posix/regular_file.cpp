@@ -5,7 +5,6 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
-#include <algorithm>
 #include <cerrno>
 #include <cstring>
 #include <new>
@@ -86,12 +85,8 @@ FileRead plain_file::read(const std::filesystem::path& path, std::size_t maxByte
             return std::ptrdiff_t{-1};
         }
     };
-    std::string reason;
-    if (!plain_file::readToLimit(result.bytes, static_cast<std::size_t>(info.st_size), maxBytes,
-                                 readSome, reason))
-        return refuse(std::move(reason));
-    result.outcome = FileRead::Outcome::read;
-    return result;
+    return plain_file::readWhole(result, static_cast<std::size_t>(info.st_size), maxBytes,
+                                 readSome);
 }
 
 }  // namespace zarkon

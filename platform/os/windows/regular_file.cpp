@@ -82,12 +82,8 @@ FileRead plain_file::read(const std::filesystem::path& path, std::size_t maxByte
         }
         return static_cast<std::ptrdiff_t>(got);
     };
-    std::string reason;
-    if (!plain_file::readToLimit(result.bytes, static_cast<std::size_t>(size.QuadPart), maxBytes,
-                                 readSome, reason))
-        return refuse(std::move(reason));
-    result.outcome = FileRead::Outcome::read;
-    return result;
+    return plain_file::readWhole(result, static_cast<std::size_t>(size.QuadPart), maxBytes,
+                                 readSome);
 }
 
 }  // namespace zarkon

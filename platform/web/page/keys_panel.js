@@ -1,88 +1,49 @@
 // The Keys panel: each of the game's keys and the keyboard keys that press
-// it, as key_ lines of settings.ini (the game reads them again at
-// once). "Change" takes the next key pressed; "Reset" puts every game key
-// back on its own key. Whether a hidden tab pauses the game is kept there too.
+// it. The program itself reads and writes settings.ini and says which keys
+// may be bound (its zk_ functions); the game reads the keys again at once.
+// "Change" takes the next key pressed; "Reset" puts every game key back on
+// its own key. Whether a hidden tab pauses the game is kept there too.
 (function () {
   "use strict";
   var panel = document.getElementById("keys-panel");
   var toggle = document.getElementById("keys");
   var canvas = document.getElementById("canvas");
-  // The window's own keys, never a game key's (as the game says itself).
-  var windowKeys = ["F11", "F12", "Pause"];
   var listening = null;  // the game key waiting for its new key
   var message = "";
 
-  function settingsLines() {
-    var text = Module.readSettings ? Module.readSettings() : "";
-    return text.split("\n").filter(function (l) { return l.trim() !== ""; });
+  // The program's answer to one of its zk_ functions, with these words.
+  function ask(name, args) {
+    Module.pageArguments = args;
+    return Module.UTF8ToString(Module["_" + name]());
   }
 
-  // The key_ lines as a map name -> [codes].
-  function chosen(lines) {
-    var map = {};
-    lines.forEach(function (l) {
-      var m = /^\s*key_(\w+)\s*=(.*)$/.exec(l);
-      if (m) map[m[1]] = m[2].split(",").map(function (c) { return c.trim(); }).filter(Boolean);
+  // The game keys in the program's order: name, what it does, its keys.
+  function gameKeys() {
+    return ask("zk_keys_in_force", []).split("\n").filter(Boolean).map(function (l) {
+      var parts = l.split("\t");
+      return {name: parts[0], what: parts[1], keys: parts[2] ? parts[2].split(",") : []};
     });
-    return map;
   }
 
-  // What each game key is pressed by now: its line, or its default unless a
-  // line took it.
-  function inForce() {
-    var lines = chosen(settingsLines());
-    var taken = [];
-    Object.keys(lines).forEach(function (n) { taken = taken.concat(lines[n]); });
-    var result = {};
-    Module.gameKeys.forEach(function (k) {
-      result[k.name] = lines[k.name] || (taken.indexOf(k.code) < 0 ? [k.code] : []);
-    });
-    return result;
-  }
-
-  function write(change) {
-    var lines = settingsLines();
-    lines = change(lines);
-    Module.writeSettings(lines.join("\n") + "\n");
-    Module.keysChanged = true;
-  }
+  function changed() { Module.keysChanged = true; }
 
   function bind(name, code) {
-    var keys = inForce();
-    if (windowKeys.indexOf(code) >= 0) {
-      message = code + " belongs to the page's own keys.";
-      return;
-    }
-    var owner = Module.gameKeys.filter(function (k) {
-      return k.name !== name && keys[k.name].indexOf(code) >= 0;
-    })[0];
-    if (owner) {
-      message = code + " already presses " + owner.what + ".";
-      return;
-    }
-    write(function (lines) {
-      return lines.filter(function (l) { return !new RegExp("^\\s*key_" + name + "\\s*=").test(l); })
-                  .concat(["key_" + name + "=" + code]);
-    });
-    message = "";
-  }
-
-  function pauseHidden() {
-    return !settingsLines().some(function (l) { return /^\s*pause_unfocused\s*=\s*0\s*$/.test(l); });
+    var why = ask("zk_bind_key", [name, code]);
+    message = why ? why + "." : "";
+    if (!why) changed();
   }
 
   function render() {
-    if (!window.Module || !Module.gameKeys || !Module.readSettings) return;
-    var keys = inForce();
+    if (!window.Module || !Module.settingsReady) return;
     panel.textContent = "";
     var table = document.createElement("table");
-    Module.gameKeys.forEach(function (k) {
+    gameKeys().forEach(function (k) {
       var row = table.insertRow();
       row.dataset.key = k.name;
       row.insertCell().textContent = k.what;
       var bound = row.insertCell();
       bound.className = "bound";
-      bound.textContent = keys[k.name].length ? keys[k.name].join(", ") : "(no key)";
+      bound.textContent = k.keys.length ? k.keys.join(", ") : "(no key)";
       var button = document.createElement("button");
       button.type = "button";
       button.textContent = listening === k.name ? "Press a key\u2026" : "Change";
@@ -103,7 +64,8 @@
     reset.id = "keys-reset";
     reset.textContent = "Reset to defaults";
     reset.addEventListener("click", function () {
-      write(function (lines) { return lines.filter(function (l) { return !/^\s*key_/.test(l); }); });
+      ask("zk_reset_keys", []);
+      changed();
       listening = null;
       message = "Every game key is on its own key again.";
       render();
@@ -113,13 +75,10 @@
     var box = document.createElement("input");
     box.type = "checkbox";
     box.id = "pause-hidden";
-    box.checked = pauseHidden();
+    box.checked = ask("zk_setting", ["pause_unfocused"]) !== "0";
     box.addEventListener("change", function () {
-      write(function (lines) {
-        return lines.filter(function (l) { return !/^\s*pause_unfocused\s*=/.test(l); })
-                    .concat(["pause_unfocused=" + (box.checked ? "1" : "0")]);
-      });
-      message = "Takes effect the next time the page is loaded.";
+      var why = ask("zk_set_setting", ["pause_unfocused", box.checked ? "1" : "0"]);
+      message = why ? why + "." : "Takes effect the next time the page is loaded.";
       render();
     });
     label.appendChild(box);

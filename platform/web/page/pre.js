@@ -7,8 +7,8 @@ Module["preRun"].push(function mountSaves() {
   var storage = window.zarkonStorage;
   var root = storage.root;
   FS.mkdirTree(root);
-  // The player's files (settings.ini for the Keys panel), read and
-  // written as the game does, and stored with its saves.
+  // The player's files, read and written as the game does, and stored with
+  // its saves.
   Module["readPlayerFile"] = function (name) {
     try { return FS.readFile(root + "/" + name); } catch (e) { return null; }
   };
@@ -20,7 +20,6 @@ Module["preRun"].push(function mountSaves() {
     var bytes = Module["readPlayerFile"]("settings.ini");
     return bytes ? new TextDecoder().decode(bytes) : "";
   };
-  Module["writeSettings"] = function (text) { Module["writePlayerFile"]("settings.ini", text); };
   addRunDependency("zarkon-saves");
   Module["savedFiles"].then(function (files) {
     files.forEach(function (bytes, name) {

@@ -57,14 +57,22 @@
       context = canvas.getContext("2d", { alpha: false });
       context.imageSmoothingEnabled = false;  // whole blocks
     }
-    var list = boxes || [{ x: 0, y: 0, w: image.width, h: image.height }];
+    var list = (boxes || [{ x: 0, y: 0, w: image.width, h: image.height }]).filter(function (b) {
+      return b.w > 0 && b.h > 0;
+    });
+    if (!list.length) return;
+    // One copy into the source picture (each putImageData costs about the
+    // whole image, whatever its box), then each box scaled on its own.
+    var x0 = image.width, y0 = image.height, x1 = 0, y1 = 0;
+    list.forEach(function (b) {
+      x0 = Math.min(x0, b.x); y0 = Math.min(y0, b.y);
+      x1 = Math.max(x1, b.x + b.w); y1 = Math.max(y1, b.y + b.h);
+    });
+    sourceContext.putImageData(image, 0, 0, x0, y0, x1 - x0, y1 - y0);
     var bx = canvas.width / image.width, by = canvas.height / image.height;
-    for (var i = 0; i < list.length; ++i) {
-      var b = list[i];
-      if (b.w <= 0 || b.h <= 0) continue;
-      sourceContext.putImageData(image, 0, 0, b.x, b.y, b.w, b.h);
+    list.forEach(function (b) {
       context.drawImage(source, b.x, b.y, b.w, b.h, b.x * bx, b.y * by, b.w * bx, b.h * by);
-    }
+    });
   }
 
   window.zarkonPicture = {

@@ -34,6 +34,42 @@ TEST_F(GameDirectoryTest, WritesAndReadsWholeFiles) {
     EXPECT_EQ(std::distance(fs::directory_iterator(root), fs::directory_iterator{}), 1);
 }
 
+// In a directory other users can write to, only a file with one name is
+// read: a second name (a hard link) or a link to a file may have been put
+// there by someone else, to make the game read or show what is not its own.
+// In the player's own directory both are followed.
+TEST_F(GameDirectoryTest, ASharedDirectoryReadsOnlyFilesWithOneName) {
+    const fs::path elsewhere = root / "elsewhere";
+    const fs::path dir = root / "game";
+    fs::create_directories(elsewhere);
+    fs::create_directories(dir);
+    std::ofstream(elsewhere / "original") << "7";
+    std::ofstream(dir / "plain.dat") << "7";
+    fs::create_hard_link(elsewhere / "original", dir / "second-name.dat");
+    fs::create_symlink(elsewhere / "original", dir / "link.dat");
+    const std::vector<std::uint8_t> seven = {'7'};
+    struct Case {
+        mode_t mode;
+        const char* name;
+        bool read;
+    };
+    const Case cases[] = {
+        {0777, "plain.dat", true},         {0777, "second-name.dat", false},
+        {0777, "link.dat", false},         {01777, "plain.dat", true},
+        {01777, "second-name.dat", false}, {0755, "plain.dat", true},
+        {0755, "second-name.dat", true},   {0755, "link.dat", true},
+    };
+    for (const Case& c : cases) {
+        ASSERT_EQ(::chmod(dir.c_str(), c.mode), 0);
+        const FileRead got = GameDirectory(dir).readFile(c.name, kSmallFileLimit);
+        EXPECT_EQ(got.outcome == FileRead::Outcome::read, c.read)
+            << c.name << " in a directory of mode " << std::oct << c.mode << ": " << got.reason;
+        EXPECT_EQ(got.bytes, c.read ? seven : std::vector<std::uint8_t>{}) << c.name;
+        if (!c.read) EXPECT_TRUE(got.unusable()) << c.name;
+    }
+    ::chmod(dir.c_str(), 0755);
+}
+
 TEST_F(GameDirectoryTest, RefusesNamesThatLeaveTheDirectory) {
     GameDirectory dir(root / "inner");
     fs::create_directories(root / "inner");

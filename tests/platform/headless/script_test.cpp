@@ -3,8 +3,12 @@
 #include <gtest/gtest.h>
 
 #include <cstdio>
+#include <filesystem>
+#include <fstream>
 #include <string>
 #include <vector>
+
+#include "tests/support/scratch_directory.h"
 
 namespace zarkon {
 namespace {
@@ -230,6 +234,51 @@ TEST(Script, ShotNamesThatCouldLeaveTheShotsDirectoryAreRefused) {
         std::string error;
         EXPECT_FALSE(parseScript(std::string("shot ") + name, "s", error)) << name;
         EXPECT_NE(error.find("bad screenshot name"), std::string::npos) << error;
+    }
+}
+
+}  // namespace
+}  // namespace zarkon
+
+namespace zarkon {
+namespace {
+
+// The README's limits, at and one past each: a script of 1 MiB, a line of
+// 4096 characters.
+TEST(ScriptFile, HoldsOneMebibyteAndLinesOf4096Characters) {
+    testing::ScratchDirectory dir("script");
+    const std::filesystem::path file = dir.path() / "limits.txt";
+    const std::string kilobyte = std::string(1023, ' ') + "\n";  // blank lines
+    struct Case {
+        const char* what;
+        std::string text;
+        const char* refusal;  // nullptr: read
+    };
+    std::string mebibyte;
+    for (int i = 0; i < 1024; ++i) mebibyte += kilobyte;
+    const Case cases[] = {
+        {"1 MiB", mebibyte, nullptr},
+        {"1 MiB and a byte", mebibyte + "\n", "larger than the 1 MiB a script may be"},
+        {"a line of 4096", "wait 1" + std::string(4090, ' ') + "\ntap A\n", nullptr},
+        {"a line of 4096 and a Windows line end", "wait 1" + std::string(4090, ' ') + "\r\ntap A\n",
+         nullptr},
+        {"a line of 4097", "wait 1" + std::string(4091, ' ') + "\ntap A\n",
+         "the line is longer than the 4096 characters"},
+        {"a line of 4097 and a Windows line end", "wait 1" + std::string(4091, ' ') + "\r\n",
+         "the line is longer than the 4096 characters"},
+        {"a last line of 4097 with no line end", "wait 1" + std::string(4091, ' '),
+         "the line is longer than the 4096 characters"},
+    };
+    for (const Case& c : cases) {
+        std::ofstream(file, std::ios::binary) << c.text;
+        std::string error;
+        const auto script = readScriptFile(file, error);
+        if (c.refusal) {
+            EXPECT_FALSE(script) << c.what;
+            EXPECT_NE(error.find(c.refusal), std::string::npos) << c.what << ": " << error;
+        } else {
+            EXPECT_TRUE(script) << c.what << ": " << error;
+        }
     }
 }
 

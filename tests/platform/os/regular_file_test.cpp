@@ -4,10 +4,14 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <filesystem>
 #include <fstream>
 #include <functional>
+#include <string>
+#include <vector>
 
+#include "platform/os/plain_file_reader.h"
 #include "tests/support/scratch_directory.h"
 #include "tests/support/unprivileged.h"
 
@@ -95,6 +99,56 @@ TEST_F(RegularFileTest, AFileTheUserMayNotReadIsUnusableNotMissing) {
     });
     EXPECT_EQ(seen, std::to_string(static_cast<int>(Outcome::unusable)) +
                         " cannot be opened: Permission denied");
+}
+
+// The one read loop every system's reader runs, over a file that gives its
+// bytes a few at a time: the size the system said is only where it starts,
+// and no read ever goes past the limit's one byte more.
+TEST(ReadToLimit, ReadsToTheEndWhateverTheSizeSaidAndNeverPastTheLimit) {
+    struct Case {
+        const char* what;
+        std::size_t saidSize, fileBytes, chunk;
+        bool failsAfterChunk;
+        bool read;  // else refused, with `reason`
+        std::string reason;
+    };
+    const std::size_t kLimit = 1024;
+    const Case cases[] = {
+        {"the size it said", 100, 100, 4096, false, true, ""},
+        {"said empty, as files made on the fly", 0, 300, 7, false, true, ""},
+        {"said empty, exactly the limit", 0, kLimit, 1, false, true, ""},
+        {"grew past the limit while read", 10, kLimit + 50, 64, false, false,
+         plain_file::tooLargeReason(kLimit)},
+        {"shrank while read", 500, 20, 4096, false, true, ""},
+        {"a read that failed", 100, 100, 30, true, false, "could not be read: broken"},
+    };
+    for (const Case& c : cases) {
+        std::size_t given = 0, asked = 0;
+        const plain_file::ReadSome readSome = [&](std::uint8_t* into, std::size_t room,
+                                                  std::string& reason) -> std::ptrdiff_t {
+            if (c.failsAfterChunk && given > 0) {
+                reason = "could not be read: broken";
+                return -1;
+            }
+            const std::size_t n = std::min({room, c.chunk, c.fileBytes - given});
+            for (std::size_t i = 0; i < n; ++i) into[i] = static_cast<std::uint8_t>(given + i);
+            given += n;
+            asked += n;
+            return static_cast<std::ptrdiff_t>(n);
+        };
+        std::vector<std::uint8_t> bytes;
+        std::string reason;
+        const bool read = plain_file::readToLimit(bytes, c.saidSize, kLimit, readSome, reason);
+        EXPECT_EQ(read, c.read) << c.what << ": " << reason;
+        EXPECT_LE(asked, kLimit + 1) << c.what;
+        if (c.read) {
+            ASSERT_EQ(bytes.size(), c.fileBytes) << c.what;
+            for (std::size_t i = 0; i < bytes.size(); ++i)
+                ASSERT_EQ(bytes[i], static_cast<std::uint8_t>(i)) << c.what << " at " << i;
+        } else {
+            EXPECT_EQ(reason, c.reason) << c.what;
+        }
+    }
 }
 
 }  // namespace

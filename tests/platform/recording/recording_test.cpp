@@ -7,6 +7,7 @@
 #include <filesystem>
 #include <fstream>
 #include <iterator>
+#include <string>
 
 #include "platform/game_files/game_directory.h"
 #include "platform/pc/pc.h"
@@ -91,6 +92,26 @@ TEST_F(RecordingTest, ReplayThatNoLongerMatchesStops) {
     EXPECT_THROW(play(pc), ReplayMismatch);
 }
 
+// A frame played with the stick reads its two buttons, with the same answer.
+// Games recorded before version 3 waited for input at the second read, and
+// their replay waits there too (the recording's wait, 2 ms when it names
+// none); a game recorded since plays at the frame's own pace.
+TEST_F(RecordingTest, OnlyOlderRecordingsWaitAtAFramesSecondButtonRead) {
+    for (const char* version : {"1", "2", "3"}) {
+        std::ofstream(file) << "zarkon-recording " << version << "\nbuild x\nepoch 5\n100 end\n";
+        TestHost elsewhere;
+        std::string error;
+        auto player = ReplayHost::open(file, elsewhere, error);
+        ASSERT_TRUE(player) << error;
+        Pc pc(*player, files);
+        for (int button = 0; button < 2; ++button) {
+            pc.out(0x201, 0);
+            (void)pc.in(0x201);
+        }
+        EXPECT_EQ(pc.nowMicros(), std::string(version) == "3" ? 0u : 2000u) << version;
+    }
+}
+
 TEST_F(RecordingTest, DamagedRecordingIsRefusedWithItsLine) {
     struct Case {
         const char* line;
@@ -147,6 +168,26 @@ TEST_F(RecordingTest, ARecordingPastItsLimitsIsRefusedWithoutReadingItAll) {
     }
     EXPECT_FALSE(ReplayHost::open(file, host, error));
     EXPECT_NE(error.find("larger than the 16 MiB a recording may be"), std::string::npos) << error;
+}
+
+// The README's limit on a line, at it and one past: 65536 characters, not
+// counting the line end, a Windows one too.
+TEST_F(RecordingTest, ALineMayHold65536Characters) {
+    TestHost host;
+    for (const char* lineEnd : {"\n", "\r\n"})
+        for (const std::size_t length : {std::size_t{65536}, std::size_t{65537}}) {
+            std::ofstream(file, std::ios::binary)
+                << "zarkon-recording 1\nbuild x\nepoch 5\n"
+                << std::string(length, ' ') << lineEnd << "3 end\n";
+            std::string error;
+            const bool opened = ReplayHost::open(file, host, error) != nullptr;
+            EXPECT_EQ(opened, length == 65536)
+                << length << (lineEnd[0] == '\r' ? " and CR LF: " : ": ") << error;
+            if (!opened)
+                EXPECT_NE(error.find(":4: the line is longer than the 65536 characters"),
+                          std::string::npos)
+                    << error;
+        }
 }
 
 TEST_F(RecordingTest, ALongLineIsQuotedByItsFirstEightyCharacters) {
@@ -325,7 +366,7 @@ TEST_F(RecordingTest, TheLayoutsCharactersAreRecordedAndOldRecordingsTypeUsKeys)
     EXPECT_EQ(recorded[1].substr(0, 4), "119@");  // w: the layout gave none
     std::ifstream in(file);
     const std::string text((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
-    EXPECT_EQ(text.rfind("zarkon-recording 2\n", 0), 0u) << text;
+    EXPECT_EQ(text.rfind("zarkon-recording 3\n", 0), 0u) << text;
     EXPECT_NE(text.find(" keys 10:61 90 11 91\n"), std::string::npos) << text;
 
     testing::TestHost elsewhere;
@@ -337,7 +378,7 @@ TEST_F(RecordingTest, TheLayoutsCharactersAreRecordedAndOldRecordingsTypeUsKeys)
 
     // The same keys in a recording from before layouts are the US keys.
     std::string old = text;
-    old.replace(old.find("recording 2"), 11, "recording 1");
+    old.replace(old.find("recording 3"), 11, "recording 1");
     old.replace(old.find("10:61"), 5, "10");
     std::ofstream(file) << old;
     auto oldPlayer = ReplayHost::open(file, elsewhere, error);

@@ -82,7 +82,7 @@ TEST(KeyboardLayout, FrenchInitialsAreStoredAsTyped) {
     table.loadHighScores(files);
 
     // The keys where a US keyboard has q, w and e type a, z and e here; the
-    // last is typed with Shift.
+    // last two are typed with Shift, and z is the last letter there is.
     // The entry throws away the keys that came before it, so they are typed
     // once it has looked for keys a while (its page fading in); the space
     // after them, read in turn, leaves the high scores.
@@ -91,13 +91,13 @@ TEST(KeyboardLayout, FrenchInitialsAreStoredAsTyped) {
             ADD_FAILURE() << "waited " << testing::kPatience.count()
                           << " s for the entry to look for keys, and it looked "
                           << watch.looks.load() << " times";
-        run("xdotool search --sync --name '^ZARKON$' windowfocus --sync key a z E space");
+        run("xdotool search --sync --name '^ZARKON$' windowfocus --sync key a Z E space");
     });
     enterHighScore(machine, table, 60000);
     typist.join();
     std::ifstream in(dir / "names.dat", std::ios::binary);
     const std::string names((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
-    EXPECT_EQ(names.substr(0, 3), "azE");
+    EXPECT_EQ(names.substr(0, 3), "aZE");
     window.reset();
 }
 

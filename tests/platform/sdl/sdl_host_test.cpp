@@ -18,8 +18,8 @@
 #include <vector>
 
 #include "platform/file_writers/png_writer.h"
-#include "platform/host_common/port_settings.h"
 #include "platform/pc/pc.h"
+#include "platform/player_settings/player_settings.h"
 #include "platform/sdl/window_icon.h"
 #include "tests/platform/sdl/virtual_pad.h"
 #include "tests/support/scratch_directory.h"
@@ -103,7 +103,7 @@ TEST_F(SdlHostTest, WindowKeysReachTheGameAsScanCodes) {
     EXPECT_EQ(poll(), (std::vector<std::uint8_t>{0xE0, 0x48, 0xE0, 0x48, 0x39, 0xE0, 0xC8}));
     // Space is still held when another window takes the keyboard (which,
     // playing on unfocused, does not pause).
-    reopen([](WindowOptions& o) { o.pauseUnfocused = false; });
+    reopen([](WindowOptions& o) { o.remembered = {{"pause_unfocused", "0"}}; });
     pushKey(SDL_KEYDOWN, SDL_SCANCODE_SPACE);
     EXPECT_EQ(poll(), std::vector<std::uint8_t>{0x39});
     pushWindowEvent(SDL_WINDOWEVENT_FOCUS_LOST);
@@ -202,7 +202,7 @@ TEST_F(SdlHostTest, AGameControllerIsPreferredToAPlainJoystick) {
 
     // The pad, the last one used, is remembered though it is gone now.
     host.reset();
-    EXPECT_EQ(loadPortSettings(*files).gamepad, padGuid);
+    EXPECT_EQ(loadPlayerSettings(*files).settings.gamepad, padGuid);
 }
 
 TEST_F(SdlHostTest, TheRememberedStickWinsOverAController) {
@@ -213,9 +213,9 @@ TEST_F(SdlHostTest, TheRememberedStickWinsOverAController) {
     SDL_JoystickGetGUIDString(SDL_JoystickGetDeviceGUID(plainIndex), plainGuid, sizeof plainGuid);
     SDL_JoystickDetachVirtual(plainIndex);
     host.reset();
-    PortSettings remembered;
+    PlayerSettings remembered;
     remembered.gamepad = plainGuid;
-    ASSERT_TRUE(savePortSettings(*files, remembered));
+    ASSERT_TRUE(savePlayerSettings(*files, {}, remembered));
     std::string error;
     host = makeSdlHost(*files, WindowOptions{}, error);
     ASSERT_TRUE(host) << error;
@@ -259,12 +259,21 @@ SDL_Window* hostWindow() {
 
 TEST_F(SdlHostTest, WindowSizeAndVolumeAreRememberedForTheNextRun) {
     host.reset();
+    // The player's own file: a comment, a typo, a binding and a newer
+    // program's setting, all kept.
+    const std::string mine = "# mine\nvolume=1OO\nkey_fire=Space,KeyJ\nfuture_option=7\n";
+    std::ofstream(root / "settings.ini") << mine;
     WindowOptions first;
-    first.scale = 2;
-    first.volume = 30;
-    first.muteUnfocused = true;
+    first.remembered = {{"window_width", "640"},
+                        {"window_height", "480"},
+                        {"volume", "30"},
+                        {"mute_unfocused", "1"},
+                        {"scaling", "integer"}};
     std::string error;
+    ::testing::internal::CaptureStderr();
     host = makeSdlHost(*files, first, error);
+    EXPECT_NE(::testing::internal::GetCapturedStderr().find("line 2: bad value for volume"),
+              std::string::npos);
     ASSERT_TRUE(host) << error;
     int w = 0, h = 0;
     SDL_GetWindowSize(hostWindow(), &w, &h);
@@ -273,18 +282,26 @@ TEST_F(SdlHostTest, WindowSizeAndVolumeAreRememberedForTheNextRun) {
     host.reset();
 
     // The second run is given nothing and starts as the first one left off.
+    ::testing::internal::CaptureStderr();
     host = makeSdlHost(*files, WindowOptions{}, error);
+    ::testing::internal::GetCapturedStderr();
     ASSERT_TRUE(host) << error;
     SDL_GetWindowSize(hostWindow(), &w, &h);
     EXPECT_EQ(w, 640);
     EXPECT_EQ(h, 480);
     host.reset();
-    const PortSettings kept = loadPortSettings(*files);
+    ::testing::internal::CaptureStderr();
+    const SettingsRead read = loadPlayerSettings(*files);
+    ::testing::internal::GetCapturedStderr();
+    const PlayerSettings& kept = read.settings;
     EXPECT_EQ(kept.windowWidth, 640);
     EXPECT_EQ(kept.windowHeight, 480);
     EXPECT_EQ(kept.volume, 30);
     EXPECT_TRUE(kept.muteUnfocused);
+    EXPECT_EQ(kept.scaling, ScalingMode::integer);
     EXPECT_FALSE(kept.fullScreen);
+    EXPECT_EQ(kept.keys.codesText(GameKey::fire), "Space,KeyJ");
+    EXPECT_EQ(read.text.substr(0, mine.size()), mine);
     // None of the game's own files was touched.
     for (const char* name : {"speed.dat", "score.dat", "names.dat", "config.dat"})
         EXPECT_FALSE(fs::exists(root / name)) << name;
@@ -510,18 +527,24 @@ TEST_F(SdlHostTest, KeysFollowTheBindingsInTheSettingsFile) {
 }
 
 // Real time that passes while paused is not the game's: a deadline set
-// before the pause is as far away after it.
+// before the pause is as far away after it. A short pause too, which the
+// clock would not forgive as a stall.
 TEST_F(SdlHostTest, APauseStopsTheClockUntilAKeyThatTheGameDoesNotGet) {
-    for (const bool byFocus : {false, true}) {
-        SCOPED_TRACE(byFocus ? "focus lost" : "Pause key");
+    struct Case {
+        bool byFocus;
+        int pauseMillis;
+    };
+    for (const Case c : {Case{false, 600}, Case{true, 600}, Case{false, 100}}) {
+        SCOPED_TRACE(std::string(c.byFocus ? "focus lost" : "Pause key") + " for " +
+                     std::to_string(c.pauseMillis) + " ms");
         pushKey(SDL_KEYDOWN, SDL_SCANCODE_SPACE);
         EXPECT_EQ(poll(), Bytes{0x39});
-        if (byFocus)
+        if (c.byFocus)
             pushWindowEvent(SDL_WINDOWEVENT_FOCUS_LOST);
         else
             pushKey(SDL_KEYDOWN, SDL_SCANCODE_PAUSE);
-        std::thread resume([] {
-            std::this_thread::sleep_for(std::chrono::milliseconds(600));
+        std::thread resume([&c] {
+            std::this_thread::sleep_for(std::chrono::milliseconds(c.pauseMillis));
             pushKey(SDL_KEYDOWN, SDL_SCANCODE_A);
         });
         const auto before = std::chrono::steady_clock::now();
@@ -529,7 +552,7 @@ TEST_F(SdlHostTest, APauseStopsTheClockUntilAKeyThatTheGameDoesNotGet) {
         EXPECT_EQ(poll(), Bytes{0xB9});
         resume.join();
         const auto paused = std::chrono::steady_clock::now() - before;
-        EXPECT_GE(paused, std::chrono::milliseconds(550));
+        EXPECT_GE(paused, std::chrono::milliseconds(c.pauseMillis - 50));
         pushKey(SDL_KEYUP, SDL_SCANCODE_A);
         EXPECT_EQ(poll(), Bytes{});
         // 200 ms of game time after the pause take 200 ms, not nothing.
@@ -581,6 +604,51 @@ TEST_F(SdlHostTest, APadUnpluggedLetsGoOfItsKeysAndANewOneIsKeysAtOnce) {
     poll();
     other.set(SDL_CONTROLLER_BUTTON_B, true);
     EXPECT_EQ(poll(), Bytes{0x01});
+}
+
+}  // namespace
+}  // namespace zarkon
+
+namespace zarkon {
+namespace {
+
+// Watching a recording: the keys are the watcher's and never the game's;
+// Space pauses, F runs faster, End runs on to the end unseen, Escape stops.
+TEST_F(SdlHostTest, WatchingTheKeysAreTheWatchersNotTheGames) {
+    reopen([](WindowOptions& o) { o.watching = true; });
+    pushKey(SDL_KEYDOWN, SDL_SCANCODE_A);
+    pushKey(SDL_KEYUP, SDL_SCANCODE_A);
+    EXPECT_EQ(poll(), Bytes{});
+
+    pushKey(SDL_KEYDOWN, SDL_SCANCODE_SPACE);
+    std::thread resume([] {
+        std::this_thread::sleep_for(std::chrono::milliseconds(300));
+        pushKey(SDL_KEYDOWN, SDL_SCANCODE_Q);
+    });
+    std::this_thread::sleep_for(std::chrono::milliseconds(2));  // the events are fetched
+    now += 10'000;
+    host->advanceTo(now);  // paused until Q
+    resume.join();
+    EXPECT_EQ(host->pauses(), 1u);
+
+    // Twice F: sixteen times as fast, so 1.6 s of the game pass in a tenth.
+    pushKey(SDL_KEYDOWN, SDL_SCANCODE_F);
+    pushKey(SDL_KEYDOWN, SDL_SCANCODE_F);
+    poll();
+    const auto fast = std::chrono::steady_clock::now();
+    for (int i = 0; i < 160; ++i) host->advanceTo(now += 10'000);
+    EXPECT_LT(std::chrono::steady_clock::now() - fast, std::chrono::milliseconds(800));
+
+    // End: a minute of the game at once.
+    pushKey(SDL_KEYDOWN, SDL_SCANCODE_END);
+    poll();
+    const auto skip = std::chrono::steady_clock::now();
+    for (int i = 0; i < 6000; ++i) host->advanceTo(now += 10'000);
+    EXPECT_LT(std::chrono::steady_clock::now() - skip, std::chrono::seconds(10));
+
+    pushKey(SDL_KEYDOWN, SDL_SCANCODE_ESCAPE);
+    std::this_thread::sleep_for(std::chrono::milliseconds(2));
+    EXPECT_THROW(host->advanceTo(now += 10'000), ProgramExit);
 }
 
 }  // namespace

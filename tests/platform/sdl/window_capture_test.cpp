@@ -399,8 +399,7 @@ TEST_F(WindowCapture, TheWindowOpensWhereItWasLeft) {
     endGame();
     std::ifstream in(dir / "game" / "settings.ini");
     const std::string saved{std::istreambuf_iterator<char>(in), {}};
-    EXPECT_NE(saved.find("window_x=100\nwindow_y=200\nwindow_display=0\n"), std::string::npos)
-        << saved;
+    EXPECT_EQ(saved, "window_width=640\nwindow_height=480\nwindow_x=100\nwindow_y=200\n") << saved;
 
     startWindow(x, {});
     if (HasFatalFailure()) return;

@@ -1,0 +1,17 @@
+# Writes OUTPUT, a C++ source holding the files FILES of DIR as byte arrays
+# and builtInGameFiles() over them: the core carries the game's data.
+set(body "// Made by platform/libretro/embed_game_files.cmake from the build's game directory.\n#include \"platform/libretro/core_files.h\"\n\nnamespace zarkon {\nnamespace {\n\n")
+set(table "")
+set(index 0)
+foreach(name IN LISTS FILES)
+  file(READ "${DIR}/${name}" hex HEX)
+  string(REGEX REPLACE "([0-9a-f][0-9a-f])" "0x\\1," bytes "${hex}")
+  string(REGEX REPLACE "(0x..,0x..,0x..,0x..,0x..,0x..,0x..,0x..,0x..,0x..,0x..,0x..,0x..,0x..,0x..,0x..,)" "\\1\n" bytes "${bytes}")
+  string(APPEND body "const std::uint8_t kFile${index}[] = {\n${bytes}};\n")
+  string(APPEND table "    {\"${name}\", kFile${index}},\n")
+  math(EXPR index "${index} + 1")
+endforeach()
+string(APPEND body "\nconst BuiltInFile kFiles[] = {\n${table}};\n\n}  // namespace\n\nstd::span<const BuiltInFile> builtInGameFiles() { return kFiles; }\n\n}  // namespace zarkon\n")
+file(WRITE "${OUTPUT}.new" "${body}")
+file(COPY_FILE "${OUTPUT}.new" "${OUTPUT}" ONLY_IF_DIFFERENT)
+file(REMOVE "${OUTPUT}.new")
