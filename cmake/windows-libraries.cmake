@@ -1,5 +1,6 @@
 # The Windows build's libraries: SDL2 and libpng cross-built from Debian's
-# sources by scripts/build-windows-deps (once per build tree), zlib from
+# sources by scripts/build-windows-deps (once per version of them on a
+# machine, copied into each build tree), zlib from
 # libz-mingw-w64-dev. The program links the C and C++ runtimes and libpng
 # statically, so that zarkon.exe needs SDL2.dll beside it and nothing else.
 if(NOT ZARKON_WINDOWS_PREFIX)

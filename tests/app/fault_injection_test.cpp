@@ -10,6 +10,7 @@
 #include "app/program_flow.h"
 #include "tests/support/faulty_directory.h"
 #include "tests/support/game_data.h"
+#include "tests/support/scratch_directory.h"
 #include "tests/support/test_host.h"
 
 namespace zarkon {
@@ -27,12 +28,10 @@ const std::vector<std::uint8_t> kOldConfig = {0, 0};
 
 class FaultInjectionTest : public ::testing::TestWithParam<FaultyDirectory::Fault> {
 protected:
+    testing::ScratchDirectory scratch{"faults"};
     void SetUp() override {
         ASSERT_TRUE(testing::gameDataBuilt());
-        root = fs::temp_directory_path() / ("zarkon-faults-" + std::to_string(::getpid()) + "-" +
-                                            std::to_string(static_cast<int>(GetParam())));
-        fs::remove_all(root);
-        fs::create_directories(root);
+        root = scratch.path();
         for (const auto& e : fs::directory_iterator(ZARKON_GAME_DIR))
             fs::copy_file(e.path(), root / e.path().filename());
         auto put = [&](const char* name, const std::vector<std::uint8_t>& bytes) {
@@ -45,8 +44,6 @@ protected:
         put("speed.dat", kOldSpeed);
         put("config.dat", kOldConfig);
     }
-    void TearDown() override { fs::remove_all(root); }
-
     std::vector<std::uint8_t> file(const char* name) {
         std::ifstream in(root / name, std::ios::binary);
         return {std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};

@@ -8,8 +8,9 @@
 
 #include "app/program_flow.h"
 #include "platform/game_files/game_directory.h"
-#include "support/game_data.h"
-#include "support/test_host.h"
+#include "tests/support/game_data.h"
+#include "tests/support/scratch_directory.h"
+#include "tests/support/test_host.h"
 
 namespace zarkon {
 namespace {
@@ -19,10 +20,8 @@ using testing::TestHost;
 
 TEST(SecondGame, EnterAfterTheFirstGamesEndReachesLevelOne) {
     ASSERT_TRUE(testing::gameDataBuilt());
-    const fs::path root =
-        fs::temp_directory_path() / ("zarkon-second-game-" + std::to_string(::getpid()));
-    fs::remove_all(root);
-    fs::create_directories(root);
+    const testing::ScratchDirectory scratch{"second-game"};
+    const fs::path root = scratch.path();
     for (const auto& e : fs::directory_iterator(ZARKON_GAME_DIR))
         if (e.is_regular_file()) fs::copy_file(e.path(), root / e.path().filename());
     GameDirectory files(root);
@@ -72,7 +71,6 @@ TEST(SecondGame, EnterAfterTheFirstGamesEndReachesLevelOne) {
     EXPECT_EQ(*secondLevel, 1);
     EXPECT_EQ(*secondScore, 0u);
     EXPECT_EQ(*secondSpares, 2);
-    fs::remove_all(root);
 }
 
 }  // namespace

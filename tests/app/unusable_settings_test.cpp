@@ -12,6 +12,7 @@
 #include "app/program_flow.h"
 #include "platform/game_files/game_directory.h"
 #include "tests/support/game_data.h"
+#include "tests/support/scratch_directory.h"
 #include "tests/support/test_host.h"
 
 namespace zarkon {
@@ -29,8 +30,8 @@ void put(const fs::path& file, const Bytes& bytes) {
 
 TEST(UnusableSettings, EachSmallFileThatCannotBeUsedGivesItsDefaults) {
     ASSERT_TRUE(testing::gameDataBuilt());
-    const fs::path root =
-        fs::temp_directory_path() / ("zarkon-settings-" + std::to_string(::getpid()));
+    const testing::ScratchDirectory scratch{"settings"};
+    const fs::path root = scratch / "game";
     const std::vector<std::pair<const char*, std::function<void(const fs::path&)>>> kinds = {
         {"directory", [](const fs::path& p) { fs::create_directory(p); }},
         {"FIFO", [](const fs::path& p) { ::mkfifo(p.c_str(), 0644); }},
@@ -81,7 +82,6 @@ TEST(UnusableSettings, EachSmallFileThatCannotBeUsedGivesItsDefaults) {
             }
         }
     }
-    fs::remove_all(root);
 }
 
 }  // namespace

@@ -12,11 +12,19 @@ import path from "node:path";
 import zlib from "node:zlib";
 import { PNG } from "pngjs";
 import {
-  HEIGHT, WIDTH, canvasPixels, check, failures, finish, launch, notBlack, pixel, references, serve,
-  loadPage, shot, sleep, speedBar, startPage, maskMatch, waitForSteadyPicture,
+  HEIGHT, PATIENCE_MS, WIDTH, canvasPixels, check, failures, finish, launch, notBlack, pixel, references,
+  serve, loadPage, shot, sleep, speedBar, startPage, maskMatch, waitForSteadyPicture, waitUntil,
 } from "./support.mjs";
 
 const [buildDir, shotsDir] = process.argv.slice(2);
+
+// Looks at `look()` until `good` takes what it gives or the deadline passes,
+// and gives the last look either way, for the check to judge and describe.
+async function settled(look, good, timeoutMs = PATIENCE_MS) {
+  let last;
+  await waitUntil(async () => good((last = await look())), timeoutMs, 100);
+  return last;
+}
 if (!buildDir || !shotsDir) {
   console.error("usage: node browser_test.mjs WEB_BUILD_DIR REFERENCE_SHOTS_DIR");
   process.exit(2);
@@ -137,10 +145,11 @@ async function main() {
                     axes: [0, 0, 0, 0],
                     buttons: Array.from({ length: 17 }, () => ({ pressed: false, touched: false, value: 0 })) };
       window.testPad = {
+        looks: 0,  // how often the page has read the pad
         move(x, y) { pad.axes[0] = x; pad.axes[1] = y; pad.timestamp = performance.now(); },
         button(i, down) { pad.buttons[i] = { pressed: down, touched: down, value: down ? 1 : 0 }; pad.timestamp = performance.now(); },
       };
-      navigator.getGamepads = () => [pad];
+      navigator.getGamepads = () => { ++window.testPad.looks; return [pad]; };
       // What the page did with each key, seen after the game's handler.
       window.keyLog = [];
       window.addEventListener("keydown", (e) => window.keyLog.push([e.code, e.defaultPrevented]));
@@ -153,7 +162,7 @@ async function main() {
     check(focused === "overlay-button Start", `the start button has the focus ("${focused}")`);
     await page.keyboard.press("Enter");
     // Unchanged for half a second: the fade-in is over (the title then stays two seconds).
-    const shown = await waitForSteadyPicture(page, notBlack, "the title picture", 20000, 500);
+    const shown = await waitForSteadyPicture(page, notBlack, "the title picture", PATIENCE_MS, 500);
     // The title's last fade-in frame, from the start of the page's load.
     const titleMs = await page.evaluate(() => Module.lastDrawAt);
     let differ = 0, first = null;
@@ -178,11 +187,9 @@ async function main() {
                         (l.sw - l.w < 2 || l.sh - l.h < 2);
     const windowed = await layout();
     await page.click("#fullscreen");
-    await page.waitForFunction(() => document.fullscreenElement !== null, { timeout: 5000 }).catch(() => {});
-    await sleep(200);
-    const full = await layout();
+    const full = await settled(layout, (l) => l.full === "stage" && fits(l) && l.w >= windowed.w);
     await page.evaluate(() => document.exitFullscreen());
-    await sleep(200);
+    await settled(layout, (l) => l.full === "" && fits(l));
     check(fits(windowed) && full.full === "stage" && fits(full) && full.w >= windowed.w,
           `the canvas keeps 4:3 at its largest, in the window (${windowed.w}x${windowed.h} of ${windowed.sw}x${windowed.sh}) ` +
           `and in full screen (${full.w}x${full.h} of ${full.sw}x${full.sh}, ${full.full || "not full screen"})`);
@@ -206,8 +213,10 @@ async function main() {
     await page.setViewport({ width: 1001, height: 800 });
     await page.evaluate(() => window.dispatchEvent(new Event("resize")));
     await page.click("#whole-pixels");
-    await sleep(200);
-    const wholeShown = await shownPicture(page);
+    const wholeShown = await settled(() => shownPicture(page), (shown) => {
+      const blocks = checkBlocks(shown, true);
+      return blocks.wrong === 0 && blocks.edge === 0;
+    });
     const integer = checkBlocks(wholeShown, true);
     check(integer.wrong === 0 && integer.edge === 0 && integer.W === WIDTH * wholeShown.bx &&
           integer.H === HEIGHT * wholeShown.by,
@@ -217,7 +226,7 @@ async function main() {
     await page.click("#whole-pixels");
     await page.setViewport({ width: 1000, height: 800 });
     await page.evaluate(() => window.dispatchEvent(new Event("resize")));
-    await sleep(200);
+    await settled(() => shownPicture(page), (shown) => checkBlocks(shown, false).mixed > 0);
     // On a display of twice the density, blocks of its real pixels: the
     // largest whole blocks that fit the area in device pixels. (Chromium's
     // emulation of the density sends no event; the page's resize is sent.)
@@ -226,8 +235,8 @@ async function main() {
     const resized = () => page.evaluate(() => window.dispatchEvent(new Event("resize")));
     await page.setViewport({ width: 1000, height: 800, deviceScaleFactor: 2 });
     await resized();
-    await sleep(300);
-    const dense = await shownPicture(page);
+    const dense = await settled(() => shownPicture(page),
+                                (shown) => largestBlocks(shown) && shown.png.width === 2 * sharp.W);
     const denseCheck = checkBlocks(dense, false);
     check(largestBlocks(dense) && dense.png.width === 2 * sharp.W && denseCheck.wrong === 0 &&
           denseCheck.mixed > 0,
@@ -235,8 +244,8 @@ async function main() {
           `${dense.bx}x${dense.by}, whole blocks and blends only${denseCheck.wrong ? ` (${denseCheck.wrong} neither)` : ""}`);
     await page.setViewport({ width: 1000, height: 800 });
     await resized();
-    await sleep(300);
-    check(largestBlocks(await shownPicture(page)), "back at one device pixel a CSS pixel, blocks for that");
+    check(largestBlocks(await settled(() => shownPicture(page), (shown) => largestBlocks(shown) && shown.png.width === sharp.W)),
+          "back at one device pixel a CSS pixel, blocks for that");
 
 
 
@@ -246,7 +255,7 @@ async function main() {
     const levelShown = await waitForSteadyPicture(page, (p) => maskMatch(levelMask, p) === 1, "the LEVEL 1 screen");
     check(maskMatch(levelMask, levelShown) === 1, `"LEVEL 1" and "Get ready" shown as natively (${levelMask.length} text pixels)`);
     const audioAtLevel = await page.evaluate(() => Module.speakerOut.loudBuffers);
-    const playShown = await waitForSteadyPicture(page, (p) => maskMatch(statusMask, p) >= 0.95, "play with the status bar", 20000, 0);
+    const playShown = await waitForSteadyPicture(page, (p) => maskMatch(statusMask, p) >= 0.95, "play with the status bar", PATIENCE_MS, 0);
     check(maskMatch(levelMask, playShown) < 0.5, "the level text is gone in play");
     check(maskMatch(statusMask, playShown) >= 0.95, `status bar present (${(100 * maskMatch(statusMask, playShown)).toFixed(1)}% of its pixels as natively)`);
     const audioAtPlay = await page.evaluate(() => Module.speakerOut.loudBuffers);
@@ -285,8 +294,8 @@ async function main() {
     const storedBefore = await stored();
     const askedBefore = await page.evaluate(() => window.zarkonStorage.persisted);
     await page.keyboard.press("F10");
-    await page.waitForFunction((n) => (window.zarkonStorage.stores) >= n + 1, { timeout: 10000 }, storedBefore);
-    const asked = await page.waitForFunction(() => window.zarkonStorage.persisted !== undefined, { timeout: 5000 })
+    await page.waitForFunction((n) => (window.zarkonStorage.stores) >= n + 1, { timeout: PATIENCE_MS }, storedBefore);
+    const asked = await page.waitForFunction(() => window.zarkonStorage.persisted !== undefined, { timeout: PATIENCE_MS })
       .then(() => page.evaluate(() => window.zarkonStorage.persisted), () => undefined);
     check(askedBefore === undefined && asked !== undefined,
           `persistent storage is asked for at the first save, not before (the browser said ${asked})`);
@@ -297,15 +306,15 @@ async function main() {
       };
     });
     await page.keyboard.press("F10");
-    await page.waitForFunction(() => document.getElementById("notice").textContent.includes("is full"), { timeout: 10000 });
+    await page.waitForFunction(() => document.getElementById("notice").textContent.includes("is full"), { timeout: PATIENCE_MS });
     const fullNotice = await page.$eval("#notice", (n) => n.textContent);
     check(consoleErrors.some((e) => e.includes("could not keep the saved files")),
           `a full storage is reported on the page's console and on the page ("${fullNotice}")`);
     await shot(page, "page-storage-full");
     await page.evaluate(() => { IDBDatabase.prototype.transaction = window.realTransaction; });
-    await page.waitForFunction((n) => (window.zarkonStorage.stores) >= n + 2, { timeout: 15000 }, storedBefore);
+    await page.waitForFunction((n) => (window.zarkonStorage.stores) >= n + 2, { timeout: PATIENCE_MS }, storedBefore);
     await startPage(page, url);
-    const reloaded = await waitForSteadyPicture(page, isMenu, "the menu after the reload", 30000);
+    const reloaded = await waitForSteadyPicture(page, isMenu, "the menu after the reload", PATIENCE_MS);
     check(speedBar(reloaded) === defaultBar + 14,
           `both speed steps survived the reload in IndexedDB (bar ${defaultBar} px before, ${speedBar(reloaded)} px after)`);
 
@@ -330,19 +339,26 @@ async function main() {
       };
     }));
     await startPage(page, url);
-    await waitForSteadyPicture(page, isMenu, "the menu after the reload with settings", 30000);
+    await waitForSteadyPicture(page, isMenu, "the menu after the reload with settings", PATIENCE_MS);
     const volumeGain = await page.evaluate(() => Module.speakerOut.gain.gain.value);
     check(Math.abs(volumeGain - 0.06) < 1e-6, `settings.ini's volume=40 sets the speaker's gain (${volumeGain})`);
 
     // Keys reach the game only while the canvas has the focus.
+    // F10 unfocused, then F9 focused: the bar one step shorter than before
+    // shows the F10 never arrived (the game takes its keys in order), and F10
+    // puts the speed back.
     await page.evaluate(() => document.getElementById("canvas").blur());
     await page.keyboard.press("F10");
-    await sleep(400);
-    const unfocused = speedBar(await canvasPixels(page));
-    const hint = await page.$eval("#notice", (n) => n.textContent);
+    const notice = () => page.$eval("#notice", (n) => n.textContent);
+    const hint = await settled(notice, (t) => t.includes("Click the picture"));
     await page.click("#canvas");
-    check(unfocused === speedBar(reloaded) && hint.includes("Click the picture"),
-          `without the focus a key does not reach the game, and the page says how to give it back ("${hint}")`);
+    await page.keyboard.press("F9");
+    const slower = await settled(async () => speedBar(await canvasPixels(page)), (bar) => bar !== speedBar(reloaded));
+    check(slower === speedBar(reloaded) - 7 && hint.includes("Click the picture"),
+          `without the focus a key does not reach the game (the bar ${speedBar(reloaded)} px, F10 unfocused and F9: ${slower} px), ` +
+          `and the page says how to give it back ("${hint}")`);
+    await page.keyboard.press("F10");
+    await waitForSteadyPicture(page, (p) => speedBar(p) === speedBar(reloaded), "the speed put back with F10");
 
     // The gamepad as the joystick: JOYSTICK on the configuration screen, the
     // three calibration prompts answered with its fire button, then play.
@@ -352,11 +368,17 @@ async function main() {
         await sleep(120);
       }
     };
+    // The pad's state stays until the page has read it some times over (a
+    // frame's worth of reads at the least, however slowly the page runs).
+    const padSeen = async () => {
+      const from = await page.evaluate(() => testPad.looks);
+      await waitUntil(() => page.evaluate((n) => testPad.looks >= n + 3, from), PATIENCE_MS, 20);
+    };
     const fire = async () => {
       await page.evaluate(() => testPad.button(0, true));
-      await sleep(150);
+      await padSeen();
       await page.evaluate(() => testPad.button(0, false));
-      await sleep(150);
+      await padSeen();
     };
     await tap("ArrowDown", 3);
     await tap("Enter");
@@ -369,24 +391,23 @@ async function main() {
     // Enter in joystick mode: the three calibration prompts.
     const calibrate = async () => {
       await tap("Enter");
-      await sleep(500);
+      await waitForSteadyPicture(page, (p) => !isMenu(p), "the first calibration prompt");
       for (const [x, y] of [[0, 0], [-1, -1], [1, 1]]) {
         await page.evaluate((x, y) => testPad.move(x, y), x, y);
-        await sleep(150);
+        await padSeen();
         await fire();
       }
       await page.evaluate(() => testPad.move(0, 0));
     };
     await calibrate();
     await waitForSteadyPicture(page, (p) => maskMatch(levelMask, p) === 1, "the LEVEL 1 screen after the calibration");
-    await waitForSteadyPicture(page, (p) => maskMatch(statusMask, p) >= 0.95, "play with the gamepad", 20000, 0);
+    await waitForSteadyPicture(page, (p) => maskMatch(statusMask, p) >= 0.95, "play with the gamepad", PATIENCE_MS, 0);
     // The ship starts in the middle of the field, as in the native shot; the
     // stick pushed up drives it away from there.
     const atRest = maskMatch(shipMask, await canvasPixels(page));
     await page.evaluate(() => testPad.move(0, -1));
-    await sleep(1200);
+    const afterThrust = await settled(async () => maskMatch(shipMask, await canvasPixels(page)), (m) => m < 0.5);
     await page.evaluate(() => testPad.move(0, 0));
-    const afterThrust = maskMatch(shipMask, await canvasPixels(page));
     const turned = atRest >= 0.9 && afterThrust < 0.5;
     console.log(`     (the ship's pixels in the middle: ${(100 * atRest).toFixed(0)}% at rest, ${(100 * afterThrust).toFixed(0)}% after the thrust)`);
     check(turned, "calibrated with the gamepad's fire button, the stick drives the ship");
@@ -406,7 +427,7 @@ async function main() {
     await tap("ArrowUp");
     await tap("Enter");
     const ended = await page.waitForFunction(
-      () => document.getElementById("overlay-text").textContent.includes("has ended"), { timeout: 10000 })
+      () => document.getElementById("overlay-text").textContent.includes("has ended"), { timeout: PATIENCE_MS })
       .then(() => true, () => false);
     check(ended, "EXIT TO DOS ends the program and the page says so");
     await shot(page, "page-ended");
@@ -415,8 +436,8 @@ async function main() {
     // then the menu with the speed the program saved, and a game.
     const loads = await page.evaluate(() => performance.getEntriesByType("navigation").length + ":" + performance.timeOrigin);
     await page.click("#overlay-button");
-    await waitForSteadyPicture(page, notBlack, "the title after Play again", 20000, 500);
-    const again = await waitForSteadyPicture(page, isMenu, "the menu after Play again", 20000);
+    await waitForSteadyPicture(page, notBlack, "the title after Play again", PATIENCE_MS, 500);
+    const again = await waitForSteadyPicture(page, isMenu, "the menu after Play again", PATIENCE_MS);
     await calibrate();  // the configuration chosen before is still in force
     await waitForSteadyPicture(page, (p) => maskMatch(levelMask, p) === 1, "the LEVEL 1 screen after Play again");
     const sameLoad = await page.evaluate(() => performance.getEntriesByType("navigation").length + ":" + performance.timeOrigin);

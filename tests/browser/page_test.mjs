@@ -13,7 +13,8 @@ import os from "node:os";
 import path from "node:path";
 import {
   canvasPixels, check, finish, launch, loadPage, maskMatch, notBlack, overlayText, references,
-  serve, shot, sleep, speedBar, startPage, storedFiles, waitForSteadyPicture,
+  PATIENCE_MS, WIDTH, pixel, serve, shot, sleep, speedBar, startPage, storedFiles, waitForSteadyPicture,
+  waitUntil,
 } from "./support.mjs";
 
 const [buildDir, shotsDir] = process.argv.slice(2);
@@ -129,7 +130,7 @@ async function touchGame(browser, url) {
   const touch = await fingers(page);
   const ready = await layout(page);
   await page.tap("#overlay-button");
-  await waitForSteadyPicture(page, refs.isMenu, "the menu on the phone", 30000);
+  await waitForSteadyPicture(page, refs.isMenu, "the menu on the phone", PATIENCE_MS);
   const menuLayout = await layout(page);
   await shot(page, "phone-portrait-menu");
   check(ready.shown && menuLayout.w >= 0.9 * menuLayout.vw && menuLayout.overlaps.length === 0,
@@ -138,22 +139,47 @@ async function touchGame(browser, url) {
 
   await touch.tap("enter");
   await waitForSteadyPicture(page, refs.atLevel, "LEVEL 1 by touch");
-  await waitForSteadyPicture(page, refs.inPlay, "play by touch", 20000, 0);
+  await waitForSteadyPicture(page, refs.inPlay, "play by touch", PATIENCE_MS, 0);
   const atRest = maskMatch(refs.shipMask, await canvasPixels(page));
   keyLog.length = 0;
   await touch.hold(["up-left", "fire"]);  // two thumbs: turn and thrust on one, fire on the other
-  await sleep(2500);
+  // Held until the ship has left the middle of the field.
+  let afterHold = atRest;
+  await waitUntil(async () => (afterHold = maskMatch(refs.shipMask, await canvasPixels(page))) < 0.5);
   await shot(page, "phone-portrait-play");
   const during = await page.evaluate(() => [...document.querySelectorAll("#touch .down")].map((e) => e.id).sort());
   await touch.release();
-  const afterHold = maskMatch(refs.shipMask, await canvasPixels(page));
-  await sleep(200);
+  await waitUntil(() => keyLog.filter(([t]) => t === "keyup").length >= 3);
   const held = keyLog.slice();
-  // Turning and firing a while longer: bolts all round hit a rock, whose
-  // points enter the high-score table.
+  // Turning and firing until bolts have hit twice: at least 200 points,
+  // which enter the high-score table. A hit shows as a pixel of the score's
+  // colour where the score had none (a rock flying over the digits only hides
+  // some of theirs).
+  const digitColour = (() => {
+    const counts = new Map();
+    for (let y = 0; y < 10; ++y)
+      for (let x = 0; x < 60; ++x) {
+        const c = pixel(refs.play, x, y);
+        if (Math.max(c >> 16, (c >> 8) & 255, c & 255) >= 150) counts.set(c, (counts.get(c) || 0) + 1);
+      }
+    return [...counts].sort((a, b) => b[1] - a[1])[0][0];
+  })();
+  const digits = (p) => {
+    const on = new Set();
+    for (let y = 0; y < 10; ++y)
+      for (let x = 0; x < 60; ++x) if (pixel(p, x, y) === digitColour) on.add(y * WIDTH + x);
+    return on;
+  };
+  const scoreChanged = async (from) => {
+    let now;
+    const changed = await waitUntil(async () => [...(now = digits(await canvasPixels(page)))].some((i) => !from.has(i)));
+    return changed ? now : undefined;
+  };
   await touch.hold(["left", "fire"]);
-  await sleep(6000);
+  const firstHit = await scoreChanged(digits(await canvasPixels(page)));
+  const secondHit = firstHit && (await scoreChanged(firstHit));
   await touch.release();
+  check(Boolean(secondHit), "bolts fired by touch hit rocks and score");
   const downs = held.filter(([t]) => t === "keydown").map(([, c]) => c).sort();
   const firstUp = held.findIndex(([t]) => t === "keyup");
   check(JSON.stringify(during) === JSON.stringify(["touch-fire", "touch-up-left"]) &&
@@ -165,15 +191,15 @@ async function touchGame(browser, url) {
 
   // Escape ends the game; the score enters the table.
   await touch.tap("esc");
-  await sleep(1500);
+  await waitUntil(async () => (await page.evaluate(() => Module.inPlay)) === false);
   const entry = await waitForSteadyPicture(page, (p) => !refs.isMenu(p) && !refs.inPlay(p) && notBlack(p),
-                                           "the high-score entry", 20000, 600);
+                                           "the high-score entry", PATIENCE_MS, 600);
   await touch.tap("keyboard");
   const typing = await page.evaluate(() => document.activeElement.id);
   await page.keyboard.type("aZ7", { delay: 120 });
-  await sleep(800);
+  let stored = {};
+  await waitUntil(async () => text((stored = await storedFiles(page))["names.dat"]).includes("aZ7"));
   await shot(page, "phone-portrait-initials");
-  const stored = await storedFiles(page);
   check(typing === "touch-text" && text(stored["names.dat"]).includes("aZ7"),
         `the initials typed with the device's keyboard are kept (names.dat "${text(stored["names.dat"])}")`);
   check(entry && (await layout(page)).shown, "the device's keyboard leaves the touch controls up");
@@ -203,7 +229,7 @@ async function touchLayouts(browser, url) {
     const context = await browser.createBrowserContext();
     const page = await phonePage(context, { width, height });
     await loadPage(page, url);
-    await page.waitForFunction(() => document.body.classList.contains("touch"), { timeout: 10000 });
+    await page.waitForFunction(() => document.body.classList.contains("touch"), { timeout: PATIENCE_MS });
     const found = await page.evaluate(() => {
       const box = (e) => { const r = e.getBoundingClientRect(); return { id: e.id, l: r.left, t: r.top, r: r.right, b: r.bottom }; };
       const keys = [...document.querySelectorAll("#touch .touch-key")].map(box).filter((k) => k.r > k.l);
@@ -238,19 +264,19 @@ async function landscape(browser, url) {
   });
   await loadPage(page, url);
   await page.tap("#overlay-button");
-  await waitForSteadyPicture(page, refs.isMenu, "the menu in landscape", 30000);
+  await waitForSteadyPicture(page, refs.isMenu, "the menu in landscape", PATIENCE_MS);
   const l = await layout(page);
   await shot(page, "phone-landscape-menu");
   const touch = await fingers(page);
   await touch.tap("enter");
-  await waitForSteadyPicture(page, refs.inPlay, "play in landscape", 30000, 0);
+  await waitForSteadyPicture(page, refs.inPlay, "play in landscape", PATIENCE_MS, 0);
   await touch.hold(["right", "fire"]);
   await sleep(800);
   await shot(page, "phone-landscape-play");
   await touch.release();
   // A gamepad's button puts the controls away too; a touch brings them back.
   await page.evaluate(() => window.pressPad(true));
-  const padHidden = await page.waitForFunction(() => !document.body.classList.contains("touch"), { timeout: 3000 })
+  const padHidden = await page.waitForFunction(() => !document.body.classList.contains("touch"), { timeout: PATIENCE_MS })
     .then(() => true, () => false);
   await page.evaluate(() => window.pressPad(false));
   await page.touchscreen.tap(LANDSCAPE.width / 2, LANDSCAPE.height / 2);
@@ -277,24 +303,24 @@ async function twoTabs(browser, url, first, second, what) {
   await a.setViewport({ width: 800, height: 600 });
   await loadPage(a, url);
   await a.click("#overlay-button");
-  await waitForSteadyPicture(a, refs.isMenu, "the menu in tab A", 30000);
+  await waitForSteadyPicture(a, refs.isMenu, "the menu in tab A", PATIENCE_MS);
   const storesA = await a.evaluate(() => window.zarkonStorage.stores);
   await first.act(a);
-  await a.waitForFunction((n) => window.zarkonStorage.stores > n, { timeout: 10000 }, storesA);
+  await a.waitForFunction((n) => window.zarkonStorage.stores > n, { timeout: PATIENCE_MS }, storesA);
   const b = await context.newPage();
   await b.setViewport({ width: 800, height: 600 });
   await b.goto(url + "index.html");
-  await b.waitForFunction(() => document.getElementById("overlay-button").textContent === "Play here", { timeout: 20000 });
+  await b.waitForFunction(() => document.getElementById("overlay-button").textContent === "Play here", { timeout: PATIENCE_MS });
   const waiting = await overlayText(b);
   await shot(b, "tab-b-waiting");
   await b.click("#overlay-button");
-  await b.waitForFunction(() => window.Module && Module.readyAt !== undefined, { timeout: 30000 });
+  await b.waitForFunction(() => window.Module && Module.readyAt !== undefined, { timeout: PATIENCE_MS });
   const stopped = await overlayText(a);
   await b.click("#overlay-button");
-  await waitForSteadyPicture(b, refs.isMenu, "the menu in tab B", 30000);
+  await waitForSteadyPicture(b, refs.isMenu, "the menu in tab B", PATIENCE_MS);
   const storesB = await b.evaluate(() => window.zarkonStorage.stores);
   await second.act(b);
-  await b.waitForFunction((n) => window.zarkonStorage.stores > n, { timeout: 10000 }, storesB);
+  await b.waitForFunction((n) => window.zarkonStorage.stores > n, { timeout: PATIENCE_MS }, storesB);
   const files = await storedFiles(b);
   check(waiting.includes("open in another tab") && stopped.includes("now played in another tab") &&
         first.kept(files) && second.kept(files),
@@ -332,7 +358,7 @@ async function brokenRecords(browser, url) {
   }));
   await loadPage(page, url);
   await page.click("#overlay-button");
-  const menu = await waitForSteadyPicture(page, refs.isMenu, "the menu with broken records", 30000);
+  const menu = await waitForSteadyPicture(page, refs.isMenu, "the menu with broken records", PATIENCE_MS);
   const notice = await page.$eval("#notice", (n) => n.textContent);
   const config = await page.evaluate(() => Array.from(FS.readFile(window.zarkonStorage.root + "/config.dat")));
   const left = logged.filter((l) => l.includes("stored files left out"));
@@ -352,18 +378,18 @@ async function offline(browser) {
   await page.setViewport({ width: 800, height: 600 });
   await loadPage(page, url);
   await page.waitForFunction(() => window.zarkonOffline && window.zarkonOffline.ready &&
-                             navigator.serviceWorker.controller, { timeout: 20000 });
+                             navigator.serviceWorker.controller, { timeout: PATIENCE_MS });
   await page.click("#overlay-button");
-  const menu = await waitForSteadyPicture(page, refs.isMenu, "the menu before going offline", 30000);
+  const menu = await waitForSteadyPicture(page, refs.isMenu, "the menu before going offline", PATIENCE_MS);
   const stores = await page.evaluate(() => window.zarkonStorage.stores);
   await menuKeys(page, ["F10", "F10"]);
-  await page.waitForFunction((n) => window.zarkonStorage.stores >= n + 2, { timeout: 10000 }, stores);
+  await page.waitForFunction((n) => window.zarkonStorage.stores >= n + 2, { timeout: PATIENCE_MS }, stores);
   server.kill();
   await new Promise((r) => server.once("exit", r));
   const gone = await page.evaluate((u) => fetch(u + "CMakeCache.txt").then(() => "answered", () => "no server"), url);
   await loadPage(page, url);
   await page.click("#overlay-button");
-  const after = await waitForSteadyPicture(page, refs.isMenu, "the menu offline", 30000);
+  const after = await waitForSteadyPicture(page, refs.isMenu, "the menu offline", PATIENCE_MS);
   await shot(page, "offline-reload");
   await page.keyboard.press("Enter");
   await waitForSteadyPicture(page, refs.atLevel, "LEVEL 1 offline");
@@ -420,7 +446,7 @@ async function visit(browser) {
   const page = await context.newPage();
   await page.setViewport({ width: 800, height: 600 });
   await loadPage(page, url);
-  await page.waitForFunction(() => window.zarkonOffline.ready && navigator.serviceWorker.controller, { timeout: 20000 });
+  await page.waitForFunction(() => window.zarkonOffline.ready && navigator.serviceWorker.controller, { timeout: PATIENCE_MS });
   const first = await page.evaluate(() => caches.keys());
   const done = async () => {
     await context.close();
@@ -435,8 +461,8 @@ async function newBuild(browser) {
   for (const [file, bytes] of Object.entries(nextBuild(dir))) fs.writeFileSync(path.join(dir, file), bytes);
   const loads = await page.evaluate(() => performance.timeOrigin);
   await updateWorker(page);
-  await page.waitForFunction((t) => performance.timeOrigin !== t, { timeout: 20000 }, loads).catch(() => {});
-  await page.waitForFunction(() => window.Module && Module.readyAt !== undefined, { timeout: 30000 });
+  await page.waitForFunction((t) => performance.timeOrigin !== t, { timeout: PATIENCE_MS }, loads).catch(() => {});
+  await page.waitForFunction(() => window.Module && Module.readyAt !== undefined, { timeout: PATIENCE_MS });
   const after = await page.evaluate(async () => {
     const names = await caches.keys();
     const cached = await (await caches.open("zarkon-next")).match("zarkon.js");
@@ -464,7 +490,7 @@ async function deployDuringVisit(browser, firstCopied) {
   for (const [file, bytes] of Object.entries(next)) fs.writeFileSync(path.join(dir, file), bytes);
   const whole = await updateWorker(page);
   // The page reloads itself onto the new version (no game is in play).
-  const after = await askUntil(page, () => caches.keys(), (k) => k.length === 1 && k[0] === "zarkon-next", 20000);
+  const after = await askUntil(page, () => caches.keys(), (k) => k.length === 1 && k[0] === "zarkon-next", PATIENCE_MS);
   check(halfway === "redundant" && JSON.stringify(kept) === JSON.stringify(first) && !failure &&
         whole !== "redundant" && JSON.stringify(after) === '["zarkon-next"]',
         `a deploy copying ${firstCopied} first during a visit: the half-copied version is refused (${halfway}), ` +
@@ -483,7 +509,7 @@ async function updateInPlay(browser) {
   for (const [file, bytes] of Object.entries(nextBuild(dir))) fs.writeFileSync(path.join(dir, file), bytes);
   const state = await updateWorker(page);
   const notice = await page.waitForFunction(() => document.getElementById("notice").textContent.includes("new version"),
-                                            { timeout: 10000 }).then(() => page.$eval("#notice", (n) => n.textContent), () => "");
+                                            { timeout: PATIENCE_MS }).then(() => page.$eval("#notice", (n) => n.textContent), () => "");
   await sleep(2000);  // a window in which nothing may reload the game
   const stayed = (await page.evaluate(() => performance.timeOrigin)) === loads;
   await shot(page, "update-notice");
@@ -493,7 +519,7 @@ async function updateInPlay(browser) {
   const next = await askUntil(page, async () => window.Module && Module.readyAt !== undefined &&
                               !window.zarkonPage.started && !!navigator.serviceWorker.controller &&
                               (await (await fetch("zarkon.js")).text()).endsWith("// the next build\n"),
-                              (yes) => yes, 40000);
+                              (yes) => yes, PATIENCE_MS);
   const seen = next ? "" : await page.evaluate(async () => {
     const r = await navigator.serviceWorker.getRegistration();
     return JSON.stringify({ waiting: !!(r && r.waiting), active: r && r.active && r.active.state,
@@ -547,11 +573,11 @@ async function failuresShown(browser, url) {
     });
     await page.goto(url + "index.html");
     if (c.after) {
-      await page.waitForFunction(() => window.Module && Module.readyAt !== undefined, { timeout: 30000 });
+      await page.waitForFunction(() => window.Module && Module.readyAt !== undefined, { timeout: PATIENCE_MS });
       await c.after(page);
     }
     const shown = await page.waitForFunction((e) => document.getElementById("overlay").innerText.includes(e),
-                                             { timeout: 20000 }, c.expect).then(() => true, () => false);
+                                             { timeout: PATIENCE_MS }, c.expect).then(() => true, () => false);
     const message = await overlayText(page);
     if (c.what === "zarkon.wasm broken") await shot(page, "failure-wasm");
     let stopped = "";
@@ -580,7 +606,7 @@ async function storageBlocked(url) {
     await page.setViewport({ width: 800, height: 600 });
     await page.goto(url + "index.html");
     const ready = await page.waitForFunction(() => window.Module && Module.readyAt !== undefined,
-                                             { timeout: 30000 }).then(() => true, () => false);
+                                             { timeout: PATIENCE_MS }).then(() => true, () => false);
     const notice = await page.$eval("#notice", (n) => n.textContent);
     let plays = false;
     if (ready) {
@@ -607,7 +633,7 @@ async function foreignError(browser, url) {
   await page.addScriptTag({ content: "setTimeout(() => { throw new Error('another script fails'); }, 0);" });
   await page.waitForFunction(() => document.readyState === "complete");
   const sleeps = await page.evaluate(() => Module.sleeps);
-  const ranOn = await page.waitForFunction((n) => Module.sleeps > n + 20, { timeout: 20000 }, sleeps)
+  const ranOn = await page.waitForFunction((n) => Module.sleeps > n + 20, { timeout: PATIENCE_MS }, sleeps)
     .then(() => true, () => false);
   const message = await overlayText(page);
   check(ranOn && !message.includes("stopped"),

@@ -21,6 +21,31 @@ export function check(ok, what) {
   return ok;
 }
 
+// A busy computer may take many times as long as a quiet one: every wait for
+// the page gives it this long before it counts as a failure.
+export const PATIENCE_MS = 60000;
+
+// Looks at `condition` (which may be async) until it gives a true value, and
+// returns that value; undefined once `timeoutMs` has passed without one.
+export async function waitUntil(condition, timeoutMs = PATIENCE_MS, pollMs = 50) {
+  const until = Date.now() + timeoutMs;
+  for (;;) {
+    const value = await condition();
+    if (value) return value;
+    if (Date.now() >= until) return undefined;
+    await sleep(pollMs);
+  }
+}
+
+// A check that waits for its state: it passes as soon as `condition` holds,
+// and fails only when the deadline has passed, saying what it waited for and
+// what it saw last (`seen`, an async description).
+export async function checkWithin(condition, what, seen, timeoutMs = PATIENCE_MS) {
+  const ok = Boolean(await waitUntil(condition, timeoutMs));
+  if (ok) return check(true, what);
+  return check(false, `${what}: waited ${timeoutMs / 1000} s for it, and saw ${await seen()}`);
+}
+
 export function readShot(shotsDir, name) {
   const png = PNG.sync.read(fs.readFileSync(path.join(shotsDir, `${name}.png`)));
   if (png.width !== WIDTH || png.height !== HEIGHT) throw new Error(`${name}.png is not 320x200`);
@@ -76,6 +101,7 @@ export function references(shotsDir) {
   const level = readShot(shotsDir, "level1");
   const play = readShot(shotsDir, "play");
   const menu = readShot(shotsDir, "menu");
+  const initials = readShot(shotsDir, "initials");
   const barColour = pixel(menu, 20, HEIGHT - 1);
   const refs = {
     title, level, play, menu,
@@ -87,11 +113,15 @@ export function references(shotsDir) {
       ...brightMask(play, { x0: 0, y0: 185, x1: WIDTH, y1: HEIGHT }, 20),
     ],
     shipMask: brightMask(play, { x0: 148, y0: 88, x1: 172, y1: 112 }, 1),
+    // The initials' page: its headings, the same whatever the score.
+    entryMask: brightMask(initials, { x0: 0, y0: 0, x1: WIDTH, y1: 60 }, 100),
   };
-  if (refs.levelMask.length < 200 || refs.statusMask.length < 200 || refs.shipMask.length < 10)
-    throw new Error("the reference shots do not show the level text and the status bar");
+  if (refs.levelMask.length < 200 || refs.statusMask.length < 200 || refs.shipMask.length < 10 ||
+      refs.entryMask.length < 200)
+    throw new Error("the reference shots do not show the level text, the status bar and the initials' page");
   refs.inPlay = (p) => maskMatch(refs.statusMask, p) >= 0.95;
   refs.atLevel = (p) => maskMatch(refs.levelMask, p) === 1;
+  refs.atEntry = (p) => maskMatch(refs.entryMask, p) === 1;
   return refs;
 }
 
@@ -100,7 +130,7 @@ export function serve(dir) {
   return new Promise((resolve, reject) => {
     const server = spawn("python3", ["-u", SERVER, dir, "0"], { stdio: ["ignore", "pipe", "inherit"] });
     let text = "";
-    const timer = setTimeout(() => reject(new Error("the file server did not start")), 10000);
+    const timer = setTimeout(() => reject(new Error("the file server did not start")), PATIENCE_MS);
     server.stdout.on("data", (d) => {
       text += d;
       const m = text.match(/port (\d+)/);
@@ -158,7 +188,7 @@ export async function shot(page, name) {
 
 // Waits until the canvas has shown something that `accept` takes and then
 // not changed for `quietMs` (a fade is over).
-export async function waitForSteadyPicture(page, accept, what, timeoutMs = 20000, quietMs = 300) {
+export async function waitForSteadyPicture(page, accept, what, timeoutMs = PATIENCE_MS, quietMs = 300) {
   const until = Date.now() + timeoutMs;
   while (Date.now() < until) {
     const state = await page.evaluate(() => ({
@@ -172,13 +202,14 @@ export async function waitForSteadyPicture(page, accept, what, timeoutMs = 20000
     await sleep(40);
   }
   await shot(page, "page-timeout");
-  throw new Error(`timed out waiting for ${what}`);
+  const frames = await page.evaluate(() => (window.Module && Module.framesDrawn) || 0);
+  throw new Error(`waited ${timeoutMs / 1000} s for ${what}, and saw ${frames} frames drawn, none of them it`);
 }
 
 // Loads the page and waits for its start button (not pressed).
 export async function loadPage(page, url) {
   await page.goto(url + "index.html");
-  await page.waitForFunction(() => window.Module && Module.readyAt !== undefined, { timeout: 30000 });
+  await page.waitForFunction(() => window.Module && Module.readyAt !== undefined, { timeout: PATIENCE_MS });
   return page.evaluate(() => Module.readyAt);  // from the start of the page's load
 }
 

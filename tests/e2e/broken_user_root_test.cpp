@@ -9,7 +9,8 @@
 #include <fstream>
 #include <string>
 
-#include "support/game_data.h"
+#include "tests/support/game_data.h"
+#include "tests/support/scratch_directory.h"
 
 namespace zarkon {
 namespace {
@@ -35,9 +36,8 @@ std::string slurp(const fs::path& file) {
 
 TEST(BrokenUserRoot, OneLineAndTheGamePlaysOnWithoutSaving) {
     ASSERT_TRUE(testing::gameDataBuilt());
-    const fs::path base =
-        fs::temp_directory_path() / ("zarkon-user-root-" + std::to_string(::getpid()));
-    fs::remove_all(base);
+    const testing::ScratchDirectory scratch{"user-root"};
+    const fs::path base = scratch.path();
     fs::create_directories(base / "data");
     for (const auto& entry : fs::directory_iterator(ZARKON_GAME_DIR)) {
         const auto file = entry.path().filename().string();
@@ -95,7 +95,6 @@ TEST(BrokenUserRoot, OneLineAndTheGamePlaysOnWithoutSaving) {
         std::error_code ec;
         fs::remove_all("/.local", ec);
     }
-    fs::remove_all(base);
 }
 
 }  // namespace

@@ -6,6 +6,7 @@
 #include <sys/wait.h>
 #include <unistd.h>
 #include "tests/support/game_data.h"
+#include "tests/support/scratch_directory.h"
 
 #include <cstdlib>
 #include <filesystem>
@@ -30,14 +31,7 @@ std::string slurp(const fs::path& file) {
 
 class CommandLineTest : public ::testing::Test {
 protected:
-    void SetUp() override {
-        scratch = fs::temp_directory_path() /
-                  ("zarkon-cli-" + std::to_string(::getpid()) + "-" +
-                   ::testing::UnitTest::GetInstance()->current_test_info()->name());
-        fs::remove_all(scratch);
-        fs::create_directories(scratch);
-    }
-    void TearDown() override { fs::remove_all(scratch); }
+    testing::ScratchDirectory directory{"cli"};
 
     // Runs the program from the scratch directory, standard output and error apart.
     Outcome run(const std::string& args) const {
@@ -49,7 +43,7 @@ protected:
                 slurp(scratch / "err")};
     }
 
-    fs::path scratch;
+    fs::path scratch = directory.path();
 };
 
 TEST_F(CommandLineTest, HelpAndVersionGoToStandardOutput) {

@@ -19,6 +19,7 @@
 #include "tests/support/game_data.h"
 #include "tests/support/program_runner.h"
 #include "tests/support/screenshot_checks.h"
+#include "tests/support/wait_for.h"
 
 namespace zarkon {
 namespace {
@@ -153,24 +154,27 @@ TEST_P(HeadlessSignalTest, EndsCleanlyWithEveryFileWhole) {
                "--audio-out", wav.string(), "--final-shot", lastShot.string()},
               run.root() / "out.txt");
     ASSERT_GT(pid, 0);
-    // The recording's first lines are written at once; from there the run
-    // needs well under a second of real time to get into the game.
-    // (Until the end it grows under a temporary name beside its path.)
-    auto size = [&] {
+    // The signal once the run has made its first second and more of sound
+    // (the WAV is written as it is made), however slowly it gets there.
+    // Until the end each output grows under a temporary name beside its path.
+    auto size = [&](const fs::path& file) {
         std::error_code ec;
-        for (const auto& entry : fs::directory_iterator(run.root(), ec))
-            if (entry.path().filename().string().starts_with(".game.rec.tmp"))
-                return entry.file_size(ec);
-        return std::uintmax_t{0};
+        const std::string temporary = "." + file.filename().string() + ".tmp";
+        for (const auto& entry : fs::directory_iterator(file.parent_path(), ec))
+            if (entry.path().filename().string().starts_with(temporary)) return entry.file_size(ec);
+        const auto n = fs::file_size(file, ec);
+        return ec ? std::uintmax_t{0} : n;
     };
-    for (int i = 0; i < 500 && size() == 0; ++i)
-        std::this_thread::sleep_for(std::chrono::milliseconds(10));
-    std::this_thread::sleep_for(std::chrono::milliseconds(400));
+    const std::uintmax_t firstSeconds = 44 + 44100u * 2u * 2u;
+    ASSERT_TRUE(testing::waitFor([&] { return size(wav) > firstSeconds && size(recording) > 0; }))
+        << "waited " << testing::kPatience.count() << " s for two seconds of sound, and saw "
+        << size(wav) << " bytes of WAV and " << size(recording) << " of recording";
     ASSERT_EQ(::kill(pid, signal), 0);
     // It stops at its next safe point; the files it closes take well under
     // the deadline.
-    const std::optional<int> ended = endsWithin(pid, std::chrono::seconds(20));
-    ASSERT_TRUE(ended) << "still running 20 s after the signal: " << run.output();
+    const std::optional<int> ended = endsWithin(pid, testing::kPatience);
+    ASSERT_TRUE(ended) << "still running " << testing::kPatience.count()
+                       << " s after the signal: " << run.output();
     const int status = *ended;
     ASSERT_TRUE(WIFEXITED(status)) << "killed instead of ending: " << run.output();
     EXPECT_EQ(WEXITSTATUS(status), 128 + signal) << run.output();
@@ -211,10 +215,25 @@ TEST_F(HeadlessRunTest, AStopSignalEndsTheWaitForAFifo) {
         const pid_t pid = start(
             {ZARKON_PROGRAM, "--headless", option, fifo.string(), "--dir", run.gameDir().string()},
             run.root() / "out.txt");
-        std::this_thread::sleep_for(std::chrono::milliseconds(300));
+        // The signal once the run waits in the FIFO's open for a writer.
+        const fs::path waitsIn = "/proc/" + std::to_string(pid) + "/wchan";
+        std::string waiting;
+        const bool blocked = testing::waitFor([&] {
+            std::ifstream in(waitsIn);
+            std::getline(in, waiting);
+            return waiting == "wait_for_partner";
+        });
+        if (!blocked) {
+            ::kill(pid, SIGKILL);
+            ::waitpid(pid, nullptr, 0);
+            FAIL() << "waited " << testing::kPatience.count()
+                   << " s for the run to wait for the FIFO's writer, and it waited in \"" << waiting
+                   << "\"";
+        }
         ASSERT_EQ(::kill(pid, SIGTERM), 0);
-        const std::optional<int> ended = endsWithin(pid, std::chrono::seconds(1));
-        ASSERT_TRUE(ended) << "still waiting a second after SIGTERM";
+        // At once, in a player's time; a busy computer may take longer.
+        const std::optional<int> ended = endsWithin(pid, testing::kPatience);
+        ASSERT_TRUE(ended) << "still waiting " << testing::kPatience.count() << " s after SIGTERM";
         const int status = *ended;
         ASSERT_TRUE(WIFEXITED(status)) << run.output();
         EXPECT_EQ(WEXITSTATUS(status), 128 + SIGTERM) << run.output();

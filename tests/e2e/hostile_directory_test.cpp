@@ -15,8 +15,8 @@
 #include <string>
 
 #include "platform/os/compiler_warnings.h"
-#include "support/game_data.h"
-#include "support/screenshot_checks.h"
+#include "tests/support/game_data.h"
+#include "tests/support/screenshot_checks.h"
 
 namespace zarkon {
 namespace {

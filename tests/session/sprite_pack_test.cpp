@@ -1,4 +1,5 @@
 #include "session/sprite_pack.h"
+#include "tests/support/scratch_directory.h"
 
 #include <gtest/gtest.h>
 
@@ -110,17 +111,8 @@ INSTANTIATE_TEST_SUITE_P(Sizes, ShortSpritePackTest, ::testing::Values(0, 1, 500
 
 class SpritePackFileTest : public ::testing::Test {
 protected:
-    SpritePackFileTest() {
-        static std::atomic<int> counter{0};
-        dir_ = std::filesystem::temp_directory_path() /
-               ("zarkon-sprites-" + std::to_string(::getpid()) + "-" + std::to_string(counter++));
-        std::filesystem::create_directories(dir_);
-    }
-    ~SpritePackFileTest() override {
-        std::error_code ignored;
-        std::filesystem::remove_all(dir_, ignored);
-    }
-    std::filesystem::path dir_;
+    testing::ScratchDirectory scratch_{"sprites"};
+    std::filesystem::path dir_ = scratch_.path();
 };
 
 TEST_F(SpritePackFileTest, ReadsZarkonDatFromTheGameDirectory) {

@@ -10,6 +10,8 @@
 #include <fstream>
 #include <string>
 
+#include "tests/support/scratch_directory.h"
+
 namespace zarkon::testing {
 
 class ProgramRun {
@@ -17,9 +19,7 @@ public:
     // A fresh game directory holding copies of the built data files.
     explicit ProgramRun(const std::string& name) {
         namespace fs = std::filesystem;
-        root_ =
-            fs::temp_directory_path() / ("zarkon-e2e-" + std::to_string(::getpid()) + "-" + name);
-        fs::remove_all(root_);
+        root_ = newScratchPath("e2e-" + name);
         fs::create_directories(gameDir());
         fs::create_directories(shotsDir());
         for (const auto& entry : fs::directory_iterator(ZARKON_GAME_DIR)) {

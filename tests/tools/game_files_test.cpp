@@ -8,6 +8,7 @@
 #include "built_assets.h"
 #include "gfx/gif_loader.h"
 #include "giflib_reader.h"
+#include "tests/support/scratch_directory.h"
 #include "tools/asset_builder/asset_error.h"
 #include "tools/asset_builder/picture_recipe.h"
 #include "tools/asset_builder/space_painter.h"
@@ -52,9 +53,7 @@ TEST(GameFiles, TheBuildsGameDirectoryHoldsTheseBytes) {
 }
 
 TEST(GameFiles, WritesEachFileWholeAndLeavesNoTemporaries) {
-    const std::filesystem::path dir =
-        std::filesystem::temp_directory_path() / "zarkon-assets-write-test";
-    std::filesystem::remove_all(dir);
+    const testing::ScratchDirectory dir{"assets-write"};
     writeGameFiles({{"a.dat", {1, 2, 3}}, {"b.dat", {}}}, dir / "game");
     std::vector<std::string> names;
     for (const auto& entry : std::filesystem::directory_iterator(dir / "game"))
@@ -62,20 +61,16 @@ TEST(GameFiles, WritesEachFileWholeAndLeavesNoTemporaries) {
     std::sort(names.begin(), names.end());
     EXPECT_EQ(names, (std::vector<std::string>{"a.dat", "b.dat"}));
     EXPECT_EQ(std::filesystem::file_size(dir / "game" / "a.dat"), 3u);
-    std::filesystem::remove_all(dir);
 }
 
 TEST(GameFiles, AMissingSourceIsNamed) {
-    const std::filesystem::path dir =
-        std::filesystem::temp_directory_path() / "zarkon-assets-missing";
-    std::filesystem::create_directories(dir);
+    const testing::ScratchDirectory dir{"assets-missing"};
     try {
-        buildAssets(dir);
+        buildAssets(dir.path());
         ADD_FAILURE() << "built from an empty directory";
     } catch (const AssetError& e) {
         EXPECT_NE(std::string(e.what()).find("palette.txt"), std::string::npos) << e.what();
     }
-    std::filesystem::remove_all(dir);
 }
 
 TEST(Pictures, GiflibDecodesEachToTheBuildersRasterAndTable) {

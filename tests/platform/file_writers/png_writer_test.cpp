@@ -1,4 +1,5 @@
 #include "platform/file_writers/png_writer.h"
+#include "tests/support/scratch_directory.h"
 
 #include <gtest/gtest.h>
 #include <png.h>
@@ -39,14 +40,8 @@ std::optional<Picture> readPng(const fs::path& path) {
 
 class PngWriterTest : public ::testing::Test {
 protected:
-    fs::path dir = fs::path(::testing::TempDir()) /
-                   ("png_writer_" +
-                    std::string(::testing::UnitTest::GetInstance()->current_test_info()->name()));
-    void SetUp() override {
-        fs::remove_all(dir);
-        fs::create_directories(dir);
-    }
-    void TearDown() override { fs::remove_all(dir); }
+    testing::ScratchDirectory scratch{"png-writer"};
+    fs::path dir = scratch.path();
 };
 
 TEST_F(PngWriterTest, RoundTripsThroughLibpng) {

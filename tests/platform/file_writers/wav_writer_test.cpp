@@ -1,4 +1,5 @@
 #include "platform/file_writers/wav_writer.h"
+#include "tests/support/scratch_directory.h"
 
 #include <gtest/gtest.h>
 
@@ -30,14 +31,8 @@ std::string tag(const std::vector<std::uint8_t>& b, std::size_t at) {
 
 class WavWriterTest : public ::testing::Test {
 protected:
-    fs::path dir = fs::path(::testing::TempDir()) /
-                   ("wav_writer_" +
-                    std::string(::testing::UnitTest::GetInstance()->current_test_info()->name()));
-    void SetUp() override {
-        fs::remove_all(dir);
-        fs::create_directories(dir);
-    }
-    void TearDown() override { fs::remove_all(dir); }
+    testing::ScratchDirectory scratch{"wav-writer"};
+    fs::path dir = scratch.path();
 };
 
 TEST_F(WavWriterTest, WritesA16BitMonoPcmFile) {

@@ -1,6 +1,7 @@
 #include "platform/game_files/file_roots.h"
 
 #include "platform/os/posix/user_root.h"
+#include "tests/support/scratch_directory.h"
 #include "tests/support/unprivileged.h"
 
 #include <gtest/gtest.h>
@@ -18,11 +19,9 @@ namespace fs = std::filesystem;
 // pictures, each holding the game's data.
 class FileRootsTest : public ::testing::Test {
 protected:
+    testing::ScratchDirectory scratch{"roots"};
     void SetUp() override {
-        tree = fs::temp_directory_path() /
-               ("zarkon-roots-" + std::to_string(::getpid()) + "-" +
-                ::testing::UnitTest::GetInstance()->current_test_info()->name());
-        fs::remove_all(tree);
+        tree = scratch.path();
         for (const fs::path& dir :
              {build / "game", prefix / "share/games/zarkon", here(), elsewhere / "games/zarkon"}) {
             fs::create_directories(tree / dir);
@@ -30,7 +29,6 @@ protected:
         }
         fs::create_directories(tree / "empty");
     }
-    void TearDown() override { fs::remove_all(tree); }
 
     fs::path here() const { return "cwd"; }
 

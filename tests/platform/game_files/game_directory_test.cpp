@@ -28,17 +28,9 @@ namespace fs = std::filesystem;
 
 class GameDirectoryTest : public ::testing::Test {
 protected:
-    void SetUp() override {
-        root = fs::temp_directory_path() /
-               ("zarkon-dir-" + std::to_string(::getpid()) + "-" +
-                ::testing::UnitTest::GetInstance()->current_test_info()->name());
-        fs::remove_all(root);
-        fs::create_directories(root);
-    }
-    void TearDown() override {
-        ::chmod(root.c_str(), 0755);
-        fs::remove_all(root);
-    }
+    testing::ScratchDirectory scratch{"dir"};
+    void SetUp() override { root = scratch.path(); }
+    void TearDown() override { ::chmod(root.c_str(), 0755); }
     fs::path root;
 };
 

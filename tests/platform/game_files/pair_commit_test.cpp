@@ -13,7 +13,8 @@
 #include "platform/game_files/game_directory.h"
 #include "platform/game_files/leftover_files.h"
 #include "platform/os/os.h"
-#include "support/unprivileged.h"
+#include "tests/support/scratch_directory.h"
+#include "tests/support/unprivileged.h"
 
 namespace zarkon {
 namespace {
@@ -65,12 +66,8 @@ private:
 
 class PairCommitTest : public ::testing::Test {
 protected:
-    void SetUp() override {
-        root = fs::temp_directory_path() / ("zarkon-pair-" + std::to_string(::getpid()));
-        fs::remove_all(root);
-        fs::create_directories(root);
-    }
-    void TearDown() override { fs::remove_all(root); }
+    testing::ScratchDirectory scratch{"pair"};
+    void SetUp() override { root = scratch.path(); }
 
     void put(const char* name, const Bytes& bytes) {
         std::ofstream(root / name, std::ios::binary)

@@ -16,6 +16,7 @@
 #include <vector>
 
 #include "platform/pc/pc.h"
+#include "tests/support/scratch_directory.h"
 
 namespace zarkon {
 namespace {
@@ -43,17 +44,11 @@ std::vector<std::uint8_t> fileBytes(const fs::path& path) {
 
 class HeadlessHostTest : public ::testing::Test {
 protected:
-    fs::path dir = fs::path(::testing::TempDir()) /
-                   ("headless_" +
-                    std::string(::testing::UnitTest::GetInstance()->current_test_info()->name()));
+    testing::ScratchDirectory scratch{"headless"};
+    fs::path dir = scratch.path();
     HeadlessOptions options;
 
-    void SetUp() override {
-        fs::remove_all(dir);
-        fs::create_directories(dir);
-        options.script = dir / "run.txt";
-    }
-    void TearDown() override { fs::remove_all(dir); }
+    void SetUp() override { options.script = dir / "run.txt"; }
 
     std::unique_ptr<HeadlessHost> host(const std::string& script) {
         std::string error;

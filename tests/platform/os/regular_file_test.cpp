@@ -24,14 +24,12 @@ using Outcome = FileRead::Outcome;
 
 class RegularFileTest : public ::testing::Test {
 protected:
+    testing::ScratchDirectory scratch{"read"};
     void SetUp() override {
-        root = fs::temp_directory_path() / ("zarkon-read-" + std::to_string(::getpid()));
-        fs::remove_all(root);
-        fs::create_directories(root);
+        root = scratch.path();
         fs::permissions(root, fs::perms::owner_all | fs::perms::group_read | fs::perms::group_exec |
                                   fs::perms::others_read | fs::perms::others_exec);
     }
-    void TearDown() override { fs::remove_all(root); }
 
     void putBytes(const fs::path& file, std::size_t count) {
         std::ofstream(file, std::ios::binary) << std::string(count, 'z');

@@ -8,6 +8,7 @@
 
 #include "platform/game_files/game_directory.h"
 #include "platform/pc/bios_keyboard.h"
+#include "tests/support/scratch_directory.h"
 #include "tests/support/test_host.h"
 
 namespace zarkon {
@@ -18,7 +19,8 @@ using testing::TestHost;
 class PcTest : public ::testing::Test {
 protected:
     TestHost host;
-    GameDirectory files{std::filesystem::temp_directory_path()};
+    testing::ScratchDirectory scratch{"pc"};
+    GameDirectory files{scratch.path()};
     Pc pc{host, files};
 };
 
@@ -376,7 +378,8 @@ public:
 
 TEST(PcSleepsForItsHost, AWaitIsCalledAgainAtTheSameTimeAfterEachSleep) {
     SleepyHost host;
-    GameDirectory files{std::filesystem::temp_directory_path()};
+    const testing::ScratchDirectory scratch{"pc"};
+    GameDirectory files{scratch.path()};
     Pc pc{host, files};
     // delay(10): a safe point (its input, no sleep asked), then the
     // advance, which asks for two sleeps: three calls at one time.
@@ -390,7 +393,8 @@ TEST(PcSleepsForItsHost, AWaitIsCalledAgainAtTheSameTimeAfterEachSleep) {
 
 TEST(PcSleepsForItsHost, APauseAtASafePointLetsNoTimePass) {
     SleepyHost host;
-    GameDirectory files{std::filesystem::temp_directory_path()};
+    const testing::ScratchDirectory scratch{"pc"};
+    GameDirectory files{scratch.path()};
     Pc pc{host, files};
     const std::uint64_t before = pc.nowMicros();
     host.pushKeys(before, {0x1E, 0x9E});
@@ -402,7 +406,8 @@ TEST(PcSleepsForItsHost, APauseAtASafePointLetsNoTimePass) {
 
 TEST(PcSleepsForItsHost, NoSleepIsTakenWhileAKeyboardHandlerRuns) {
     SleepyHost host;
-    GameDirectory files{std::filesystem::temp_directory_path()};
+    const testing::ScratchDirectory scratch{"pc"};
+    GameDirectory files{scratch.path()};
     Pc pc{host, files};
     int answeredInside = -1;
     pc.setVector(0x09, [&] {

@@ -14,6 +14,7 @@
 
 #include "platform/game_files/game_directory.h"
 #include "platform/pc/pc.h"
+#include "tests/support/scratch_directory.h"
 #include "tests/support/test_host.h"
 
 namespace zarkon {
@@ -51,10 +52,9 @@ std::vector<std::string> play(Pc& pc) {
 
 class RecordingTest : public ::testing::Test {
 protected:
-    std::filesystem::path file = std::filesystem::temp_directory_path() /
-                                 ("zarkon-recording-" + std::to_string(::getpid()) + ".txt");
-    GameDirectory files{std::filesystem::temp_directory_path()};
-    void TearDown() override { std::filesystem::remove(file); }
+    testing::ScratchDirectory scratch{"recording"};
+    std::filesystem::path file = scratch / "recording.txt";
+    GameDirectory files{scratch.path()};
 };
 
 TEST_F(RecordingTest, ReplayGivesTheSameRun) {

@@ -8,6 +8,7 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <atomic>
 #include <chrono>
 #include <cstdlib>
 #include <filesystem>
@@ -15,12 +16,16 @@
 #include <iterator>
 #include <string>
 #include <thread>
+#include <vector>
 
 #include "platform/pc/pc.h"
 #include "platform/sdl/sdl_host.h"
 #include "screens/high_score_screens.h"
 #include "session/high_score_table.h"
 #include "session/machine.h"
+#include "tests/support/scratch_directory.h"
+#include "tests/support/wait_for.h"
+#include "tests/support/xvfb.h"
 
 // SDL's X11 driver brings in D-Bus, which keeps a buffer for the life of the
 // process; the leak checker of the sanitizer build is told it is no leak of ours.
@@ -35,39 +40,23 @@ using namespace std::chrono_literals;
 bool run(const std::string& command) { return std::system(command.c_str()) == 0; }
 
 // An X server of its own on a free display, for as long as the test lasts.
-class Xvfb {
-public:
-    Xvfb() {
-        int fds[2];
-        if (::pipe(fds) != 0) return;
-        pid_ = ::fork();
-        if (pid_ == 0) {
-            const int quiet = ::open("/dev/null", O_WRONLY);
-            ::dup2(quiet, 1);
-            ::dup2(quiet, 2);
-            const std::string fd = std::to_string(fds[1]);
-            ::execlp("Xvfb", "Xvfb", "-displayfd", fd.c_str(), "-noreset", "-nolisten", "tcp",
-                     "-screen", "0", "1024x768x24", static_cast<char*>(nullptr));
-            ::_exit(127);
-        }
-        ::close(fds[1]);
-        std::string number;
-        char c;
-        while (::read(fds[0], &c, 1) == 1 && c != '\n') number += c;
-        ::close(fds[0]);
-        if (!number.empty()) display_ = ":" + number;
-    }
-    ~Xvfb() {
-        if (pid_ > 0) {
-            ::kill(pid_, SIGTERM);
-            ::waitpid(pid_, nullptr, 0);
-        }
-    }
-    const std::string& display() const { return display_; }
+using testing::Xvfb;
 
-private:
-    pid_t pid_ = -1;
-    std::string display_;
+// Between the game and the window: counts the game's looks for keys.
+class InputWatch : public HostOver {
+public:
+    explicit InputWatch(Host& inner) : HostOver(inner) {}
+    std::int64_t epochSeconds() const override { return inner_.epochSeconds(); }
+    void takeInput(std::uint64_t now, std::vector<std::uint8_t>& codes,
+                   std::vector<std::uint8_t>& characters) override {
+        ++looks;
+        inner_.takeInput(now, codes, characters);
+    }
+    std::uint64_t nextInputMicros(std::uint64_t now) override {
+        return inner_.nextInputMicros(now);
+    }
+    JoystickState joystick(std::uint64_t now) override { return inner_.joystick(now); }
+    std::atomic<int> looks{0};
 };
 
 TEST(KeyboardLayout, FrenchInitialsAreStoredAsTyped) {
@@ -77,10 +66,8 @@ TEST(KeyboardLayout, FrenchInitialsAreStoredAsTyped) {
     ::setenv("SDL_VIDEODRIVER", "x11", 1);
     ::setenv("SDL_AUDIODRIVER", "dummy", 1);
     ASSERT_TRUE(run("setxkbmap -display " + x.display() + " fr"));
-    const fs::path dir =
-        fs::temp_directory_path() / ("zarkon-layout-" + std::to_string(::getpid()));
-    fs::remove_all(dir);
-    fs::create_directories(dir);
+    const testing::ScratchDirectory scratch{"layout"};
+    const fs::path dir = scratch.path();
     fs::copy(ZARKON_GAME_DIR, dir, fs::copy_options::recursive);
     for (const char* f : {"names.dat", "score.dat", "settings.ini"}) fs::remove(dir / f);
 
@@ -88,18 +75,23 @@ TEST(KeyboardLayout, FrenchInitialsAreStoredAsTyped) {
     std::string error;
     auto window = makeSdlHost(files, WindowOptions{}, error);
     ASSERT_TRUE(window) << error;
-    Pc pc(*window, files);
+    InputWatch watch(*window);
+    Pc pc(watch, files);
     Machine machine(pc);
     HighScoreTable table;
     table.loadHighScores(files);
 
     // The keys where a US keyboard has q, w and e type a, z and e here; the
     // last two are typed with Shift, and z is the last letter there is.
+    // The entry throws away the keys that came before it, so they are typed
+    // once it has looked for keys a while (its page fading in); the space
+    // after them, read in turn, leaves the high scores.
     std::thread typist([&] {
-        std::this_thread::sleep_for(3s);
-        run("xdotool search --sync --name '^ZARKON$' windowfocus --sync key a Z E");
-        std::this_thread::sleep_for(2s);
-        run("xdotool key space");  // any key leaves the high scores
+        if (!testing::waitFor([&] { return watch.looks.load() >= 20; }))
+            ADD_FAILURE() << "waited " << testing::kPatience.count()
+                          << " s for the entry to look for keys, and it looked "
+                          << watch.looks.load() << " times";
+        run("xdotool search --sync --name '^ZARKON$' windowfocus --sync key a Z E space");
     });
     enterHighScore(machine, table, 60000);
     typist.join();
@@ -107,7 +99,6 @@ TEST(KeyboardLayout, FrenchInitialsAreStoredAsTyped) {
     const std::string names((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
     EXPECT_EQ(names.substr(0, 3), "aZE");
     window.reset();
-    fs::remove_all(dir);
 }
 
 }  // namespace

@@ -23,7 +23,10 @@
 #include "platform/pc/pc.h"
 #include "platform/recording/recording.h"
 #include "platform/sdl/sdl_host.h"
+#include "tests/platform/sdl/virtual_pad.h"
+#include "tests/support/scratch_directory.h"
 #include "tests/support/test_host.h"
+#include "tests/support/wait_for.h"
 
 namespace zarkon {
 namespace {
@@ -70,44 +73,18 @@ fs::path freshGameDir(const fs::path& where) {
     return where;
 }
 
-class Pad {
+// A press as a player's thumb makes it: held for some frames, then let go.
+class Pad : public testing::VirtualPad {
 public:
-    Pad() {
-        index_ = SDL_JoystickAttachVirtual(SDL_JOYSTICK_TYPE_GAMECONTROLLER, 6, 15, 0);
-        if (index_ >= 0) stick_ = SDL_JoystickOpen(index_);
-    }
-    ~Pad() {
-        if (stick_ != nullptr) SDL_JoystickClose(stick_);
-        if (index_ >= 0) SDL_JoystickDetachVirtual(index_);
-    }
-    bool ok() const { return stick_ != nullptr; }
-    void set(SDL_GameControllerButton b, bool down) {
-        SDL_JoystickSetVirtualButton(stick_, b, down ? 1 : 0);
-    }
-    void axis(SDL_GameControllerAxis a, int value) {
-        SDL_JoystickSetVirtualAxis(stick_, a, static_cast<Sint16>(value));
-    }
     void tap(SDL_GameControllerButton b) {
         set(b, true);
         std::this_thread::sleep_for(150ms);
         set(b, false);
         std::this_thread::sleep_for(200ms);
     }
-
-private:
-    int index_ = -1;
-    SDL_Joystick* stick_ = nullptr;
 };
 
-template <typename Condition>
-bool waitFor(Condition condition, std::chrono::seconds longest) {
-    const auto until = std::chrono::steady_clock::now() + longest;
-    while (!condition()) {
-        if (std::chrono::steady_clock::now() > until) return false;
-        std::this_thread::sleep_for(20ms);
-    }
-    return true;
-}
+using testing::waitFor;
 
 TEST(PadGame, AWholeGameWithThePadAloneReplaysTheSameWithItsPause) {
     ::setenv("SDL_VIDEODRIVER", "dummy", 1);
@@ -115,8 +92,8 @@ TEST(PadGame, AWholeGameWithThePadAloneReplaysTheSameWithItsPause) {
     ::setenv("SDL_JOYSTICK_ALLOW_BACKGROUND_EVENTS", "1", 1);
     ::setenv("SDL_JOYSTICK_HIDAPI", "0", 1);
     ::setenv("SDL_GAMECONTROLLER_IGNORE_DEVICES_EXCEPT", "0x0000/0x0000", 1);
-    const fs::path root =
-        fs::temp_directory_path() / ("zarkon-pad-game-" + std::to_string(::getpid()));
+    const testing::ScratchDirectory scratch{"pad-game"};
+    const fs::path root = scratch.path();
     const fs::path live = freshGameDir(root / "live");
     const fs::path again = freshGameDir(root / "again");
     const fs::path recording = root / "game.rec";
@@ -246,7 +223,6 @@ TEST(PadGame, AWholeGameWithThePadAloneReplaysTheSameWithItsPause) {
     });
     EXPECT_EQ(readAll(again / "names.dat"), names);
     EXPECT_EQ(readAll(again / "score.dat"), readAll(live / "score.dat"));
-    fs::remove_all(root);
 }
 
 }  // namespace

@@ -21,6 +21,8 @@
 #include "platform/pc/pc.h"
 #include "platform/player_settings/player_settings.h"
 #include "platform/sdl/window_icon.h"
+#include "tests/platform/sdl/virtual_pad.h"
+#include "tests/support/scratch_directory.h"
 
 namespace zarkon {
 namespace {
@@ -29,6 +31,7 @@ namespace fs = std::filesystem;
 
 class SdlHostTest : public ::testing::Test {
 protected:
+    testing::ScratchDirectory scratch{"sdl"};
     void SetUp() override {
         ::setenv("SDL_VIDEODRIVER", "dummy", 1);
         ::setenv("SDL_AUDIODRIVER", "dummy", 1);
@@ -39,21 +42,14 @@ protected:
         // computer (all of which have a vendor id) is kept out of sight.
         ::setenv("SDL_JOYSTICK_HIDAPI", "0", 1);
         ::setenv("SDL_GAMECONTROLLER_IGNORE_DEVICES_EXCEPT", "0x0000/0x0000", 1);
-        root = fs::temp_directory_path() /
-               ("zarkon-sdl-" + std::to_string(::getpid()) + "-" +
-                ::testing::UnitTest::GetInstance()->current_test_info()->name());
-        fs::remove_all(root);
-        fs::create_directories(root);
+        root = scratch.path();
         files = std::make_unique<GameDirectory>(root);
         std::string error;
         opening = std::chrono::steady_clock::now();
         host = makeSdlHost(*files, WindowOptions{}, error);
         ASSERT_TRUE(host) << error;
     }
-    void TearDown() override {
-        host.reset();
-        fs::remove_all(root);
-    }
+    void TearDown() override { host.reset(); }
 
     static void pushKey(Uint32 type, SDL_Scancode key, bool repeat = false) {
         SDL_Event e{};
@@ -377,14 +373,13 @@ TEST(SdlDisplay, AMissingVideoDriverIsReported) {
     // The check's video stays up for the window: an X server that resets
     // when its last client leaves must not see a connection close first.
     EXPECT_NE(SDL_WasInit(SDL_INIT_VIDEO), 0u);
-    GameDirectory files(fs::temp_directory_path() / ("zarkon-check-" + std::to_string(::getpid())));
-    fs::create_directories(files.root());
+    const testing::ScratchDirectory scratch{"check"};
+    GameDirectory files(scratch.path());
     std::string error;
     auto host = makeSdlHost(files, WindowOptions{}, error);
     EXPECT_TRUE(host) << error;
     host.reset();
     EXPECT_EQ(SDL_WasInit(SDL_INIT_EVERYTHING), 0u);  // all of SDL goes with the window
-    fs::remove_all(files.root());
 }
 
 TEST(SdlDisplay, DriversThatDrawNowhereAreNoDisplay) {
@@ -397,7 +392,8 @@ TEST(SdlDisplay, DriversThatDrawNowhereAreNoDisplay) {
     }
     std::string why;
     const bool available = sdlDisplayAvailable(why);
-    GameDirectory files(fs::temp_directory_path());
+    const testing::ScratchDirectory scratch{"no-display"};
+    GameDirectory files(scratch.path());
     std::string error;
     const bool opened = makeSdlHost(files, WindowOptions{}, error) != nullptr;
     for (const auto& [name, value] : saved) ::setenv(name.c_str(), value.c_str(), 1);
@@ -407,29 +403,7 @@ TEST(SdlDisplay, DriversThatDrawNowhereAreNoDisplay) {
     EXPECT_FALSE(error.empty());
 }
 
-// A virtual game controller, its buttons numbered as SDL's controller buttons.
-class VirtualPad {
-public:
-    VirtualPad() {
-        index_ = SDL_JoystickAttachVirtual(SDL_JOYSTICK_TYPE_GAMECONTROLLER, 6, 15, 0);
-        if (index_ >= 0) stick_ = SDL_JoystickOpen(index_);
-    }
-    ~VirtualPad() {
-        if (stick_ != nullptr) SDL_JoystickClose(stick_);
-        if (index_ >= 0) SDL_JoystickDetachVirtual(index_);
-    }
-    bool ok() const { return stick_ != nullptr; }
-    void set(SDL_GameControllerButton b, bool down) {
-        SDL_JoystickSetVirtualButton(stick_, b, down ? 1 : 0);
-    }
-    void axis(SDL_GameControllerAxis a, int value) {
-        SDL_JoystickSetVirtualAxis(stick_, a, static_cast<Sint16>(value));
-    }
-
-private:
-    int index_ = -1;
-    SDL_Joystick* stick_ = nullptr;
-};
+using testing::VirtualPad;
 
 using Bytes = std::vector<std::uint8_t>;
 

@@ -7,6 +7,7 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <chrono>
 #include <cstdio>
 #include <cstdlib>
@@ -20,6 +21,9 @@
 
 #include "platform/sdl/sdl_video.h"
 #include "tests/platform/sdl/sharp_reference.h"
+#include "tests/support/scratch_directory.h"
+#include "tests/support/wait_for.h"
+#include "tests/support/xvfb.h"
 
 namespace zarkon {
 namespace {
@@ -46,7 +50,7 @@ bool readPng(const fs::path& file, Rgb& out) {
     return png_image_finish_read(&image, nullptr, out.pixels.data(), 0, nullptr) != 0;
 }
 
-pid_t spawn(const std::vector<std::string>& args, const fs::path& log, int keepFd = -1) {
+pid_t spawn(const std::vector<std::string>& args, const fs::path& log) {
     const pid_t pid = ::fork();
     if (pid != 0) return pid;
     std::vector<char*> argv;
@@ -59,7 +63,6 @@ pid_t spawn(const std::vector<std::string>& args, const fs::path& log, int keepF
             ::dup2(fileno(f), 2);
         }
     }
-    (void)keepFd;
     ::execvp(argv[0], argv.data());
     ::_exit(127);
 }
@@ -68,42 +71,13 @@ bool run(const std::string& command) { return std::system(command.c_str()) == 0;
 
 // An X server of its own, on whichever display is free, for as long as the
 // test lasts.
-class Xvfb {
-public:
-    Xvfb(int width, int height) {
-        int fds[2];
-        if (::pipe(fds) != 0) return;
-        const std::string screen = std::to_string(width) + "x" + std::to_string(height) + "x24";
-        pid_ = spawn({"Xvfb", "-displayfd", std::to_string(fds[1]), "-noreset", "-nolisten", "tcp",
-                      "-screen", "0", screen},
-                     "/dev/null", fds[1]);
-        ::close(fds[1]);
-        std::string number;
-        char c;
-        while (::read(fds[0], &c, 1) == 1 && c != '\n') number += c;
-        ::close(fds[0]);
-        if (!number.empty()) display_ = ":" + number;
-    }
-    ~Xvfb() {
-        if (pid_ > 0) {
-            ::kill(pid_, SIGTERM);
-            ::waitpid(pid_, nullptr, 0);
-        }
-    }
-    const std::string& display() const { return display_; }
-
-private:
-    pid_t pid_ = -1;
-    std::string display_;
-};
+using testing::Xvfb;
 
 class WindowCapture : public ::testing::Test {
 protected:
+    testing::ScratchDirectory scratch{"capture"};
     void SetUp() override {
-        dir = fs::temp_directory_path() /
-              ("zarkon-capture-" + std::to_string(::getpid()) + "-" +
-               ::testing::UnitTest::GetInstance()->current_test_info()->name());
-        fs::remove_all(dir);
+        dir = scratch.path();
         fs::create_directories(dir / "game");
         for (const auto& entry : fs::directory_iterator(ZARKON_GAME_DIR)) {
             const std::string name = entry.path().filename().string();
@@ -111,10 +85,7 @@ protected:
                 fs::copy_file(entry.path(), dir / "game" / name);
         }
     }
-    void TearDown() override {
-        endGame();
-        fs::remove_all(dir);
-    }
+    void TearDown() override { endGame(); }
 
     // Starts the program on `x` and waits for its window; its X id in
     // `window`.
@@ -127,11 +98,36 @@ protected:
         game = spawn(args, dir / "game.log");
         const std::string find =
             "xdotool search --name '^ZARKON$' > " + (dir / "window").string() + " 2>/dev/null";
-        bool found = false;
-        for (int i = 0; i < 100 && !(found = run(find)); ++i) std::this_thread::sleep_for(100ms);
-        ASSERT_TRUE(found) << "no window";
+        ASSERT_TRUE(testing::waitFor([&] { return run(find); }, testing::kPatience, 100ms))
+            << "waited " << testing::kPatience.count()
+            << " s for a window named ZARKON, and none opened";
         std::ifstream in(dir / "window");
         std::getline(in, window);
+    }
+
+    // F12 pressed in the window, and the picture it wrote; empty when none
+    // came within the deadline.
+    fs::path f12Picture() {
+        if (!run("xdotool windowfocus --sync " + window + " key F12")) return {};
+        fs::path found;
+        testing::waitFor([&] {
+            for (const auto& entry : fs::directory_iterator(dir / "game")) {
+                const std::string name = entry.path().filename().string();
+                // Written whole under its name at the end (a temporary first).
+                if (name.starts_with("zarkon-") && name.ends_with(".png")) found = entry.path();
+            }
+            return !found.empty();
+        });
+        return found;
+    }
+    // The menu's speed bar: the bottom row from x = 20 in one bright colour.
+    static bool showsTheMenu(const Rgb& shot) {
+        if (shot.w != 320 || shot.h != 200) return false;
+        const std::uint8_t* bar = shot.at(20, 199);
+        if (std::max({bar[0], bar[1], bar[2]}) < 150) return false;
+        for (int x = 21; x < 80; ++x)
+            if (!std::equal(bar, bar + 3, shot.at(x, 199))) return false;
+        return true;
     }
 
     // Ends the program as the desktop does when its window is closed, and
@@ -156,25 +152,31 @@ protected:
     void showMenu(const Xvfb& x, std::vector<std::string> options, Rgb& screen, Rgb& shot) {
         startWindow(x, options);
         if (HasFatalFailure()) return;
-        // The title shows for two seconds, then the menu fades in; wait
-        // until the screen stands still.
-        std::this_thread::sleep_for(3000ms);
+        // The title stands still for two seconds too: F12 on a still screen
+        // until the game's own picture is the menu (its speed bar along the
+        // bottom row), however long a busy computer takes to get there.
         Rgb last;
-        bool still = false;
-        for (int i = 0; i < 40 && !still; ++i) {
-            std::this_thread::sleep_for(300ms);
-            ASSERT_TRUE(run("import -display " + x.display() + " -window root " +
-                            (dir / "screen.png").string()));
-            ASSERT_TRUE(readPng(dir / "screen.png", screen));
-            still = screen.pixels == last.pixels;
-            last = screen;
-        }
-        ASSERT_TRUE(still) << "the screen never stood still";
-        ASSERT_TRUE(run("xdotool windowfocus --sync " + window + " key F12"));
-        const fs::path png = dir / "game" / "zarkon-0001.png";
-        for (int i = 0; i < 50 && !fs::exists(png); ++i) std::this_thread::sleep_for(100ms);
-        std::this_thread::sleep_for(300ms);
-        ASSERT_TRUE(readPng(png, shot)) << "no F12 screenshot";
+        std::string seen = "no still screen";
+        const bool menu = testing::waitFor(
+            [&] {
+                if (!run("import -display " + x.display() + " -window root " +
+                         (dir / "screen.png").string()) ||
+                    !readPng(dir / "screen.png", screen))
+                    return false;
+                const bool still = screen.pixels == last.pixels;
+                last = screen;
+                if (!still) return false;
+                const fs::path png = f12Picture();
+                if (png.empty()) return false;
+                const bool read = readPng(png, shot);
+                fs::remove(png);
+                seen = read ? (showsTheMenu(shot) ? "the menu" : "a still screen, not the menu")
+                            : "an F12 picture that cannot be read";
+                return read && showsTheMenu(shot);
+            },
+            testing::kPatience, 300ms);
+        ASSERT_TRUE(menu) << "waited " << testing::kPatience.count()
+                          << " s for the menu standing still, and saw " << seen;
         ASSERT_TRUE(run("import -display " + x.display() + " -window root " +
                         (dir / "screen.png").string()));
         ASSERT_TRUE(readPng(dir / "screen.png", screen));

@@ -17,6 +17,7 @@
 #include "platform/sdl/sdl_video.h"
 #include "platform/sdl/surface_scaler.h"
 #include "tests/platform/sdl/sharp_reference.h"
+#include "tests/support/scratch_directory.h"
 
 namespace zarkon {
 namespace {
@@ -438,14 +439,8 @@ TEST(StickFromReading, AxesScaleToTheUnitRangeAndTheDpadWins) {
 
 class ScreenshotTest : public ::testing::Test {
 protected:
-    void SetUp() override {
-        dir = fs::temp_directory_path() /
-              ("zarkon-shots-" + std::to_string(::getpid()) + "-" +
-               ::testing::UnitTest::GetInstance()->current_test_info()->name());
-        fs::remove_all(dir);
-        fs::create_directories(dir);
-    }
-    void TearDown() override { fs::remove_all(dir); }
+    testing::ScratchDirectory scratch{"shots"};
+    void SetUp() override { dir = scratch.path(); }
     void touch(const std::string& name, const std::string& text = "x") {
         std::ofstream(dir / name, std::ios::binary) << text;
     }

@@ -1,4 +1,5 @@
 #include "platform/web/save_directory.h"
+#include "tests/support/scratch_directory.h"
 
 #include <gtest/gtest.h>
 #include <sys/stat.h>
@@ -16,20 +17,15 @@ namespace fs = std::filesystem;
 
 class SaveDirectoryTest : public ::testing::Test {
 protected:
+    testing::ScratchDirectory scratch{"saves"};
     void SetUp() override {
-        base = fs::temp_directory_path() /
-               ("zarkon-saves-" + std::to_string(::getpid()) + "-" +
-                ::testing::UnitTest::GetInstance()->current_test_info()->name());
-        fs::remove_all(base);
+        base = scratch.path();
         fs::create_directories(base / "data");
         fs::create_directories(base / "user");
         put(base / "data" / "zarkon.dat", "sprites");
         put(base / "data" / "speed.dat", "\x14");
     }
-    void TearDown() override {
-        ::chmod((base / "user").c_str(), 0755);
-        fs::remove_all(base);
-    }
+    void TearDown() override { ::chmod((base / "user").c_str(), 0755); }
     static void put(const fs::path& file, const std::string& text) { std::ofstream(file) << text; }
     static std::vector<std::uint8_t> bytes(const std::string& s) { return {s.begin(), s.end()}; }
     static std::vector<std::uint8_t> read(const SaveDirectory& files, std::string_view name) {
