@@ -159,7 +159,9 @@ TEST_P(HeadlessSignalTest, EndsCleanlyWithEveryFileWhole) {
     // Until the end each output grows under a temporary name beside its path.
     auto size = [&](const fs::path& file) {
         std::error_code ec;
-        const std::string temporary = "." + file.filename().string() + ".tmp";
+        std::string temporary = ".";
+        temporary += file.filename().string();
+        temporary += ".tmp";
         for (const auto& entry : fs::directory_iterator(file.parent_path(), ec))
             if (entry.path().filename().string().starts_with(temporary)) return entry.file_size(ec);
         const auto n = fs::file_size(file, ec);

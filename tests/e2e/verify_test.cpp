@@ -8,7 +8,6 @@
 #include <filesystem>
 #include <fstream>
 #include <functional>
-#include <regex>
 #include <sstream>
 #include <string>
 #include <vector>
@@ -31,9 +30,13 @@ struct Verified {
     std::string err;
     // A field of the one JSON object, as written ("6100", "\"zed\"", "true").
     std::string field(const std::string& name) const {
-        const std::regex pattern("\"" + name + "\": (\"[^\"]*\"|[^,}]*)");
-        std::smatch m;
-        return std::regex_search(out, m, pattern) ? m[1].str() : "(none)";
+        const std::string key = "\"" + name + "\": ";
+        const std::size_t at = out.find(key);
+        if (at == std::string::npos) return "(none)";
+        const std::size_t from = at + key.size();
+        const std::size_t to =
+            out[from] == '"' ? out.find('"', from + 1) + 1 : out.find_first_of(",}", from);
+        return out.substr(from, to == std::string::npos ? std::string::npos : to - from);
     }
 };
 

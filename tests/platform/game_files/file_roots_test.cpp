@@ -196,12 +196,12 @@ TEST(PlayerDataDir, FollowsTheBaseDirectoryRules) {
 }
 
 TEST(DescribeRoots, OneLineOnlyWhenTheRootsDiffer) {
-    EXPECT_EQ(describeRoots({"/g", "/g", true}), "");
-    const std::string line = describeRoots({"/usr/share/games/zarkon", "/home/p/z", false});
+    EXPECT_EQ(describeRoots({"/g", "/g", true, {}}), "");
+    const std::string line = describeRoots({"/usr/share/games/zarkon", "/home/p/z", false, {}});
     EXPECT_NE(line.find("/usr/share/games/zarkon"), std::string::npos);
     EXPECT_NE(line.find("/home/p/z"), std::string::npos);
     EXPECT_EQ(line.find('\n'), std::string::npos);
-    EXPECT_NE(describeRoots({"/g", "", false}).find("--savedir"), std::string::npos);
+    EXPECT_NE(describeRoots({"/g", "", false, {}}).find("--savedir"), std::string::npos);
 }
 
 }  // namespace

@@ -273,10 +273,14 @@ struct Users {
 
     // Makes `path` the player's (as root), or leaves it the tester's.
     void givePlayer(const std::filesystem::path& path) const {
-        if (root) ASSERT_EQ(::lchown(path.c_str(), 64001, 64001), 0) << path;
+        if (root) {
+            ASSERT_EQ(::lchown(path.c_str(), 64001, 64001), 0) << path;
+        }
     }
     void giveOther(const std::filesystem::path& path) const {
-        if (root) ASSERT_EQ(::lchown(path.c_str(), 64002, 64002), 0) << path;
+        if (root) {
+            ASSERT_EQ(::lchown(path.c_str(), 64002, 64002), 0) << path;
+        }
     }
 };
 
@@ -355,7 +359,9 @@ TEST(SharedDirectory, AnyoneElseWhoCanChangeItsEntriesMakesItShared) {
         EXPECT_EQ(shared, c.shared) << why;
         // As root every case is made alone; otherwise an earlier rule may
         // answer first (the tester's group bits show an access list's mask).
-        if (c.shared && users.root) EXPECT_NE(why.find(c.why), std::string::npos) << why;
+        if (c.shared && users.root) {
+            EXPECT_NE(why.find(c.why), std::string::npos) << why;
+        }
 
         // What stands in it: the player's link to their own file, and a
         // file of another user's.
