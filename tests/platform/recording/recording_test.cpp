@@ -1,7 +1,9 @@
 #include "platform/recording/recording.h"
 
 #include <gtest/gtest.h>
-#include <sys/resource.h>
+#ifndef _WIN32
+#include <sys/resource.h>  // a file size limit, which Windows has not
+#endif
 #include <unistd.h>
 
 #include <csignal>
