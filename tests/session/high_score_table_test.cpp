@@ -335,9 +335,25 @@ TEST(HighScoresOfTwoGames, ASaveThatCannotHaveItsTurnSaysSoAndKeepsTheOldPair) {
     ASSERT_TRUE(table.saveHighScores(files, table.placeScore(35000), makeInitials("AAA")));
     const auto names = testing::readBytes(dir.path() / "names.dat");
     const auto scores = testing::readBytes(dir.path() / "score.dat");
-    // Another game holds the turn and does not give it up.
-    os::DirectoryLock other;
-    ASSERT_EQ(other.take(dir.path()), os::FileLock::Taken::taken);
+    // Another game holds the turn and does not give it up. It holds it on a
+    // thread of its own: on Windows a lock is a mutex, which the thread that
+    // holds it may take again.
+    std::promise<os::FileLock::Taken> taken;
+    std::promise<void> done;
+    std::thread other([&] {
+        os::DirectoryLock lock;
+        taken.set_value(lock.take(dir.path()));
+        done.get_future().wait();
+    });
+    struct Release {
+        std::promise<void>& done;
+        std::thread& other;
+        ~Release() {
+            done.set_value();
+            other.join();
+        }
+    } release{done, other};
+    ASSERT_EQ(taken.get_future().get(), os::FileLock::Taken::taken);
     bool waited = false;
     files.onWaiting = [&] { waited = true; };
     ::testing::internal::CaptureStderr();
